@@ -1,0 +1,99 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <system_error>
+
+namespace tale::app {
+
+namespace {
+
+constexpr const char* description =
+    "tale reads short illustrated stories of the early PC era: a title screen, then the story\n"
+    "page by page, a picture above and seven rows of text below, as a CGA on a composite or\n"
+    "RGB monitor, or a PCjr, showed them.\n\n"
+    "Keys: any key turns the page, ESC ends the story, ENTER at the end reads it again;\n"
+    "Ctrl+Left and Ctrl+Right move the picture sideways on a CGA.";
+
+constexpr const char* footer =
+    "The words after \"--\" are passed to the program as its DOS command tail; \"%N\" or\n"
+    "\"%$HEX\" among them sets the stack reserve size in bytes.\n\n"
+    "Exit status: 0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
+
+void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
+  err << "tale: " << message << " (try 'tale --help')\n";
+  result.exitStatus = 2;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+  ParsedCommandLine result;
+  ReaderOptions& options = result.reader;
+
+  // Everything after the first "--" is the command tail, never an option or the folder.
+  auto split = std::find(args.begin(), args.end(), "--");
+  std::vector<std::string> own(args.begin(), split);
+  if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
+
+  CLI::App cli(description, "tale");
+  cli.footer(footer);
+  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
+  std::string folder;
+  cli.add_option("FOLDER", folder, "the story folder (default: the current folder)");
+  std::string machine = "cga";
+  cli.add_option("--machine", machine, "the machine: cga (asks for the monitor) or pcjr")
+      ->check(CLI::IsMember({"cga", "pcjr"}));
+  std::optional<std::string> stack;
+  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would");
+  std::string frontend = "auto";
+  cli.add_option("--frontend", frontend, "where to read: window, terminal or headless")
+      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
+  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
+  std::string dump;
+  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
+
+  try {
+    std::vector<std::string> reversed(own.rbegin(), own.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    result.exitStatus = 0;
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    out << cli.version() << "\n";
+    result.exitStatus = 0;
+    return result;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    fail(err, message, result);
+    return result;
+  }
+
+  if (!folder.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      fail(err, "'" + folder + "' is not a folder", result);
+      return result;
+    }
+    options.folder = folder;
+  }
+  options.machine = machine == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
+  if (stack) {
+    if (stack->empty() || stack->find_first_not_of("0123456789") != std::string::npos) {
+      fail(err, "--stack takes a number of bytes, not '" + *stack + "'", result);
+      return result;
+    }
+    options.tailWords.insert(options.tailWords.begin(), "%" + *stack);
+  }
+  if (frontend == "window") options.frontend = FrontendChoice::window;
+  if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
+  if (frontend == "headless") options.frontend = FrontendChoice::headless;
+  if (!dump.empty()) options.dumpFolder = dump;
+  return result;
+}
+
+}  // namespace tale::app

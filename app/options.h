@@ -1,0 +1,37 @@
+// The `tale` command line: options, the story folder, and the DOS command tail after "--".
+// Parsing is a plain function so that tests can run it on any argument list.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pc/video_adapter.h"
+
+namespace tale::app {
+
+enum class FrontendChoice { automatic, window, terminal, headless };
+
+struct ReaderOptions {
+  std::optional<std::filesystem::path> folder;  // none: the current folder
+  pc::MachineKind machine = pc::MachineKind::cga;
+  std::vector<std::string> tailWords;  // the DOS command tail's words
+  FrontendChoice frontend = FrontendChoice::automatic;
+  std::optional<std::string> keys;     // headless: the keys in order
+  std::optional<std::filesystem::path> dumpFolder;
+};
+
+struct ParsedCommandLine {
+  // Set when the command is complete already (help, version, or an error): the exit status.
+  std::optional<int> exitStatus;
+  ReaderOptions reader;
+};
+
+// Parses the arguments behind the program's name. Help and version go to `out`; an error is
+// one line on `err`, with exit status 2.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err);
+
+}  // namespace tale::app

@@ -1,0 +1,82 @@
+// The video hardware of the emulated PC: CGA memory at B800 (16 KB) and PCjr memory at 1800
+// (32 KB), the BIOS mode set and colour calls (INT 10h AH=00h, 0Bh) and the CGA ports
+// (CRT controller 3D4/3D5, mode control 3D8, colour select 3D9). All of it stays readable
+// for the screen image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace tale::pc {
+
+enum class MachineKind { cga, pcjr };
+
+namespace port {
+inline constexpr uint16_t crtcIndex = 0x3D4;    // CRT controller register number
+inline constexpr uint16_t crtcData = 0x3D5;     // CRT controller register value
+inline constexpr uint16_t modeControl = 0x3D8;  // CGA mode control
+inline constexpr uint16_t colourSelect = 0x3D9; // CGA colour select
+}  // namespace port
+
+namespace modebit {
+inline constexpr uint8_t highBandwidth = 0x01;  // 80-column text clock
+inline constexpr uint8_t graphics = 0x02;       // graphics instead of text
+inline constexpr uint8_t burstOff = 0x04;       // colour burst disabled (grey on composite)
+inline constexpr uint8_t videoEnable = 0x08;
+inline constexpr uint8_t hires = 0x10;          // 640-dot graphics
+inline constexpr uint8_t blink = 0x20;
+}  // namespace modebit
+
+inline constexpr uint16_t cgaSegment = 0xB800;
+inline constexpr uint16_t pcjrSegment = 0x1800;
+inline constexpr size_t cgaMemoryBytes = 0x4000;
+inline constexpr size_t pcjrMemoryBytes = 0x8000;
+inline constexpr size_t crtcRegisterCount = 18;
+
+class VideoAdapter {
+ public:
+  explicit VideoAdapter(MachineKind kind);
+
+  // INT 10h AH=00h: mode 4 (CGA 320 x 200 x 4) or 9 (PCjr 320 x 200 x 16); clears the memory.
+  void setMode(uint8_t mode);
+  // INT 10h AH=0Bh: BH=0 background (and border) colour, BH=1 palette.
+  void setColours(uint8_t bh, uint8_t bl);
+  void out(uint16_t port, uint8_t value);
+
+  // Video memory by segment and offset. The offset wraps within the adapter's memory, as the
+  // address lines of the hardware do; a segment that holds no video memory reads 0xFF and
+  // ignores writes.
+  uint8_t read(uint16_t segment, uint16_t offset) const;
+  void write(uint16_t segment, uint16_t offset, uint8_t value);
+
+  MachineKind kind() const { return kind_; }
+  uint16_t segment() const { return kind_ == MachineKind::pcjr ? pcjrSegment : cgaSegment; }
+  // The memory that the display shows: 16 KB on a CGA, 32 KB on a PCjr.
+  std::span<const uint8_t> memory() const;
+  std::span<uint8_t> memory();
+  uint8_t mode() const { return mode_; }
+  uint8_t modeControl() const { return modeControl_; }
+  uint8_t colourSelect() const { return colourSelect_; }
+  uint8_t crtc(size_t index) const { return crtc_.at(index); }
+  uint8_t crtcIndex() const { return crtcIndex_; }
+  // Counts every change of memory or registers, so that a front end redraws only on change.
+  uint64_t generation() const { return generation_; }
+  // For writers that step through memory() themselves (the fill's runs): records a change.
+  void markChanged() { ++generation_; }
+
+ private:
+  std::span<uint8_t> memoryAt(uint16_t segment);
+
+  MachineKind kind_;
+  std::array<uint8_t, cgaMemoryBytes> cga_{};
+  std::array<uint8_t, pcjrMemoryBytes> pcjr_{};
+  uint8_t mode_ = 0;
+  uint8_t modeControl_ = 0;
+  uint8_t colourSelect_ = 0;
+  uint8_t crtcIndex_ = 0;
+  std::array<uint8_t, crtcRegisterCount> crtc_{};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace tale::pc

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine and runs every test twice: a normal build (g++, warnings as
+# errors) and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+
+echo "== normal build (g++)"
+CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON
+(cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
+
+echo "== sanitizer build (clang, ASan + UBSan)"
+CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_BENCH=OFF
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+(cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
+
+if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
+  echo "== fuzz smoke run"
+  "$root/scripts/fuzz-smoke.sh"
+fi
