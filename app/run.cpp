@@ -5,10 +5,17 @@
 #include "pc/machine.h"
 #include "runtime/services.h"
 #include "runtime/startup.h"
+#include "tools/commands.h"
 
 namespace tale::app {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) {
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
+    if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
+    if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+  }
   ParsedCommandLine parsed = parseCommandLine(args, out, err);
   if (parsed.exitStatus) return *parsed.exitStatus;
   const ReaderOptions& options = parsed.reader;
