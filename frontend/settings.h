@@ -1,0 +1,19 @@
+// What every front end is told at start: how to render the screen, the story's title, and the
+// window's own choices.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "screen/screen_image.h"
+
+namespace tale::frontend {
+
+struct FrontendSettings {
+  screen::ScreenOptions screen{};
+  std::string title;             // the story's title, the credits' first line; may be empty
+  std::optional<int> scale;      // window: whole-number scale at start; none = fit the desktop
+  bool fullscreen = false;       // window: start in desktop full screen
+};
+
+}  // namespace tale::frontend
