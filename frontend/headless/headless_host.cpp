@@ -52,15 +52,12 @@ void HeadlessHost::beginKeyWait(pc::KeyWait) {
   if (dumpFolder_) dump();
 }
 
-void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) {
-  if (!keys_.empty()) {
-    keys.push(keys_.front());
-    keys_.pop_front();
-    return;
-  }
-  // No key will ever come: a wait without a deadline ends the run; a timed one lets time pass.
-  if (deadline == pc::Clock::time_point::max()) throw pc::ProgramExit{0};
-  time_ = deadline;
+void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
+  // No key will ever come once the list is used up: the run ends at this wait (a blinking one
+  // would otherwise blink for ever).
+  if (keys_.empty()) throw pc::ProgramExit{0};
+  keys.push(keys_.front());
+  keys_.pop_front();
 }
 
 void HeadlessHost::dump() {

@@ -35,7 +35,7 @@ class HeadlessHost : public pc::Host {
                std::optional<std::filesystem::path> dumpFolder,
                screen::ScreenOptions screenOptions = {});
 
-  pc::Clock::time_point now() override { return time_; }
+  pc::Clock::time_point now() override { return {}; }
   void beginKeyWait(pc::KeyWait kind) override;
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override;
 
@@ -50,7 +50,6 @@ class HeadlessHost : public pc::Host {
   screen::ScreenOptions screenOptions_;
   screen::ScreenRenderer renderer_;
   screen::Image image_;
-  pc::Clock::time_point time_{};
   size_t waits_ = 0;
 };
 
