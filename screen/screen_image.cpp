@@ -49,35 +49,44 @@ std::array<Rgb, 4> rgbPalette(uint8_t modeControl, uint8_t colourSelect) {
           standardColours[base[1] + intensity], standardColours[base[2] + intensity]};
 }
 
-void rgbRow(const uint8_t* bytes, const std::array<Rgb, 4>& palette, int left, uint8_t* row,
-            int width) {
-  for (int i = 0; i < static_cast<int>(cgaRowBytes); ++i) {
-    uint8_t byte = bytes[i];
-    for (int k = 0; k < 4; ++k) {
-      putRun(row, width, left + 8 * i + 2 * k, 2, palette[(byte >> (6 - 2 * k)) & 3]);
+// The picture row from bytes whose pixels `table` holds, each byte `pixels` grid dots wide, at
+// frame column `left`, with the border colour either side. Whole bytes inside the row are
+// copied; those across an edge are cut.
+template <int pixels>
+void expandRow(const uint8_t* bytes, int count, const ByteTable& table, int left, const Rgb& border,
+               uint8_t* row, int width) {
+  int pictureLeft = std::clamp(left, 0, width);
+  int pictureRight = std::clamp(left + count * pixels, 0, width);
+  putRun(row, width, 0, pictureLeft, border);
+  putRun(row, width, pictureRight, width - pictureRight, border);
+  constexpr size_t span = 3 * static_cast<size_t>(pixels);
+  for (int i = 0; i < count; ++i) {
+    int x = left + i * pixels;
+    if (x + pixels <= 0 || x >= width) continue;
+    const uint8_t* from = table[bytes[i]].data();
+    if (x >= 0 && x + pixels <= width) {
+      std::memcpy(row + 3 * static_cast<size_t>(x), from, span);
+      continue;
+    }
+    for (int k = 0; k < pixels; ++k) {
+      if (x + k >= 0 && x + k < width)
+        std::memcpy(row + 3 * static_cast<size_t>(x + k), from + 3 * k, 3);
     }
   }
 }
 
-void pcjrRow(const uint8_t* bytes, int left, uint8_t* row, int width) {
-  for (int i = 0; i < static_cast<int>(pcjrRowBytes); ++i) {
-    uint8_t byte = bytes[i];
-    putRun(row, width, left + 4 * i, 2, standardColours[byte >> 4]);
-    putRun(row, width, left + 4 * i + 2, 2, standardColours[byte & 0x0F]);
+void setPixels(ByteTable& table, unsigned byte, int first, int count, const Rgb& c) {
+  for (int k = first; k < first + count; ++k) {
+    uint8_t* p = table[byte].data() + 3 * k;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
   }
 }
 
 }  // namespace
 
-void ScreenRenderer::compositeRow(const uint8_t* bytes, bool fringes, int left, uint8_t* row,
-                                  int width) {
-  if (!fringes) {
-    for (int i = 0; i < static_cast<int>(cgaRowBytes); ++i) {
-      putRun(row, width, left + 8 * i, 4, decoder_.solid(bytes[i] >> 4));
-      putRun(row, width, left + 8 * i + 4, 4, decoder_.solid(bytes[i] & 0x0F));
-    }
-    return;
-  }
+void ScreenRenderer::compositeRow(const uint8_t* bytes, int left, uint8_t* row, int width) {
   // dots_[i] is the dot at frame column i - compositeDotsBefore; the border's dots are black.
   dots_.assign(static_cast<size_t>(width + compositeWindowBits), 0);
   int first = std::max(0, -(left + compositeDotsBefore));
@@ -95,6 +104,29 @@ void ScreenRenderer::compositeRow(const uint8_t* bytes, bool fringes, int left, 
   }
 }
 
+int ScreenRenderer::buildByteTable(const pc::VideoAdapter& video, bool pcjr, bool hires) {
+  if (pcjr) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      setPixels(bytes_, byte, 0, 2, standardColours[byte >> 4]);
+      setPixels(bytes_, byte, 2, 2, standardColours[byte & 0x0F]);
+    }
+    return 4;
+  }
+  if (hires) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      setPixels(bytes_, byte, 0, 4, decoder_.solid(byte >> 4));
+      setPixels(bytes_, byte, 4, 4, decoder_.solid(byte & 0x0F));
+    }
+    return 8;
+  }
+  std::array<Rgb, 4> palette = rgbPalette(video.modeControl(), video.colourSelect());
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (int k = 0; k < 4; ++k)
+      setPixels(bytes_, byte, 2 * k, 2, palette[(byte >> (6 - 2 * k)) & 3]);
+  }
+  return 8;
+}
+
 void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOptions& options,
                                  Image& frame) {
   FrameSize size = frameSize(options.border);
@@ -110,34 +142,35 @@ void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOpti
   auto memory = video.memory();
   bool pcjr = video.kind() == pc::MachineKind::pcjr;
   bool hires = !pcjr && (video.modeControl() & pc::modebit::hires);
-  bool fringes = options.composite == CompositeMode::ntsc;
+  bool fringes = hires && options.composite == CompositeMode::ntsc;
   // In the 640-dot mode colour select bits 0-3 give the colour of lit dots and the border is
   // black. Only white dots are modelled; any other colour but black shows as white.
   uint8_t litDots = (video.colourSelect() & 0x0F) ? 0xFF : 0x00;
-  std::array<Rgb, 4> palette = rgbPalette(video.modeControl(), video.colourSelect());
-  Rgb border = (pcjr || hires) ? Rgb{} : palette[0];
   if (hires) decoder_.configure(options.era, !(video.modeControl() & pc::modebit::burstOff));
-  size_t needed = pcjr ? 4 * pcjrBankBytes : 2 * cgaBankBytes;
-  std::array<uint8_t, pcjrRowBytes> bytes{};
+  int pixels = buildByteTable(video, pcjr, hires);
+  Rgb border = (pcjr || hires) ? Rgb{} : standardColours[video.colourSelect() & 0x0F];
+  size_t bank = pcjr ? pcjrBankBytes : cgaBankBytes;
+  size_t rowBytes = pcjr ? pcjrRowBytes : cgaRowBytes;
+  unsigned banks = pcjr ? 4 : 2;
+  bool whole = memory.size() >= banks * bank;
+  std::array<uint8_t, cgaRowBytes> lit{};
 
   for (int fy = 0; fy < size.height; ++fy) {
     uint8_t* row = frame.rgb.data() + 3 * static_cast<size_t>(fy) * size.width;
-    fillRow(row, size.width, border);
     int y = fy - top;
-    if (y < 0 || y >= pictureHeight || memory.size() < needed) continue;
+    if (y < 0 || y >= pictureHeight || !whole) {
+      fillRow(row, size.width, border);
+      continue;
+    }
     auto uy = static_cast<size_t>(y);
-    if (pcjr) {
-      pcjrRow(memory.data() + (uy % 4) * pcjrBankBytes + (uy / 4) * pcjrRowBytes, left, row,
-              size.width);
-      continue;
+    const uint8_t* source = memory.data() + (uy % banks) * bank + (uy / banks) * rowBytes;
+    if (hires && litDots == 0) source = lit.data();  // all zero: no lit dots
+    if (fringes) {
+      compositeRow(source, left, row, size.width);
+    } else {
+      auto expand = pixels == 4 ? expandRow<4> : expandRow<8>;
+      expand(source, static_cast<int>(rowBytes), bytes_, left, border, row, size.width);
     }
-    const uint8_t* source = memory.data() + (uy % 2) * cgaBankBytes + (uy / 2) * cgaRowBytes;
-    if (!hires) {
-      rgbRow(source, palette, left, row, size.width);
-      continue;
-    }
-    for (size_t i = 0; i < cgaRowBytes; ++i) bytes[i] = source[i] & litDots;
-    compositeRow(bytes.data(), fringes, left, row, size.width);
   }
 }
 

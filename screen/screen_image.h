@@ -3,6 +3,7 @@
 // function of the adapter: it reads the adapter and never writes it. Sizes: frame_geometry.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct Image {
   }
 };
 
+// The grid dots that each value of a video memory byte shows, 3 bytes a dot: 8 dots for the
+// CGA's bytes, 4 for the PCjr's.
+using ByteTable = std::array<std::array<uint8_t, 24>, 256>;
+
 class ScreenRenderer {
  public:
   // Renders into `out`, reusing its storage, so that frames after the first allocate nothing.
@@ -30,11 +35,15 @@ class ScreenRenderer {
 
  private:
   void renderFrame(const pc::VideoAdapter& video, const ScreenOptions& options, Image& frame);
-  void compositeRow(const uint8_t* bytes, bool fringes, int left, uint8_t* row, int width);
+  // Decodes the 640 dots of `bytes` at frame column `left` with the filters' fringes.
+  void compositeRow(const uint8_t* bytes, int left, uint8_t* row, int width);
+  // Fills bytes_ for the frame's display kind and registers; returns the grid dots a byte.
+  int buildByteTable(const pc::VideoAdapter& video, bool pcjr, bool hires);
 
   Image raw_;  // the unscaled frame
   CompositeDecoder decoder_;
   std::vector<uint8_t> dots_;  // one composite row's dots, with room for the filter's reach
+  ByteTable bytes_{};
 };
 
 }  // namespace tale::screen
