@@ -1,5 +1,6 @@
 // How the screen image is made: composite decoding, the CGA board, the border, the scale and
-// the aspect correction. Front ends choose; the defaults are the bare picture.
+// the aspect correction. Front ends choose; by default the old board with fringes, no border,
+// scale 1 and the 4:3 aspect.
 #pragma once
 
 namespace tale::screen {
