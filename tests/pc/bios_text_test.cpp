@@ -32,6 +32,19 @@ struct Layout {
 };
 constexpr Layout layouts[] = {{MachineKind::cga, 4, 3}, {MachineKind::pcjr, 9, 15}};
 
+TEST(Font, EveryPrintableCharacterHasAGlyphAndTheBlanksAreBlank) {
+  auto blank = [](const Glyph& glyph) {
+    return std::all_of(glyph.begin(), glyph.end(), [](uint8_t row) { return row == 0; });
+  };
+  for (int c = 0x21; c <= 0x7E; ++c) EXPECT_FALSE(blank(font8x8[c])) << c;
+  for (int c = 0x80; c <= 0xFE; ++c) EXPECT_FALSE(blank(font8x8[c])) << c;
+  EXPECT_TRUE(blank(font8x8[0x00]));
+  EXPECT_TRUE(blank(font8x8[' ']));
+  EXPECT_TRUE(blank(font8x8[0xFF]));
+  EXPECT_EQ(font8x8[0xDB], (Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(font8x8['A'], (Glyph{0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00}));
+}
+
 TEST(BiosText, DrawsTheGlyphOverItsWholeCellInTheColoursLowBits) {
   struct Case {
     Layout layout;
