@@ -74,8 +74,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         std::string problem = prepareDumpFolder(*options.dumpFolder);
         if (!problem.empty()) return usageError(err, problem);
       }
+      screen::ScreenOptions dumpScreen = options.screen;
+      dumpScreen.border = options.border.value_or(false);
       host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(keys.keys),
-                                                      options.dumpFolder);
+                                                      options.dumpFolder, dumpScreen);
     } else {
       return usageError(err, "no window or terminal front end in this build; use --frontend headless");
     }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "pc/key_table.h"
+#include "screen/cp437.h"
+#include "screen/png.h"
 
 namespace tale::frontend {
 
@@ -73,6 +75,10 @@ void HeadlessHost::dump() {
   write(base.string() + ".txt", text.data(), text.size());
   auto memory = machine_.video.memory();
   write(base.string() + ".vram", memory.data(), memory.size());
+  renderer_.render(machine_.video, screenOptions_, image_);
+  std::string problem =
+      screen::writePng(base.string() + ".png", image_, screen::textGridText(machine_.text.shadowGrid()));
+  if (!problem.empty()) throw std::runtime_error(problem);
 }
 
 }  // namespace tale::frontend
