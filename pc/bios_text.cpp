@@ -20,6 +20,17 @@ uint32_t widen(uint8_t dots, int bits, uint8_t value) {
 }
 }  // namespace
 
+void BiosText::forgetClearedScreen() const {
+  if (modeSets_ == video_.modeSets()) return;
+  shadow_ = {};
+  modeSets_ = video_.modeSets();
+}
+
+const TextGrid& BiosText::shadowGrid() const {
+  forgetClearedScreen();
+  return shadow_;
+}
+
 void BiosText::setCursorPosition(uint8_t row, uint8_t column) {
   cursorRow_ = row;
   cursorColumn_ = column;
@@ -83,6 +94,7 @@ void BiosText::copyCell(int fromRow, int toRow, int column) {
 
 void BiosText::writeCharacter(uint8_t character, uint8_t colour, uint16_t count) {
   // Off-screen positions draw nothing: the screen has no cells there to hold the glyph.
+  forgetClearedScreen();
   if (cursorRow_ >= textRows) return;
   for (int column = cursorColumn_; count > 0 && column < textColumns; ++column, --count) {
     drawGlyph(cursorRow_, column, character, colour);
@@ -92,6 +104,7 @@ void BiosText::writeCharacter(uint8_t character, uint8_t colour, uint16_t count)
 
 void BiosText::scrollUp(uint8_t lines, uint8_t fill, uint8_t top, uint8_t left, uint8_t bottom,
                         uint8_t right) {
+  forgetClearedScreen();
   const int last = bottom < textRows ? bottom : textRows - 1;
   const int rightmost = right < textColumns ? right : textColumns - 1;
   if (top > last || left > rightmost) return;

@@ -13,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using pc::KeyStroke;
-using pc::SpecialKey;
 
 KeyStroke key(std::string_view name) {
   return *pc::keyStrokeForName(name);

@@ -113,6 +113,20 @@ TEST(BiosText, ShadowGridKeepsTheLastCharacterOfEachCell) {
   EXPECT_EQ(text.shadowGrid()[3][0], 'z');
 }
 
+TEST(BiosText, ModeSetClearsTheShadowGrid) {
+  VideoAdapter video(MachineKind::cga);
+  video.setMode(4);
+  BiosText text(video);
+  text.writeCharacter('Q', 13, 1);
+  ASSERT_EQ(text.shadowGrid()[0][0], 'Q');
+  video.setMode(4);
+  EXPECT_EQ(text.shadowGrid()[0][0], 0);
+  text.setCursorPosition(0, 1);
+  text.writeCharacter('R', 13, 1);
+  EXPECT_EQ(text.shadowGrid()[0][0], 0);
+  EXPECT_EQ(text.shadowGrid()[0][1], 'R');
+}
+
 TEST(BiosText, ScrollByLinesMovesCellsUpAndBlanksTheVacatedRows) {
   VideoAdapter video(MachineKind::cga);
   video.setMode(4);
