@@ -3,10 +3,6 @@
 
 namespace tale::tools {
 
-int runCheckCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-  err << "tale: 'check' is not available in this build\n";
-  return 2;
-}
 int runExportCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
   err << "tale: 'export' is not available in this build\n";
   return 2;
