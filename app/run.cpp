@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/story_folder.h"
 #include "frontend/headless/headless_host.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -59,8 +60,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     options.frontend = FrontendChoice::headless;
   }
 
+  StoryFolderChoice story = chooseStoryFolder(options.folder, TALE_BUNDLED_STORY);
+  if (!story.notice.empty()) err << story.notice << "\n";
   pc::MachineConfig config;
-  config.folder = options.folder.value_or(".");
+  config.folder = story.folder;
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
