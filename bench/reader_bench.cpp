@@ -67,8 +67,12 @@ void readTo(benchmark::State& state, size_t keyCount) {
   state.counters["waits"] = static_cast<double>(waits);
 }
 
-void BM_ToFirstWait(benchmark::State& state) { readTo(state, 0); }
-void BM_WholeReading(benchmark::State& state) { readTo(state, 40); }
+void BM_ToFirstWait(benchmark::State& state) {
+  readTo(state, 0);
+}
+void BM_WholeReading(benchmark::State& state) {
+  readTo(state, 40);
+}
 
 BENCHMARK(BM_ToFirstWait)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeReading)->Unit(benchmark::kMillisecond);
