@@ -102,8 +102,12 @@ Cell textCell(uint8_t character, const CellLook& look) {
   return cell;
 }
 
+bool isText(uint8_t character) {
+  return character != 0 && character != ' ';
+}
+
 bool shown(uint8_t character, const CellLook& look) {
-  return (character != 0 && character != ' ') || look.underline;
+  return isText(character) || look.underline;
 }
 
 void composePicture(const screen::Image& image, const TerminalLayout& layout, CellFrame& frame) {
@@ -141,7 +145,9 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
     for (int c = 0; c < screenTextColumns; ++c) looks[c] = lookOfTextCell(image, row, c);
     int column = 0;
     while (column < screenTextColumns) {
-      if (!shown(text[row][column], looks[column])) {
+      // A run starts at a character: a bottom dot row of another colour is the cursor only
+      // next to text, elsewhere it is part of the picture.
+      if (!isText(text[row][column])) {
         ++column;
         continue;
       }
