@@ -28,7 +28,8 @@ void BiosText::setCursorPosition(uint8_t row, uint8_t column) {
 uint16_t BiosText::cellRowOffset(int row, int column, int dotRow) const {
   int y = row * 8 + dotRow;
   if (pcjrLayout()) {
-    return static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * pcjrRowBytes + column * pcjrCellBytes);
+    return static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * pcjrRowBytes +
+                                 column * pcjrCellBytes);
   }
   return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * cgaRowBytes + column * cgaCellBytes);
 }
@@ -46,7 +47,8 @@ void BiosText::drawGlyph(int row, int column, uint8_t character, uint8_t colour)
     for (int b = 0; b < bytes; ++b) {
       auto part = static_cast<uint8_t>(dots >> (8 * (bytes - 1 - b)));
       uint16_t at = static_cast<uint16_t>(offset + b);
-      video_.write(segment, at, invert ? static_cast<uint8_t>(video_.read(segment, at) ^ part) : part);
+      video_.write(segment, at,
+                   invert ? static_cast<uint8_t>(video_.read(segment, at) ^ part) : part);
     }
   }
 }
