@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "frontend/terminal/cp437.h"
+#include "screen/cp437.h"
 
 namespace tale::frontend::terminal {
 
@@ -12,6 +12,7 @@ namespace {
 
 constexpr int screenLines = 200;
 constexpr int pictureLines = 136;
+constexpr int screenDots = 640;  // the width of the grid that the shift is counted in
 // Blanks between two words that still belong to one run of text.
 constexpr int widestGapInRun = 2;
 
@@ -54,9 +55,19 @@ struct Block {
   int x0, x1, y0, y1;
 };
 
-Block cellBlock(const screen::Image& image, int row, int column) {
-  return {column * image.width / screenTextColumns, (column + 1) * image.width / screenTextColumns,
-          row * image.height / screenTextRows, (row + 1) * image.height / screenTextRows};
+// The first image row that shows screen line `line` of 200, as the renderer repeats lines
+// for the aspect correction.
+int imageLine(const screen::Image& image, int line) {
+  return (line * image.height + screenLines - 1) / screenLines;
+}
+
+// The pixels of a text cell; `shift` moves the picture as CRT register 2 does. Cut to the
+// image, and never empty.
+Block cellBlock(const screen::Image& image, int row, int column, int shift) {
+  int offset = shift * image.width / screenDots;
+  int x0 = std::clamp(column * image.width / screenTextColumns + offset, 0, image.width - 1);
+  int x1 = std::clamp((column + 1) * image.width / screenTextColumns + offset, x0 + 1, image.width);
+  return {x0, x1, imageLine(image, 8 * row), imageLine(image, 8 * row + 8)};
 }
 
 ColourCount countColours(const screen::Image& image, Block b) {
@@ -96,7 +107,11 @@ Cell textCell(uint8_t character, const CellLook& look) {
     cell.glyph = "_";
     cell.foreground = look.underlineColour;
   } else {
-    appendCp437(cell.glyph, character);
+    if (character == 0) {
+      cell.glyph = " ";
+    } else {
+      screen::appendUtf8(cell.glyph, screen::cp437CodePoint(character));
+    }
     cell.underline = look.underline;
   }
   return cell;
@@ -138,11 +153,11 @@ void composePicture(const screen::Image& image, const TerminalLayout& layout, Ce
 // Text over the picture (the credits, the monitor question): each run of words as real
 // characters on a bar of its background, centred where the run stands on the screen.
 void composePictureText(const screen::Image& image, const pc::TextGrid& text,
-                        const TerminalLayout& layout, CellFrame& frame) {
+                        const TerminalLayout& layout, int shift, CellFrame& frame) {
   int offset = layout.pictureLeft - layout.left;
   for (int row = 0; row < pictureTextRows; ++row) {
     std::array<CellLook, screenTextColumns> looks;
-    for (int c = 0; c < screenTextColumns; ++c) looks[c] = lookOfTextCell(image, row, c);
+    for (int c = 0; c < screenTextColumns; ++c) looks[c] = lookOfTextCell(image, row, c, shift);
     int column = 0;
     while (column < screenTextColumns) {
       // A run starts at a character: a bottom dot row of another colour is the cursor only
@@ -177,7 +192,7 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
 }
 
 void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
-                     const TerminalLayout& layout, CellFrame& frame) {
+                     const TerminalLayout& layout, int shift, CellFrame& frame) {
   int offset = layout.textLeft - layout.left;
   for (int i = 0; i < layout.textRowCount; ++i) {
     int row = layout.firstTextRow + i;
@@ -185,7 +200,7 @@ void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
     ColourCount backgrounds;
     std::array<CellLook, screenTextColumns> looks;
     for (int c = 0; c < screenTextColumns; ++c) {
-      looks[c] = lookOfTextCell(image, row, c);
+      looks[c] = lookOfTextCell(image, row, c, shift);
       backgrounds.add(looks[c].background);
     }
     Rgb bar = backgrounds.mostFrequent().value_or(Rgb{});
@@ -196,7 +211,7 @@ void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
       if (character == 0 && !looks[c].underline) {
         // No text: whatever is drawn there (a line of the monitor question's picture), at
         // one cell a text cell, its upper and lower halves.
-        Block b = cellBlock(image, row, c);
+        Block b = cellBlock(image, row, c, shift);
         int middle = (b.y0 + b.y1) / 2;
         Rgb upper = countColours(image, {b.x0, b.x1, b.y0, middle})
                         .mostFrequent(looks[c].background)
@@ -214,10 +229,10 @@ void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
 
 }  // namespace
 
-CellLook lookOfTextCell(const screen::Image& image, int row, int column) {
-  Block b = cellBlock(image, row, column);
-  // The bottom dot row: the last eighth of the cell's lines.
-  int bottom = b.y1 - std::max(1, (b.y1 - b.y0) / 8);
+CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift) {
+  Block b = cellBlock(image, row, column, shift);
+  // The image lines that show the cell's bottom dot row, of the screen's 200.
+  int bottom = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
   CellLook look;
   ColourCount upper = countColours(image, {b.x0, b.x1, b.y0, bottom});
   look.background = upper.mostFrequent().value_or(Rgb{});
@@ -234,7 +249,7 @@ CellLook lookOfTextCell(const screen::Image& image, int row, int column) {
 }
 
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
-                       const TerminalLayout& layout) {
+                       const TerminalLayout& layout, int shift) {
   CellFrame frame;
   frame.columns = layout.width;
   frame.rows = layout.pictureRows + layout.textRowCount;
@@ -246,8 +261,8 @@ CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
     for (int c = 0; c < frame.columns; ++c) frame.at(c, r) = Cell{" ", side, side, false};
   }
   composePicture(image, layout, frame);
-  composePictureText(image, text, layout, frame);
-  composeTextBand(image, text, layout, frame);
+  composePictureText(image, text, layout, shift, frame);
+  composeTextBand(image, text, layout, shift, frame);
   return frame;
 }
 

@@ -34,10 +34,11 @@ struct CellFrame {
   }
 };
 
-// `image` is the whole screen (any size; its 200 lines and 320 dots are scaled), `text` what
-// the BIOS drew where. The layout must not be too small.
+// `image` is the whole screen without a border (any size: its 200 lines and 640 grid dots are
+// scaled), `text` what the BIOS drew where, `shift` how far the picture stands right of its
+// place in grid dots (screen::horizontalShift). The layout must not be too small.
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
-                       const TerminalLayout& layout);
+                       const TerminalLayout& layout, int shift = 0);
 
 // What the image shows in one text cell: the colour of the empty dots, that of the glyph, and
 // a bottom dot row in another colour across the whole cell (the blinking cursor).
@@ -47,6 +48,6 @@ struct CellLook {
   bool underline = false;
   Rgb underlineColour{};
 };
-CellLook lookOfTextCell(const screen::Image& image, int row, int column);
+CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift = 0);
 
 }  // namespace tale::frontend::terminal

@@ -10,6 +10,7 @@
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
 #include "pc/key_table.h"
+#include "screen/frame_geometry.h"
 
 namespace tale::frontend::terminal {
 
@@ -119,7 +120,8 @@ void TerminalHost::present() {
     appendTooSmallNote(output_, size);
   } else {
     renderer_.render(machine_.video, screenOptions_, image_);
-    CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout);
+    CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
+                                   screen::horizontalShift(machine_.video));
     appendFrame(output_, frame, layout.left, layout.top, options_.colours);
   }
   writeAll(options_.output, output_.data(), output_.size());
