@@ -46,6 +46,12 @@ class ColourCount {
     return best;
   }
   size_t distinct() const { return counts_.size(); }
+  int count(Rgb c) const {
+    for (const auto& [colour, n] : counts_) {
+      if (colour == c) return n;
+    }
+    return 0;
+  }
 
  private:
   std::vector<std::pair<Rgb, int>> counts_;
@@ -156,8 +162,7 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
                         const TerminalLayout& layout, int shift, CellFrame& frame) {
   int offset = layout.pictureLeft - layout.left;
   for (int row = 0; row < pictureTextRows; ++row) {
-    std::array<CellLook, screenTextColumns> looks;
-    for (int c = 0; c < screenTextColumns; ++c) looks[c] = lookOfTextCell(image, row, c, shift);
+    std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
     int column = 0;
     while (column < screenTextColumns) {
       // A run starts at a character: a bottom dot row of another colour is the cursor only
@@ -174,7 +179,9 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
       column = last + 1;
       int length = last - first + 1;
       RowSpan rows = pictureRowsOfTextRow(layout, row);
-      RowSpan columns = pictureColumnsOfTextColumns(layout, first, last + 1);
+      // One cell more each side: the composite monitor's colour fringes of the glyphs.
+      RowSpan columns = pictureColumnsOfTextColumns(layout, std::max(0, first - 1),
+                                                    std::min(screenTextColumns, last + 2));
       Rgb bar = looks[first].background;
       for (int r = rows.first; r < std::min(rows.end, layout.pictureRows); ++r) {
         for (int c = columns.first; c < columns.end; ++c) {
@@ -198,17 +205,18 @@ void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
     int row = layout.firstTextRow + i;
     int frameRow = layout.pictureRows + i;
     ColourCount backgrounds;
-    std::array<CellLook, screenTextColumns> looks;
-    for (int c = 0; c < screenTextColumns; ++c) {
-      looks[c] = lookOfTextCell(image, row, c, shift);
-      backgrounds.add(looks[c].background);
-    }
+    std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
+    for (const CellLook& look : looks) backgrounds.add(look.background);
     Rgb bar = backgrounds.mostFrequent().value_or(Rgb{});
     for (int c = 0; c < frame.columns; ++c) frame.at(c, frameRow) = Cell{" ", bar, bar, false};
     for (int c = 0; c < screenTextColumns; ++c) {
       uint8_t character = text[row][c];
       Cell cell = textCell(character, looks[c]);
-      if (character == 0 && !looks[c].underline) {
+      bool besideText = (c > 0 && isText(text[row][c - 1])) ||
+                        (c + 1 < screenTextColumns && isText(text[row][c + 1]));
+      if (character == 0 && !looks[c].underline && besideText) {
+        cell = Cell{" ", looks[c].background, looks[c].background, false};
+      } else if (character == 0 && !looks[c].underline) {
         // No text: whatever is drawn there (a line of the monitor question's picture), at
         // one cell a text cell, its upper and lower halves.
         Block b = cellBlock(image, row, c, shift);
@@ -246,6 +254,42 @@ CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shi
     }
   }
   return look;
+}
+
+std::array<CellLook, screenTextColumns> looksOfTextRow(const screen::Image& image,
+                                                       const pc::TextGrid& text, int row,
+                                                       int shift) {
+  std::array<CellLook, screenTextColumns> looks;
+  // On the composite monitor a glyph's dots come out in several colours and fringes, so one
+  // cell alone says little: the colours that the row's characters share are its text colours.
+  ColourCount upper;
+  for (int c = 0; c < screenTextColumns; ++c) {
+    if (!isText(text[row][c])) continue;
+    Block b = cellBlock(image, row, c, shift);
+    b.y1 = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
+    for (int y = b.y0; y < b.y1; ++y) {
+      for (int x = b.x0; x < b.x1; ++x) upper.add(pixelAt(image, x, y));
+    }
+  }
+  std::optional<Rgb> background = upper.mostFrequent();
+  std::optional<Rgb> foreground = background ? upper.mostFrequent(background) : std::nullopt;
+  for (int c = 0; c < screenTextColumns; ++c) {
+    CellLook look = lookOfTextCell(image, row, c, shift);
+    if (background) {
+      look.background = *background;
+      look.foreground = foreground.value_or(contrastTo(*background));
+      // The cursor: most of the bottom dot row in a colour other than the text's background.
+      Block b = cellBlock(image, row, c, shift);
+      b.y0 = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
+      ColourCount lowest = countColours(image, b);
+      std::optional<Rgb> mark = lowest.mostFrequent();
+      look.underline = mark && *mark != *background &&
+                       4 * lowest.count(*mark) >= 3 * (b.x1 - b.x0) * (b.y1 - b.y0);
+      if (look.underline) look.underlineColour = *mark;
+    }
+    looks[c] = look;
+  }
+  return looks;
 }
 
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,

@@ -3,6 +3,7 @@
 // for them, so that the story stays readable at any scale.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,5 +50,9 @@ struct CellLook {
   Rgb underlineColour{};
 };
 CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift = 0);
+// The looks of a whole row, with the text colours that its characters share.
+std::array<CellLook, pc::textColumns> looksOfTextRow(const screen::Image& image,
+                                                     const pc::TextGrid& text, int row,
+                                                     int shift = 0);
 
 }  // namespace tale::frontend::terminal

@@ -56,7 +56,7 @@ TEST(TerminalScreenCells, StoryWindowRowsAsCharactersInTheTextColours) {
   EXPECT_EQ(rowText(frame, 17, text, 16), "Once upon a time");
   EXPECT_EQ(rowText(frame, 23, text + 30, 8), "THE  END");
   const Cell& o = frame.at(text, 17);
-  CellLook look = lookOfTextCell(screen.image, 18, 0);
+  CellLook look = looksOfTextRow(screen.image, screen.machine.text.shadowGrid(), 18)[0];
   EXPECT_EQ(o.foreground, look.foreground);
   EXPECT_EQ(o.background, look.background);
   EXPECT_NE(o.foreground, o.background);
