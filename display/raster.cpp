@@ -15,8 +15,8 @@ void Raster::initDisplay() {
     video.setColours(1, 0);  // palette 0: green, red, brown
     return;
   }
-  for (uint8_t i = 0; i < compositeCrtc.size(); ++i) {
-    video.out(pc::port::crtcIndex, i);
+  for (size_t i = 0; i < compositeCrtc.size(); ++i) {
+    video.out(pc::port::crtcIndex, static_cast<uint8_t>(i));
     video.out(pc::port::crtcData, compositeCrtc[i]);
   }
   // 640-dot graphics with the colour burst on, and foreground colour 15.

@@ -38,10 +38,11 @@ class LineReader {
     while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) {
       word += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++])));
     }
-    if (word.empty())
+    if (word.empty()) {
       return fail(column,
                   "expected a command (polyline, rects, ellipses, fill, "
                   "end, skip, tail or partial)");
+    }
     Element e;
     e.line = line_;
     e.column = column;

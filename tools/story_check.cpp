@@ -43,9 +43,10 @@ class Checker {
   // The file that a DOS name stands for; an error when there is none.
   std::optional<fs::path> find(const std::string& name) {
     auto path = files_.resolve(name);
-    if (!path)
+    if (!path) {
       report(Severity::error, (folder_ / name).string(), 0, 0,
              "missing: no file '" + name + "' in the story folder");
+    }
     return path;
   }
 

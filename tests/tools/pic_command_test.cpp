@@ -15,7 +15,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome pic(std::vector<std::string> args) {
+Outcome pic(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   int status = runPicCommand(args, out, err);
   return {status, out.str(), err.str()};

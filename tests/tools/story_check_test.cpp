@@ -75,7 +75,7 @@ TEST(StoryCheck, ReportsWhatTheReaderWouldTakeOtherwise) {
         "banner: warning: fill colour 5 fills nothing on an RGB display"}},
       {{{"credits", std::string("Title\0Author", 12)}},
        {"credits: error: holds 1 NUL-ended texts"}},
-      {{{"credits", std::string("Twenty-one characters\0B\0C\0", 27)}},
+      {{{"credits", std::string("Twenty-one characters\0B\0C\0", 26)}},
        {"credits: warning: line 1 has 21 characters"}},
       {{{"credits", std::string(58, 'x') + std::string("\0\0\0", 3)}},
        {"credits: warning: line 1 has 58", "credits: error: holds 2 NUL-ended texts"}},
@@ -102,7 +102,7 @@ TEST(StoryCheck, ChecksEachPictureOnceAndOnlyTheStoryThatIsRead) {
   EXPECT_EQ(got[1].rfind("P.PIC: warning: fill colour 15", 0), 0u) << got[1];
 }
 
-int check(std::vector<std::string> args, std::string& out, std::string& err) {
+int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
   std::ostringstream o, e;
   int status = runCheckCommand(args, o, e);
   out = o.str();
