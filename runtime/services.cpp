@@ -88,7 +88,8 @@ int16_t Services::saveFile(std::string_view name, uint16_t buffer, uint16_t coun
 uint16_t Services::allocateBlock(uint16_t size) {
   // More than 65,520 bytes cannot lie in one segment; computing in 32 bits keeps size + 15
   // from wrapping to a small paragraph count.
-  if (size > 0xFFF0) return 0;
+  // A request of 0 bytes gets no block: there is nothing to give, and 0 says so.
+  if (size == 0 || size > 0xFFF0) return 0;
   auto paragraphs = static_cast<uint16_t>((static_cast<uint32_t>(size) + 15) / 16);
   auto block = machine_.memory.allocate(paragraphs);
   if (!block) return 0;

@@ -53,7 +53,7 @@ class Services {
   SeekResult seekFile(int16_t handle, uint16_t offsetLow, uint16_t offsetHigh, uint16_t origin);
 
   // The offset of a new block of `size` bytes, or 0: no block, a block outside the 64 KB that
-  // begin at the data segment, or a request of more than 65,520 bytes.
+  // begin at the data segment, a request of 0 bytes, or one of more than 65,520 bytes.
   uint16_t allocateBlock(uint16_t size);
   int16_t freeBlock(uint16_t offset);
 

@@ -96,6 +96,7 @@ TEST_F(ServicesTest, AllocateBlockRoundsToParagraphs) {
   EXPECT_EQ(services.freeBlock(b), 0);
   EXPECT_EQ(services.freeBlock(b), -1);
   EXPECT_EQ(services.freeBlock(0), -1);
+  EXPECT_EQ(services.allocateBlock(0), 0);
   EXPECT_EQ(services.allocateBlock(65521), 0);
   EXPECT_EQ(services.allocateBlock(65535), 0);
 }
