@@ -1,0 +1,45 @@
+#include "screen/frame_geometry.h"
+
+#include <algorithm>
+
+#include "screen/screen_options.h"
+
+namespace tale::screen {
+
+namespace {
+constexpr int cgaCentredR2 = 45;
+constexpr int cgaStepDots = 16;
+constexpr int pcjrCentredR2 = 0x56;
+constexpr int pcjrStepDots = 8;
+}  // namespace
+
+FrameSize frameSize(bool border) {
+  if (!border) return {pictureWidth, pictureHeight};
+  return {pictureWidth + 2 * borderWidth, pictureHeight + 2 * borderHeight};
+}
+
+int clampScale(int scale) {
+  return std::clamp(scale, minScale, maxScale);
+}
+
+FrameSize outputSize(const ScreenOptions& options) {
+  FrameSize frame = frameSize(options.border);
+  int scale = clampScale(options.scale);
+  // 640 dots across a 4:3 picture are as wide as 480 rows are high: 200 rows become 480.
+  int height = options.aspect ? frame.height * scale * 12 / 5 : frame.height * scale;
+  return {frame.width * scale, height};
+}
+
+int sourceRow(int outRow, int outHeight, int frameHeight) {
+  if (outHeight <= 0 || frameHeight <= 0) return 0;
+  return std::clamp(static_cast<int>(static_cast<long long>(outRow) * frameHeight / outHeight), 0,
+                    frameHeight - 1);
+}
+
+int horizontalShift(const pc::VideoAdapter& video) {
+  int r2 = video.crtc(2);
+  if (video.kind() == pc::MachineKind::pcjr) return (pcjrCentredR2 - r2) * pcjrStepDots;
+  return (cgaCentredR2 - r2) * cgaStepDots;
+}
+
+}  // namespace tale::screen

@@ -1,0 +1,29 @@
+// For screen tests: writes a rendered screen to a PNG in the test's temporary folder and gives
+// a message naming it. Stream it into an assertion, `EXPECT_EQ(a, b) << savedScreen(image,
+// "name");`, and the picture is written only when the assertion fails.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "screen/png.h"
+#include "screen/screen_image.h"
+
+namespace tale::testing {
+
+inline std::string savedScreen(const screen::Image& image, const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string stem = name;
+  if (info) stem = std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+  for (char& c : stem) {
+    if (c == '/' || c == ' ') c = '_';
+  }
+  std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (stem + ".png");
+  std::string error = screen::writePng(path, image, name);
+  if (!error.empty()) return "\n(the screen could not be saved: " + error + ")";
+  return "\nscreen saved to " + path.string();
+}
+
+}  // namespace tale::testing
