@@ -54,6 +54,22 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
   std::string dump;
   cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
+  std::string composite = "ntsc";
+  cli.add_option("--composite", composite, "composite colours: ntsc (with fringes) or flat")
+      ->check(CLI::IsMember({"ntsc", "flat"}));
+  std::string era = "old";
+  cli.add_option("--cga-era", era, "the CGA board: old (before 1983) or new")
+      ->check(CLI::IsMember({"old", "new"}));
+  std::optional<int> scale;
+  cli.add_option("--scale", scale, "whole-number scale of the screen image, 1 to 8")
+      ->check(CLI::Range(1, 8));
+  std::string aspect = "on";
+  cli.add_option("--aspect", aspect, "correct the picture to the monitor's 4:3: on or off")
+      ->check(CLI::IsMember({"on", "off"}));
+  std::string border;
+  cli.add_option("--border", border, "the border around the picture: on or off")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
 
   try {
     std::vector<std::string> reversed(own.rbegin(), own.rend());
@@ -93,6 +109,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
   if (frontend == "headless") options.frontend = FrontendChoice::headless;
   if (!dump.empty()) options.dumpFolder = dump;
+  options.screen.composite =
+      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
+  options.screen.era = era == "new" ? screen::CgaEra::late : screen::CgaEra::old;
+  options.screen.aspect = aspect == "on";
+  if (scale) {
+    options.scale = *scale;
+    options.screen.scale = *scale;
+  }
+  if (!border.empty()) options.border = border == "on";
   return result;
 }
 

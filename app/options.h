@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/video_adapter.h"
+#include "screen/screen_options.h"
 
 namespace tale::app {
 
@@ -21,6 +22,10 @@ struct ReaderOptions {
   FrontendChoice frontend = FrontendChoice::automatic;
   std::optional<std::string> keys;     // headless: the keys in order
   std::optional<std::filesystem::path> dumpFolder;
+  screen::ScreenOptions screen{};
+  std::optional<bool> border;     // none: the front end's own default
+  std::optional<int> scale;       // none: the front end's own default
+  bool fullscreen = false;
 };
 
 struct ParsedCommandLine {

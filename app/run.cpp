@@ -1,13 +1,49 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "app/options.h"
+#include "frontend/headless/headless_host.h"
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "runtime/services.h"
+#include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
 
 namespace tale::app {
+
+namespace {
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << "tale: " << message << " (try 'tale --help')\n";
+  return 2;
+}
+
+// The dump folder must be a folder we can write into; it is made if it does not exist.
+std::string prepareDumpFolder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+    return "--dump: '" + folder.string() + "' is not a folder";
+  }
+  bool made = fs::create_directories(folder, ec);
+  if (ec) return "--dump: cannot make the folder '" + folder.string() + "'";
+  fs::path probe = folder / ".tale-write-test";
+  bool writable = static_cast<bool>(std::ofstream(probe));
+  fs::remove(probe, ec);
+  if (!writable) {
+    if (made) fs::remove(folder, ec);
+    return "--dump: cannot write into '" + folder.string() + "'";
+  }
+  return {};
+}
+
+}  // namespace
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (!args.empty()) {
@@ -18,18 +54,40 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   ParsedCommandLine parsed = parseCommandLine(args, out, err);
   if (parsed.exitStatus) return *parsed.exitStatus;
-  const ReaderOptions& options = parsed.reader;
+  ReaderOptions options = parsed.reader;
+  if (options.frontend == FrontendChoice::automatic && (options.keys || options.dumpFolder)) {
+    options.frontend = FrontendChoice::headless;
+  }
+
   pc::MachineConfig config;
   config.folder = options.folder.value_or(".");
   config.kind = options.machine;
-  pc::Machine machine(config);
-  runtime::Services services(machine);
-  runtime::Startup startup(machine, services);
-  startup.setCommandTail(runtime::commandTailFromWords(options.tailWords));
+  const std::string tail = runtime::commandTailFromWords(options.tailWords);
+
   try {
-    startup.startProgram([](int16_t, const runtime::ArgumentVector&) -> int16_t { return 0; });
-  } catch (const pc::ProgramExit& exit) {
-    return exit.status;
+    std::unique_ptr<pc::Host> host;
+    auto machine = std::make_unique<pc::Machine>(config);
+    if (options.frontend == FrontendChoice::headless) {
+      frontend::KeyList keys = frontend::parseKeyList(options.keys.value_or(""));
+      if (!keys.error.empty()) return usageError(err, "--keys: " + keys.error);
+      if (options.dumpFolder) {
+        std::string problem = prepareDumpFolder(*options.dumpFolder);
+        if (!problem.empty()) return usageError(err, problem);
+      }
+      screen::ScreenOptions dumpScreen = options.screen;
+      dumpScreen.border = options.border.value_or(false);
+      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(keys.keys),
+                                                      options.dumpFolder, dumpScreen);
+    } else {
+      return usageError(err, "no window or terminal front end in this build; use --frontend headless");
+    }
+    return reader::runProgram(*machine, *host, tail);
+  } catch (const reader::StartFailure& failure) {
+    err << "tale: " << failure.what() << "\n";
+    return 1;
+  } catch (const std::exception& failure) {
+    err << "tale: " << failure.what() << "\n";
+    return 1;
   }
 }
 

@@ -41,6 +41,10 @@ class Keyboard {
   uint8_t hsyncPosition = 44;
 
  private:
+  // Polls, sleeping in the host between input events, until a key comes (true) or the
+  // deadline passes (false).
+  bool pollUntil(pc::Clock::time_point deadline);
+
   pc::Machine& machine_;
   pc::Host& host_;
   Raster& raster_;

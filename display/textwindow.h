@@ -41,6 +41,8 @@ class TextOutput {
   TextWindow window{};
 
  private:
+  void writeCharAtCursor(int16_t ch);
+
   pc::BiosText& bios_;
 };
 

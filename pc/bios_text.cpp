@@ -20,6 +20,17 @@ uint32_t widen(uint8_t dots, int bits, uint8_t value) {
 }
 }  // namespace
 
+void BiosText::forgetClearedScreen() const {
+  if (modeSets_ == video_.modeSets()) return;
+  shadow_ = {};
+  modeSets_ = video_.modeSets();
+}
+
+const TextGrid& BiosText::shadowGrid() const {
+  forgetClearedScreen();
+  return shadow_;
+}
+
 void BiosText::setCursorPosition(uint8_t row, uint8_t column) {
   cursorRow_ = row;
   cursorColumn_ = column;
@@ -28,7 +39,8 @@ void BiosText::setCursorPosition(uint8_t row, uint8_t column) {
 uint16_t BiosText::cellRowOffset(int row, int column, int dotRow) const {
   int y = row * 8 + dotRow;
   if (pcjrLayout()) {
-    return static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * pcjrRowBytes + column * pcjrCellBytes);
+    return static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * pcjrRowBytes +
+                                 column * pcjrCellBytes);
   }
   return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * cgaRowBytes + column * cgaCellBytes);
 }
@@ -46,7 +58,8 @@ void BiosText::drawGlyph(int row, int column, uint8_t character, uint8_t colour)
     for (int b = 0; b < bytes; ++b) {
       auto part = static_cast<uint8_t>(dots >> (8 * (bytes - 1 - b)));
       uint16_t at = static_cast<uint16_t>(offset + b);
-      video_.write(segment, at, invert ? static_cast<uint8_t>(video_.read(segment, at) ^ part) : part);
+      video_.write(segment, at,
+                   invert ? static_cast<uint8_t>(video_.read(segment, at) ^ part) : part);
     }
   }
 }
@@ -81,6 +94,7 @@ void BiosText::copyCell(int fromRow, int toRow, int column) {
 
 void BiosText::writeCharacter(uint8_t character, uint8_t colour, uint16_t count) {
   // Off-screen positions draw nothing: the screen has no cells there to hold the glyph.
+  forgetClearedScreen();
   if (cursorRow_ >= textRows) return;
   for (int column = cursorColumn_; count > 0 && column < textColumns; ++column, --count) {
     drawGlyph(cursorRow_, column, character, colour);
@@ -90,6 +104,7 @@ void BiosText::writeCharacter(uint8_t character, uint8_t colour, uint16_t count)
 
 void BiosText::scrollUp(uint8_t lines, uint8_t fill, uint8_t top, uint8_t left, uint8_t bottom,
                         uint8_t right) {
+  forgetClearedScreen();
   const int last = bottom < textRows ? bottom : textRows - 1;
   const int rightmost = right < textColumns ? right : textColumns - 1;
   if (top > last || left > rightmost) return;

@@ -33,8 +33,9 @@ class BiosText {
 
   uint8_t cursorRow() const { return cursorRow_; }
   uint8_t cursorColumn() const { return cursorColumn_; }
-  // The character last drawn in each cell; 0 where the cell was blanked or never written.
-  const TextGrid& shadowGrid() const { return shadow_; }
+  // The character last drawn in each cell; 0 where the cell was blanked or never written,
+  // or when the mode has been set since.
+  const TextGrid& shadowGrid() const;
 
  private:
   void drawGlyph(int row, int column, uint8_t character, uint8_t colour);
@@ -42,12 +43,16 @@ class BiosText {
   void copyCell(int fromRow, int toRow, int column);
   // Video memory offsets of the bytes that hold one dot row of a cell.
   uint16_t cellRowOffset(int row, int column, int dotRow) const;
-  bool pcjrLayout() const { return video_.mode() == 9; }
+  // Mode 9 exists only on the PCjr; the layout follows the memory the display shows.
+  bool pcjrLayout() const { return video_.kind() == MachineKind::pcjr && video_.mode() == 9; }
+  // A mode set clears video memory behind this service's back: the grid forgets it then.
+  void forgetClearedScreen() const;
 
   VideoAdapter& video_;
   uint8_t cursorRow_ = 0;
   uint8_t cursorColumn_ = 0;
-  TextGrid shadow_{};
+  mutable TextGrid shadow_{};
+  mutable uint64_t modeSets_ = 0;
 };
 
 }  // namespace tale::pc

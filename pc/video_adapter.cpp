@@ -31,6 +31,7 @@ void VideoAdapter::setMode(uint8_t mode) {
     modeControl_ = mode4Control;
     colourSelect_ = mode4ColourSelect;
   }
+  ++modeSets_;
   ++generation_;
 }
 

@@ -62,6 +62,8 @@ class VideoAdapter {
   uint8_t crtcIndex() const { return crtcIndex_; }
   // Counts every change of memory or registers, so that a front end redraws only on change.
   uint64_t generation() const { return generation_; }
+  // Counts the mode sets, each of which clears the memory.
+  uint64_t modeSets() const { return modeSets_; }
   // For writers that step through memory() themselves (the fill's runs): records a change.
   void markChanged() { ++generation_; }
 
@@ -77,6 +79,7 @@ class VideoAdapter {
   uint8_t crtcIndex_ = 0;
   std::array<uint8_t, crtcRegisterCount> crtc_{};
   uint64_t generation_ = 0;
+  uint64_t modeSets_ = 0;
 };
 
 }  // namespace tale::pc

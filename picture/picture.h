@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/raster.h"
+#include "picture/outline.h"
 #include "runtime/startup.h"
 
 namespace tale::picture {
@@ -16,9 +17,18 @@ namespace tale::picture {
 inline constexpr std::array<uint8_t, 12> framePicture = {0xF0, 0x00, 0x00, 0x9F, 0x00, 0x9F,
                                                          0x87, 0x00, 0x87, 0x00, 0x00, 0xFF};
 // Three lines across the monitor-question screen, at y 0, 23 and 160.
-inline constexpr std::array<uint8_t, 16> questionPicture = {0xF0, 0x00, 0x00, 0x9F, 0x00, 0xF0,
-                                                            0x00, 0x17, 0x9F, 0x17, 0xF0, 0x00,
-                                                            0xA0, 0x9F, 0xA0, 0xFF};
+inline constexpr std::array<uint8_t, 16> questionPicture = {
+    0xF0, 0x00, 0x00, 0x9F, 0x00, 0xF0, 0x00, 0x17, 0x9F, 0x17, 0xF0, 0x00, 0xA0, 0x9F, 0xA0, 0xFF};
+
+namespace command {
+inline constexpr uint8_t polyline = 0xF0;
+inline constexpr uint8_t fill = 0xF4;
+inline constexpr uint8_t rectangles = 0xF5;
+inline constexpr uint8_t ellipses = 0xF6;
+inline constexpr uint8_t end = 0xFF;
+// Bytes from here up are commands; a byte below announces another operand group.
+inline constexpr uint8_t first = 0xF0;
+}  // namespace command
 
 struct SpanRecord {
   uint8_t aboveCursor = 0;
@@ -29,6 +39,20 @@ struct SpanRecord {
   uint8_t relation = 0;  // 1 above its parent, 2 below, 0xFF the seed span
 };
 
+namespace relation {
+inline constexpr uint8_t above = 1;
+inline constexpr uint8_t below = 2;
+inline constexpr uint8_t seed = 0xFF;
+}  // namespace relation
+
+// Told of each span once its run is filled, with the number of spans then on the stack
+// (1 for the seed span). For tests and tools; a renderer without one pays a null test a span.
+class SpanObserver {
+ public:
+  virtual ~SpanObserver() = default;
+  virtual void spanStarted(const SpanRecord& span, size_t depth) = 0;
+};
+
 class PictureRenderer {
  public:
   // The span storage is sized once, for the most spans that a reserve of `reserveSize` bytes
@@ -36,7 +60,8 @@ class PictureRenderer {
   PictureRenderer(display::Raster& raster, uint16_t reserveSize);
 
   // Draws the picture, reading no byte at or beyond the end of `picture` (its extent). The
-  // result is the read position just past the end command.
+  // result is the read position just past the end command; for a picture that runs out of
+  // bytes first, the extent.
   uint16_t drawPicture(std::span<const uint8_t> picture, runtime::FillContext context);
 
   void drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -44,14 +69,56 @@ class PictureRenderer {
   void drawEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry);
   void floodFill(uint16_t x, uint16_t y, runtime::FillContext context);
 
-  // The most spans that were on the stack at once during the last fill (for tests).
+  // 0 when the pixel is in view, below x 160, clear, and the span stack has room for a child
+  // of the active span (outside a fill: room for a seed span); otherwise the pixel's bits when
+  // it is set, or 0xFFFF.
+  uint16_t fillPixelTest(uint8_t x, uint8_t y) const;
+  // Fill a run of clear pixels from (x, y) rightward / leftward with the row's pattern byte.
+  // The result is the x that stopped the run: a set pixel, 160 (the right edge), or 0xFFFF
+  // when the run went past x 0. A start out of view fills nothing and gives x back.
+  uint16_t fillRunRight(uint8_t x, uint8_t y);
+  uint16_t fillRunLeft(uint8_t x, uint8_t y);
+
+  // The most spans that were on the stack at once, and the spans started, in the last fill.
   size_t deepestSpanCount() const { return deepest_; }
+  size_t spanCount() const { return started_; }
+  // The spans that fit in the reserve for `context`, at most the storage's size.
+  size_t spanCapacity(runtime::FillContext context) const;
+
+  void setSpanObserver(SpanObserver* observer) { observer_ = observer; }
 
  private:
+  struct Command;
+  enum class Outcome { next, end };  // go on with the next command byte, or the picture is over
+  class PictureReader;
+  Outcome runPolyline(PictureReader& in, runtime::FillContext context);
+  Outcome runRectangles(PictureReader& in, runtime::FillContext context);
+  Outcome runEllipses(PictureReader& in, runtime::FillContext context);
+  Outcome runFill(PictureReader& in, runtime::FillContext context);
+  Outcome runEnd(PictureReader& in, runtime::FillContext context);
+
+  // The x range [low, high) of the fill's own coordinates that the runs may cover: in view
+  // and below 160.
+  struct RunBounds {
+    int low = 0;
+    int high = 0;
+  };
+  RunBounds runBounds() const;
+  // The video bytes behind a location, or null when the raster addresses memory that this
+  // adapter does not show (a raster set up for another machine).
+  uint8_t* videoBytes(const display::PixelLocation& at);
+  const uint8_t* videoBytes(const display::PixelLocation& at) const;
+  uint8_t patternByte(uint8_t y) const;
+  void startSpan(uint8_t x, uint8_t y, uint8_t relation);
+
   display::Raster& raster_;
   uint16_t reserveSize_;
-  std::vector<SpanRecord> spans_;
+  std::vector<SpanRecord> spans_;  // the span stack; spans_[0] is the seed span
+  size_t depth_ = 0;               // spans on the stack
+  size_t capacity_ = 0;            // spans that the running fill may hold
   size_t deepest_ = 0;
+  size_t started_ = 0;
+  SpanObserver* observer_ = nullptr;
 };
 
 }  // namespace tale::picture

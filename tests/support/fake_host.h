@@ -1,5 +1,6 @@
 // A host for tests: scripted keys that arrive at given times on a manual clock. A wait with no
-// key left to come and no deadline ends the run, as the headless front end does.
+// key left to come ends the run, as the headless front end does; a blinking wait would
+// otherwise never end.
 #pragma once
 
 #include <deque>
@@ -32,13 +33,13 @@ class FakeHost : public pc::Host {
 
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override {
     ++sleeps;
-    if (!script.empty() && start + script.front().at <= deadline) {
+    if (script.empty()) throw pc::ProgramExit{0};
+    if (start + script.front().at <= deadline) {
       time = std::max(time, start + script.front().at);
       keys.push(script.front().key);
       script.pop_front();
       return;
     }
-    if (deadline == pc::Clock::time_point::max()) throw pc::ProgramExit{0};
     time = std::max(time, deadline);
   }
 

@@ -1,0 +1,143 @@
+#include "reader/reader.h"
+
+#include <algorithm>
+
+namespace tale::reader {
+
+namespace {
+constexpr std::string_view rgbQuestion = "Are you using an RGB monitor? (Y/N) ";
+constexpr std::string_view helpLine = "With a little help from  Quenlow-Dantry.";
+constexpr std::string_view anyKeyLine = " Press ANY key to go to next page.\r";
+constexpr std::string_view escLine = "You may press ESC to QUIT at any time.";
+constexpr std::string_view againLine = "Press ENTER to read the story again.";
+constexpr display::KeyCode keyY = 'Y';
+constexpr uint8_t endCommand = 0xFF;
+}  // namespace
+
+void splitStrings(std::span<const uint8_t> data, std::span<std::span<const uint8_t>> parts) {
+  size_t offset = 0;
+  for (auto& part : parts) {
+    if (offset >= data.size()) {
+      part = {};
+      continue;
+    }
+    auto rest = data.subspan(offset);
+    auto nul = std::find(rest.begin(), rest.end(), uint8_t{0});
+    part = rest.first(static_cast<size_t>(nul - rest.begin()));
+    offset += part.size() + 1;  // past the NUL
+  }
+}
+
+ReadingProgram::ReadingProgram(pc::Machine& machine, pc::Host& host, runtime::Services& services,
+                               runtime::Startup& startup)
+    : raster(machine),
+      text(machine.text),
+      keyboard(machine, host, raster, text.window),
+      pictures(raster, startup.stackReserve().size),
+      wordWrap(text, keyboard),
+      storyReader(machine.memory, services, text, keyboard, pictures, wordWrap),
+      machine_(machine),
+      services_(services),
+      startup_(startup) {}
+
+void ReadingProgram::showRgbQuestionScreen() {
+  raster.setPictureOrigin(0, 0);
+  raster.setPictureClip(200);  // so that the line at y 160 shows
+  text.setTextWindow(0, 40, 0, 25);
+  text.setTextColour();
+  text.clearTextWindow();
+  pictures.drawPicture(picture::questionPicture, runtime::FillContext::banner);
+}
+
+void ReadingProgram::showCredits(std::span<const uint8_t> credits) {
+  const uint16_t top = text.window.topRow;
+  text.setTextWindow(3, 20, top, text.window.bottomRow);
+  std::array<std::span<const uint8_t>, 3> lines;
+  splitStrings(credits, lines);
+  text.setTextCursor(0, static_cast<uint16_t>(top + 4));
+  text.writeCentred(lines[0]);
+  text.writeText(std::string_view("\r\r"));
+  text.writeCentred(std::string_view("By"));
+  text.writeText(std::string_view("\r"));
+  text.writeCentred(lines[1]);
+  text.writeText(std::string_view("\r\r"));
+  text.writeCentred(lines[2]);
+}
+
+int16_t ReadingProgram::runReader(int16_t, const runtime::ArgumentVector&) {
+  const uint16_t storyBuffer = services_.allocateBlock(storyBufferBytes);
+  const uint16_t pictureBuffer = services_.allocateBlock(pictureBufferBytes);
+  if (storyBuffer == 0 || pictureBuffer == 0) {
+    throw StartFailure("not enough memory for the story and picture buffers");
+  }
+  // Before anything is loaded the picture buffer holds an empty picture, so a missing banner
+  // draws nothing.
+  machine_.memory.write(pictureBuffer, endCommand);
+  storyReader.setBuffers({storyBuffer, pictureBuffer});
+  // The credits buffer is a local of the main routine, so it lies on the stack, at the top of
+  // the stack reserve.
+  const runtime::StackReserve& reserve = startup_.stackReserve();
+  const auto creditsBuffer =
+      static_cast<uint16_t>((reserve.base + reserve.size - creditsBufferBytes - 4) & 0xFFF0);
+
+  raster.initDisplay();
+  startup_.installCriticalErrorHandler();
+  if (!raster.isPcjr()) {
+    showRgbQuestionScreen();
+    text.showPrompt(rgbQuestion);
+    if (runtime::toUpperChar(keyboard.waitKeyBlinking()) == keyY) {
+      raster.config.rgbMonitor = 0xFF;
+      raster.initDisplay();
+    }
+  }
+
+  for (;;) {
+    text.setTextWindow(0, 40, 0, 25);
+    text.setTextColour();
+    text.clearTextWindow();
+    raster.setPictureOrigin(0, 0);
+    raster.setPictureClip(136);
+    const int16_t creditsLength = services_.loadFile("credits", creditsBuffer, creditsBufferBytes);
+    services_.loadFile("banner", pictureBuffer, pictureBufferBytes);
+    pictures.drawPicture(picture::framePicture, runtime::FillContext::banner);
+    pictures.drawPicture(machine_.memory.span(pictureBuffer, pictureBufferBytes),
+                         runtime::FillContext::banner);
+    if (creditsLength > 0) {
+      showCredits(machine_.memory.span(creditsBuffer, static_cast<uint32_t>(creditsLength)));
+    }
+    text.setTextWindow(0, 40, 18, 25);
+    text.clearTextWindow();
+    text.writeCentred(helpLine);
+    const int16_t storyLength = services_.loadFile("story", storyBuffer, storyBufferBytes);
+    text.setTextCursor(0, 22);
+    text.writeCentred(anyKeyLine);
+    text.writeCentred(escLine);
+    if (keyboard.waitKey() == display::keyEscape) return 0;
+
+    text.clearTextWindow();
+    wordWrap.resetWordState();
+    storyReader.readStory(storyLength);
+
+    text.clearTextWindow();
+    text.writeCentred(againLine);
+    if (keyboard.waitKeyBlinking() != display::keyEnter) break;
+  }
+  raster.initDisplay();
+  startup_.exitProgram(0);
+}
+
+int runProgram(pc::Machine& machine, pc::Host& host, std::string_view commandTail) {
+  runtime::Services services(machine);
+  runtime::Startup startup(machine, services);
+  startup.setCommandTail(commandTail);
+  try {
+    startup.startProgram([&](int16_t count, const runtime::ArgumentVector& arguments) {
+      ReadingProgram program(machine, host, services, startup);
+      return program.runReader(count, arguments);
+    });
+  } catch (const pc::ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace tale::reader

@@ -1,0 +1,62 @@
+// The reading program: runReader owns the whole run from the first display set-up to the end,
+// with the monitor question, the title screen, the story and the final prompt. The program
+// object holds every subsystem's records, created once for the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "display/keyboard.h"
+#include "display/raster.h"
+#include "display/textwindow.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "picture/picture.h"
+#include "reader/story_reader.h"
+#include "reader/word_wrap.h"
+#include "runtime/services.h"
+#include "runtime/startup.h"
+
+namespace tale::reader {
+
+inline constexpr uint16_t creditsBufferBytes = 60;
+
+// The run cannot start: a buffer cannot be had. The one failure the reader reports.
+class StartFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The credits text cut into its three lines: each runs to its NUL or to the end of the bytes
+// read; a line that begins beyond them is empty.
+void splitStrings(std::span<const uint8_t> data, std::span<std::span<const uint8_t>> parts);
+
+class ReadingProgram {
+ public:
+  ReadingProgram(pc::Machine& machine, pc::Host& host, runtime::Services& services,
+                 runtime::Startup& startup);
+
+  int16_t runReader(int16_t argumentCount, const runtime::ArgumentVector& arguments);
+  void showRgbQuestionScreen();
+  void showCredits(std::span<const uint8_t> credits);
+
+  display::Raster raster;
+  display::TextOutput text;
+  display::Keyboard keyboard;
+  picture::PictureRenderer pictures;
+  WordWrap wordWrap;
+  StoryReader storyReader;
+
+ private:
+  pc::Machine& machine_;
+  runtime::Services& services_;
+  runtime::Startup& startup_;
+};
+
+// Runs start-up with `commandTail` and the reader behind it; the exit status.
+int runProgram(pc::Machine& machine, pc::Host& host, std::string_view commandTail);
+
+}  // namespace tale::reader

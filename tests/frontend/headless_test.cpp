@@ -1,0 +1,91 @@
+#include "frontend/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace tale::frontend {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::quoted;
+using testing::runTale;
+using testing::TempFolder;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(KeyList, NamesAndCharacters) {
+  KeyList list = parseKeyList("y,Y,esc,ENTER,comma,f10,ctrl-left,pgdn");
+  ASSERT_TRUE(list.error.empty()) << list.error;
+  ASSERT_EQ(list.keys.size(), 8u);
+  EXPECT_EQ(list.keys[0].characterCode, 'y');
+  EXPECT_EQ(list.keys[1].characterCode, 'Y');
+  EXPECT_EQ(list.keys[2].characterCode, 0x1B);
+  EXPECT_EQ(list.keys[4].characterCode, ',');
+  EXPECT_EQ(list.keys[6], (pc::KeyStroke{0x73, 0}));
+  EXPECT_TRUE(parseKeyList("").keys.empty());
+  for (const char* bad : {"esc,,enter", "bogus", "f11", "ab", ","}) {
+    EXPECT_FALSE(parseKeyList(bad).error.empty()) << bad;
+  }
+}
+
+TEST(Headless, DumpsEveryWaitAndEndsWhenTheKeysRunOut) {
+  TempFolder story;
+  story.write("story", "Once upon a time.\r");
+  TempFolder out;
+  fs::path dump = out.path() / "dump";
+  auto r = runTale("--frontend headless --keys n,space --dump " + quoted(dump.string()) + " " +
+                   quoted(story.path().string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  // The question, the title screen, and THE END, where the keys run out.
+  for (const char* name : {"001", "002", "003"}) {
+    EXPECT_EQ(fs::file_size(dump / (std::string(name) + ".vram")), 16384u) << name;
+    std::string text = slurp(dump / (std::string(name) + ".txt"));
+    EXPECT_EQ(text.size(), 25u * 41u) << name;
+  }
+  EXPECT_FALSE(fs::exists(dump / "004.txt"));
+  std::string end = slurp(dump / "003.txt");
+  EXPECT_EQ(end.substr(18 * 41, 40), "Once upon a time.                       ");
+  EXPECT_EQ(end.substr(19 * 41 + 16, 8), "THE  END");
+}
+
+TEST(Headless, PcjrDumpsItsLargerVideoMemory) {
+  TempFolder story;
+  TempFolder out;
+  auto r = runTale("--machine pcjr --keys esc --dump " + quoted(out.path().string()) + " " +
+                   quoted(story.path().string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(fs::file_size(out.path() / "001.vram"), 32768u);
+}
+
+TEST(Headless, BadCommandLinesAreOneLineErrors) {
+  TempFolder story;
+  story.write("afile", "x");
+  const std::string folder = quoted(story.path().string());
+  struct Case {
+    std::string arguments;
+  } cases[] = {
+      {"--frontend headless --keys n,bogus " + folder},
+      {"--frontend headless --dump " + quoted((story.path() / "afile").string()) + " " + folder},
+      {"--frontend headless --dump /proc/tale-cannot-be-here " + folder},
+      {"--frontend sideways " + folder},
+  };
+  for (const Case& c : cases) {
+    auto r = runTale(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace tale::frontend

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <random>
+#include <vector>
+
+#include "picture/picture.h"
+#include "picture/picture_rig.h"
+
+namespace tale::testing {
+namespace {
+
+using picture::SpanRecord;
+using runtime::FillContext;
+using Bytes = std::vector<uint8_t>;
+
+constexpr FillContext story = FillContext::storyPicture;
+// Room for about ten thousand spans: more than any picture of 160 x 200 pixels needs.
+constexpr uint16_t hugeReserve = 0xFFFF;
+
+struct FilledRun {
+  int y, left, right, relation;
+  friend bool operator==(const FilledRun&, const FilledRun&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FilledRun& r) {
+  return out << "row " << r.y << " [" << r.left << ", " << r.right << ") relation " << r.relation;
+}
+
+struct RunRecorder : picture::SpanObserver {
+  void spanStarted(const SpanRecord& span, size_t depth) override {
+    runs.push_back({span.y, span.left, span.right, span.relation});
+    deepest = std::max(deepest, depth);
+  }
+  std::vector<FilledRun> runs;
+  size_t deepest = 0;
+};
+
+// Every pixel of `area` holds the fill's value; every other pixel holds what it held before.
+// The expected memory is built pixel by pixel, the plain way the runs must match.
+void expectFilled(const PictureRig& rig, const std::vector<uint8_t>& before, uint16_t pattern,
+                  const PixelSet& area, const std::string& what) {
+  std::vector<uint8_t> expected = before;
+  for (const auto& [x, y] : area) {
+    display::PixelLocation at =
+        rig.raster.rawPixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+    uint8_t value = rig.filledValue(pattern, x, y);
+    expected[at.offset] |= at.maskIndex == 0 ? static_cast<uint8_t>(value << 4) : value;
+  }
+  const std::vector<uint8_t> actual = rig.memory();
+  if (actual == expected) return;
+  int wrong = 0;
+  for (int y = 0; y < display::rasterHeight && wrong < 5; ++y) {
+    for (int x = 0; x < display::rasterWidth && wrong < 5; ++x) {
+      display::PixelLocation at =
+          rig.raster.rawPixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      uint8_t mask = display::pixelMasks[at.maskIndex];
+      if ((actual[at.offset] & mask) != (expected[at.offset] & mask)) {
+        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is "
+                      << int(actual[at.offset] & mask) << ", expected "
+                      << int(expected[at.offset] & mask) << " (under mask " << int(mask) << ")";
+        ++wrong;
+      }
+    }
+  }
+}
+
+PixelSet block(int fromX, int toX, int fromY, int toY) {
+  PixelSet set;
+  for (int y = fromY; y <= toY; ++y) {
+    for (int x = fromX; x <= toX; ++x) set.insert({x, y});
+  }
+  return set;
+}
+
+class Fill : public ::testing::TestWithParam<DisplayKind> {};
+
+TEST_P(Fill, FollowsTheWorkedExampleRunByRun) {
+  PictureRig rig(GetParam());
+  RunRecorder recorder;
+  rig.renderer.setSpanObserver(&recorder);
+  rig.renderer.drawPicture(Bytes{0xF5, 0x00, 0x00, 0x09, 0x06, 0xF0, 0x03, 0x02, 0x05, 0x02, 0xF4,
+                                 0x00, 0x04, 0x03, 0xFF},
+                           story);
+  const std::vector<FilledRun> expected = {
+      {3, 1, 9, 0xFF}, {2, 1, 3, 1}, {1, 1, 9, 1}, {2, 6, 9, 2}, {4, 1, 9, 2}, {5, 1, 9, 2},
+  };
+  EXPECT_EQ(recorder.runs, expected);
+  EXPECT_EQ(recorder.deepest, 4u);
+  EXPECT_EQ(rig.renderer.deepestSpanCount(), 4u);
+  EXPECT_EQ(rig.renderer.spanCount(), 6u);
+  EXPECT_EQ(rig.pixel(4, 3), rig.filledValue(rig.raster.fillPattern, 4, 3));
+  EXPECT_EQ(rig.pixel(6, 2), rig.filledValue(rig.raster.fillPattern, 6, 2));
+}
+
+TEST_P(Fill, FillsTheInsideOfTheFrame) {
+  PictureRig rig(GetParam());
+  rig.renderer.drawPicture(picture::framePicture, story);
+  const auto before = rig.memory();
+  rig.raster.selectFillColour(1);  // both pattern bytes non-zero on every display
+  rig.renderer.floodFill(80, 60, story);
+  EXPECT_EQ(rig.renderer.spanCount(), 134u);
+  EXPECT_EQ(rig.renderer.deepestSpanCount(), 75u);
+  expectFilled(rig, before, rig.raster.fillPattern, block(1, 158, 1, 134), "frame");
+}
+
+TEST_P(Fill, DeepestSpanGetsNoChildren) {
+  // Room for six spans: the chains above and below the seed end five rows away.
+  const uint16_t reserve = 286;
+  PictureRig rig(GetParam(), reserve);
+  ASSERT_EQ(rig.renderer.spanCapacity(story), 6u);
+  rig.renderer.drawPicture(picture::framePicture, story);
+  const auto before = rig.memory();
+  rig.raster.selectFillColour(1);
+  rig.renderer.floodFill(80, 60, story);
+  expectFilled(rig, before, rig.raster.fillPattern, block(1, 158, 55, 65), "six spans");
+  EXPECT_EQ(rig.renderer.deepestSpanCount(), 6u);
+
+  // The banner's fill starts from a shallower call chain: 14 spans fit.
+  PictureRig banner(GetParam(), reserve);
+  ASSERT_EQ(banner.renderer.spanCapacity(FillContext::banner), 14u);
+  banner.renderer.drawPicture(picture::framePicture, FillContext::banner);
+  banner.raster.selectFillColour(1);
+  banner.renderer.floodFill(80, 60, FillContext::banner);
+  expectFilled(banner, before, banner.raster.fillPattern, block(1, 158, 47, 73), "banner");
+}
+
+TEST_P(Fill, ReachesTheEdgesOfTheView) {
+  // No outline at all: the view's edges bound the area, the seed at x 0 gives `left` 0.
+  PictureRig rig(GetParam());
+  RunRecorder recorder;
+  rig.renderer.setSpanObserver(&recorder);
+  const auto before = rig.memory();
+  rig.raster.selectFillColour(0);
+  rig.renderer.floodFill(0, 60, story);
+  ASSERT_FALSE(recorder.runs.empty());
+  EXPECT_EQ(recorder.runs.front(), (FilledRun{60, 0, 160, 0xFF}));
+  expectFilled(rig, before, rig.raster.fillPattern, block(0, 159, 0, 135), "open view");
+}
+
+TEST_P(Fill, DoesNothingWhereItCannotStart) {
+  struct Case {
+    const char* name;
+    uint16_t colour, x, y;
+  };
+  const Case cases[] = {
+      {"seed on the outline", 1, 0, 60},
+      {"seed right of the view", 1, 160, 60},
+      {"seed at 255", 1, 255, 60},
+      {"seed below the view", 1, 80, 136},
+      {"colour 15 is no pattern", 15, 80, 60},
+  };
+  for (const Case& c : cases) {
+    PictureRig rig(GetParam());
+    rig.renderer.drawPicture(picture::framePicture, story);
+    const auto before = rig.memory();
+    rig.raster.selectFillColour(c.colour);
+    rig.renderer.floodFill(c.x, c.y, story);
+    EXPECT_EQ(rig.memory(), before) << c.name;
+    EXPECT_EQ(rig.renderer.spanCount(), 0u) << c.name;
+  }
+}
+
+TEST_P(Fill, AFilledPixelIsSet) {
+  PictureRig rig(GetParam());
+  rig.renderer.drawPicture(picture::framePicture, story);
+  rig.raster.selectFillColour(4);
+  rig.renderer.floodFill(80, 60, story);
+  const auto before = rig.memory();
+  for (uint16_t colour = 0; colour < 16; ++colour) {
+    rig.raster.selectFillColour(colour);
+    rig.renderer.floodFill(80, 61, story);
+    EXPECT_EQ(rig.memory(), before) << colour;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDisplays, Fill, ::testing::ValuesIn(allDisplayKinds),
+                         [](const auto& info) { return kindName(info.param); });
+
+TEST(Fill, RgbOddRowsTakeTheHighByte) {
+  PictureRig rig(DisplayKind::rgb);
+  rig.renderer.drawPicture(picture::framePicture, story);
+  const auto before = rig.memory();
+  // Colour 3 has no odd-row byte: those rows stay clear, yet the fill reaches every row.
+  rig.raster.selectFillColour(3);
+  ASSERT_EQ(rig.raster.fillPattern, 0x0011);
+  rig.renderer.floodFill(80, 60, story);
+  expectFilled(rig, before, 0x0011, block(1, 158, 1, 134), "colour 3");
+  EXPECT_EQ(rig.pixel(80, 60), 1);
+  EXPECT_EQ(rig.pixel(80, 61), 0);
+
+  // A later fill from an odd row is boxed in by the rows above and below.
+  const auto afterFirst = rig.memory();
+  rig.raster.selectFillColour(1);
+  rig.renderer.floodFill(80, 61, story);
+  expectFilled(rig, afterFirst, 0xDAAD, block(1, 158, 61, 61), "odd row");
+  EXPECT_EQ(rig.pixel(80, 61), 0x0D);  // 0xDA, high nibble for even x
+  EXPECT_EQ(rig.pixel(81, 61), 0x0A);
+
+  PictureRig none(DisplayKind::rgb);
+  none.raster.selectFillColour(5);
+  const auto blank = none.memory();
+  none.renderer.floodFill(80, 60, story);
+  EXPECT_EQ(none.memory(), blank);
+}
+
+// The runs against a pixel-by-pixel reading of the same row, for every start and every
+// alignment of the set pixels that stop them.
+TEST(Fill, RunsStopAtTheFirstSetPixel) {
+  for (DisplayKind kind : allDisplayKinds) {
+    for (int stopLeft : {-1, 0, 1, 6, 7}) {
+      for (int stopRight : {8, 9, 14, 15, 200}) {
+        PictureRig rig(kind);
+        for (int start = 0; start < 24; ++start) {
+          rig.raster.initDisplay();  // a clear screen
+          const int y = 41;          // odd: on RGB the high byte
+          if (stopLeft >= 0) rig.raster.plotPixel(static_cast<uint16_t>(stopLeft), y);
+          if (stopRight < 160) rig.raster.plotPixel(static_cast<uint16_t>(stopRight), y);
+          rig.raster.selectFillColour(1);
+          const uint16_t pattern = rig.raster.fillPattern;
+          const auto before = rig.memory();
+
+          int expectRight = start;
+          while (expectRight < 160 && rig.pixel(expectRight, y) == 0) ++expectRight;
+          const uint16_t right = rig.renderer.fillRunRight(static_cast<uint8_t>(start), y);
+          EXPECT_EQ(right, expectRight) << kindName(kind) << " start " << start;
+          PixelSet area = expectRight > start ? block(start, expectRight - 1, y, y) : PixelSet{};
+
+          int expectLeft = start - 1;
+          while (expectLeft >= 0 && rig.pixel(expectLeft, y) == 0) --expectLeft;
+          if (start > 0) {
+            const uint16_t left = rig.renderer.fillRunLeft(static_cast<uint8_t>(start - 1), y);
+            EXPECT_EQ(left, static_cast<uint16_t>(expectLeft)) << kindName(kind) << " " << start;
+            if (expectLeft < start - 1) {
+              PixelSet run = block(expectLeft + 1, start - 1, y, y);
+              area.insert(run.begin(), run.end());
+            }
+          }
+          expectFilled(rig, before, pattern, area, kindName(kind) + " run");
+        }
+      }
+    }
+  }
+}
+
+TEST(Fill, LeftRunPastXZeroGivesFFFF) {
+  PictureRig rig(DisplayKind::composite);
+  rig.raster.selectFillColour(2);
+  EXPECT_EQ(rig.renderer.fillRunLeft(7, 20), 0xFFFF);
+  EXPECT_EQ(rig.renderer.fillRunRight(8, 20), 160);
+  EXPECT_EQ(rig.pixel(0, 20), 0x08);
+  EXPECT_EQ(rig.pixel(159, 20), 0x08);
+  EXPECT_EQ(rig.renderer.fillRunRight(200, 20), 200);  // out of view: nothing
+  EXPECT_EQ(rig.renderer.fillPixelTest(2, 20), 0x80);  // its bits under the mask
+  EXPECT_EQ(rig.renderer.fillPixelTest(3, 20), 0x08);
+  EXPECT_EQ(rig.renderer.fillPixelTest(3, 21), 0);
+  EXPECT_EQ(rig.renderer.fillPixelTest(160, 21), 0xFFFF);
+  EXPECT_EQ(rig.renderer.fillPixelTest(3, 136), 0xFFFF);
+}
+
+TEST(Fill, OtherOriginsStayInView) {
+  struct Case {
+    uint16_t originX;
+    int firstColumn, lastColumn;  // on the screen
+  };
+  // Moved right, the view's edge stops the runs; moved left, x 160 of the fill's own does.
+  // An odd shift puts the fill's x 160 inside a byte, whose other pixel must stay clear.
+  const Case cases[] = {{10, 10, 159},
+                        {static_cast<uint16_t>(-10), 0, 149},
+                        {1, 1, 159},
+                        {static_cast<uint16_t>(-11), 0, 148}};
+  for (DisplayKind kind : allDisplayKinds) {
+    for (const Case& c : cases) {
+      PictureRig rig(kind);
+      rig.raster.setPictureOrigin(c.originX, 0);
+      const auto before = rig.memory();
+      rig.raster.selectFillColour(1);
+      rig.renderer.floodFill(50, 60, story);
+      // The patterns land by screen column.
+      PixelSet area = block(c.firstColumn, c.lastColumn, 0, 135);
+      expectFilled(rig, before, rig.raster.fillPattern, area,
+                   kindName(kind) + " origin " + std::to_string(c.originX));
+    }
+  }
+}
+
+TEST(Fill, RasterOfAnotherMachineIsLeftAlone) {
+  // A raster told it is a PCjr while the adapter is a CGA: the fill must not step through
+  // memory that is not there.
+  PictureRig rig(DisplayKind::composite);
+  rig.raster.config.modelByte = pc::modelPcjr;
+  rig.raster.selectFillColour(1);
+  const auto before = rig.memory();
+  rig.renderer.floodFill(80, 60, story);
+  EXPECT_EQ(rig.memory(), before);
+}
+
+// The 4-connected clear pixels around the seed, by a plain breadth-first search.
+PixelSet regionAround(const PictureRig& rig, int seedX, int seedY, int limitY) {
+  PixelSet seen;
+  if (rig.pixel(seedX, seedY) != 0) return seen;
+  std::deque<std::pair<int, int>> queue = {{seedX, seedY}};
+  seen.insert({seedX, seedY});
+  while (!queue.empty()) {
+    auto [x, y] = queue.front();
+    queue.pop_front();
+    const std::pair<int, int> next[] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (auto [nx, ny] : next) {
+      if (nx < 0 || nx >= 160 || ny < 0 || ny >= limitY) continue;
+      if (rig.pixel(nx, ny) != 0 || seen.contains({nx, ny})) continue;
+      seen.insert({nx, ny});
+      queue.push_back({nx, ny});
+    }
+  }
+  return seen;
+}
+
+TEST(Fill, ColoursExactlyTheConnectedRegion) {
+  std::mt19937 random(20240611);
+  auto below = [&random](int n) { return static_cast<uint8_t>(random() % n); };
+  for (DisplayKind kind : allDisplayKinds) {
+    for (int round = 0; round < 60; ++round) {
+      PictureRig rig(kind, hugeReserve);
+      // A few outlines, some reaching out of the view.
+      Bytes bytes;
+      const int shapes = 3 + below(10);
+      for (int s = 0; s < shapes; ++s) {
+        switch (below(3)) {
+          case 0:
+            bytes.insert(bytes.end(), {0xF0, below(180), below(150), below(180), below(150),
+                                       below(180), below(150)});
+            break;
+          case 1:
+            bytes.insert(bytes.end(), {0xF5, below(170), below(140), below(60), below(60)});
+            break;
+          default:
+            bytes.insert(bytes.end(), {0xF6, below(170), below(140), below(70), below(70)});
+            break;
+        }
+      }
+      bytes.push_back(0xFF);
+      rig.renderer.drawPicture(bytes, story);
+      // A seed on a clear pixel.
+      int seedX = 0;
+      int seedY = 0;
+      do {
+        seedX = below(160);
+        seedY = below(136);
+      } while (rig.pixel(seedX, seedY) != 0);
+      const PixelSet region = regionAround(rig, seedX, seedY, 136);
+      const auto before = rig.memory();
+      rig.raster.selectFillColour(1 + below(14));
+      rig.renderer.floodFill(static_cast<uint16_t>(seedX), static_cast<uint16_t>(seedY), story);
+      if (rig.raster.fillPattern == 0) continue;
+      expectFilled(rig, before, rig.raster.fillPattern, region,
+                   kindName(kind) + " round " + std::to_string(round));
+      EXPECT_LE(rig.renderer.deepestSpanCount(), rig.renderer.spanCapacity(story));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tale::testing
