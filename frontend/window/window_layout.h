@@ -3,6 +3,8 @@
 // is larger (a letterbox) or smaller than it. Sizes are in real pixels.
 #pragma once
 
+#include "screen/frame_geometry.h"
+
 namespace tale::frontend {
 
 struct PixelSize {
@@ -20,7 +22,7 @@ struct PixelRect {
 };
 
 // The largest whole scale the screen renderer offers.
-inline constexpr int maxWindowScale = 8;
+inline constexpr int maxWindowScale = screen::maxScale;
 
 // The largest whole scale, at most maxWindowScale, at which `image` fits inside `area`; 0 when
 // it does not fit even at 1.

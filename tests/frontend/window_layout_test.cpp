@@ -7,11 +7,11 @@
 namespace tale::frontend {
 namespace {
 
-// Image sizes at scale 1: 320 x 200 without aspect correction, 320 x 240 with it, and the same
-// with a border around.
-constexpr PixelSize plain{320, 200};
-constexpr PixelSize aspect{320, 240};
-constexpr PixelSize bordered{352, 264};
+// Image sizes at scale 1: 640 x 200 without aspect correction, 640 x 480 with it, and
+// 768 x 576 with the border too.
+constexpr PixelSize plain{640, 200};
+constexpr PixelSize aspect{640, 480};
+constexpr PixelSize bordered{768, 576};
 
 struct FitCase {
   PixelSize image;
@@ -23,22 +23,22 @@ struct FitCase {
 TEST(WindowLayout, ScalesByWholeNumbersAndCentres) {
   const FitCase cases[] = {
       // Exact fits.
-      {aspect, {960, 720}, 3, {0, 0, 960, 720}},
-      {plain, {640, 400}, 2, {0, 0, 640, 400}},
+      {aspect, {1280, 960}, 2, {0, 0, 1280, 960}},
+      {plain, {1280, 400}, 2, {0, 0, 1280, 400}},
       // Wider than the image: bars left and right; taller: bars above and below.
-      {aspect, {1920, 1080}, 4, {320, 60, 1280, 960}},
-      {plain, {1920, 1080}, 5, {160, 40, 1600, 1000}},
-      {aspect, {800, 1000}, 2, {80, 260, 640, 480}},
+      {aspect, {1920, 1080}, 2, {320, 60, 1280, 960}},
+      {plain, {1920, 1080}, 3, {0, 240, 1920, 600}},
+      {aspect, {800, 1000}, 1, {80, 260, 640, 480}},
       // A high-DPI window of 960 x 720 points has twice the pixels: twice the scale.
-      {aspect, {1920, 1440}, 6, {0, 0, 1920, 1440}},
-      {bordered, {2880, 1800}, 6, {384, 108, 2112, 1584}},
+      {aspect, {1920, 1440}, 3, {0, 0, 1920, 1440}},
+      {bordered, {2880, 1800}, 3, {288, 36, 2304, 1728}},
       // Odd leftovers: the extra pixel goes right and below.
-      {aspect, {961, 723}, 3, {0, 1, 960, 720}},
-      // A 4K full screen stops at the largest scale the renderer offers.
-      {aspect, {3840, 2160}, 8, {640, 120, 2560, 1920}},
+      {aspect, {1281, 963}, 2, {0, 1, 1280, 960}},
+      // An 8K full screen stops at the largest scale the renderer offers.
+      {aspect, {7680, 4320}, 8, {1280, 240, 5120, 3840}},
       // Smaller than the image: shrunk, keeping its proportions.
-      {aspect, {160, 240}, 0, {0, 60, 160, 120}},
-      {aspect, {320, 100}, 0, {93, 0, 133, 100}},
+      {aspect, {320, 480}, 0, {0, 120, 320, 240}},
+      {aspect, {640, 200}, 0, {187, 0, 266, 200}},
       {plain, {1, 1}, 0, {0, 0, 1, 1}},
       // A minimised window has nothing to draw into.
       {aspect, {0, 0}, 0, {0, 0, 0, 0}},
@@ -65,12 +65,13 @@ struct StartCase {
 
 TEST(WindowLayout, StartsAtTheLargestScaleInThreeQuartersOfTheDesktop) {
   const StartCase cases[] = {
-      {aspect, {1920, 1080}, 3},  // 1440 x 810 usable: 960 x 720
-      {plain, {1920, 1080}, 4},   // 1280 x 800
-      {aspect, {1280, 960}, 3},   // 960 x 720 usable: exactly 3
-      {aspect, {1279, 960}, 2},  {bordered, {3840, 2160}, 6},
-      {aspect, {7680, 4320}, 8},  // no more than the renderer offers
-      {aspect, {400, 300}, 1},    // a desktop too small still gets scale 1
+      {aspect, {1920, 1080}, 1},  // 1440 x 810 usable
+      {aspect, {2560, 1440}, 2},  // 1920 x 1080 usable: 1280 x 960
+      {plain, {1920, 1080}, 2},   // 1280 x 400
+      {aspect, {1707, 1280}, 2},  // 1280 x 960 usable: exactly 2
+      {aspect, {1706, 1280}, 1}, {bordered, {3840, 2160}, 2},
+      {plain, {7680, 4320}, 8},  // no more than the renderer offers
+      {aspect, {800, 600}, 1},   // a desktop too small still gets scale 1
       {aspect, {0, 0}, 1},
   };
   for (const auto& c : cases) {
