@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
@@ -133,6 +134,21 @@ TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
     EXPECT_GE(slept, wait);
     EXPECT_LT(slept, wait + 100ms);
     EXPECT_TRUE(machine.keys.empty());
+  }
+}
+
+TEST_F(WindowHostTest, NoDisplayIsOneClearError) {
+  // SDL's dummy driver draws nowhere: not a display to offer the reader.
+  EXPECT_FALSE(WindowHost::displayAvailable());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+  EXPECT_FALSE(WindowHost::displayAvailable());
+  try {
+    WindowHost host(machine, settings);
+    FAIL() << "a window opened";
+  } catch (const std::runtime_error& error) {
+    std::string message = error.what();
+    EXPECT_EQ(message.rfind("no display", 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
 }
 
