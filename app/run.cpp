@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/story_folder.h"
 #include "frontend/headless/headless_host.h"
+#include "frontend/settings.h"
+#include "frontend/terminal/terminal_host.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
@@ -59,8 +62,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     options.frontend = FrontendChoice::headless;
   }
 
+  StoryFolderChoice story = chooseStoryFolder(options.folder, TALE_BUNDLED_STORY);
+  if (!story.notice.empty()) err << story.notice << "\n";
   pc::MachineConfig config;
-  config.folder = options.folder.value_or(".");
+  config.folder = story.folder;
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
@@ -79,7 +84,26 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(keys.keys),
                                                       options.dumpFolder, dumpScreen);
     } else {
-      return usageError(err, "no window or terminal front end in this build; use --frontend headless");
+      FrontendChoice choice = options.frontend;
+      if (choice == FrontendChoice::automatic) {
+        if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+          choice = FrontendChoice::terminal;
+        } else {
+          err << "tale: no display and no terminal to read in; use --frontend headless with "
+                 "--keys to read without one\n";
+          return 2;
+        }
+      }
+      frontend::FrontendSettings settings;
+      settings.screen = options.screen;
+      settings.title = storyTitle(story.folder);
+      settings.scale = options.scale;
+      settings.fullscreen = options.fullscreen;
+      if (choice == FrontendChoice::window) {
+        return usageError(err, "this build has no window front end");
+      }
+      settings.screen.border = options.border.value_or(false);
+      host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings);
     }
     return reader::runProgram(*machine, *host, tail);
   } catch (const reader::StartFailure& failure) {

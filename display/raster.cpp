@@ -15,8 +15,8 @@ void Raster::initDisplay() {
     video.setColours(1, 0);  // palette 0: green, red, brown
     return;
   }
-  for (uint8_t i = 0; i < compositeCrtc.size(); ++i) {
-    video.out(pc::port::crtcIndex, i);
+  for (size_t i = 0; i < compositeCrtc.size(); ++i) {
+    video.out(pc::port::crtcIndex, static_cast<uint8_t>(i));
     video.out(pc::port::crtcData, compositeCrtc[i]);
   }
   // 640-dot graphics with the colour burst on, and foreground colour 15.
@@ -42,12 +42,11 @@ PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
   // caller outside the screen gets an address in video memory and never a read past the table.
   if (isPcjr()) {
     size_t row = (2u * (y / 4u)) % rowOffsets.size();
-    return {true, pc::pcjrSegment,
-            static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x), 2};
+    return {true, pc::pcjrSegment, static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x),
+            2};
   }
   size_t row = (y / 2u) % rowOffsets.size();
-  return {true, pc::cgaSegment,
-          static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
+  return {true, pc::cgaSegment, static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
           static_cast<uint8_t>(x % 2)};
 }
 
@@ -56,7 +55,8 @@ void Raster::plotPixel(uint16_t x, uint16_t y) {
   if (!at.inView) return;
   uint8_t mask = pixelMasks[at.maskIndex];
   uint8_t byte = readVideo(at);
-  writeVideo(at, plotMode == 0 ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte ^ mask));
+  writeVideo(at,
+             plotMode == 0 ? static_cast<uint8_t>(byte | mask) : static_cast<uint8_t>(byte ^ mask));
 }
 
 void Raster::setPictureOrigin(uint16_t x, uint16_t y) {

@@ -28,12 +28,12 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
-  int16_t open(std::string_view name, uint8_t access);                  // 3Dh
-  int16_t create(std::string_view name, uint16_t attributes);           // 3Ch
-  int16_t read(int16_t handle, std::span<uint8_t> buffer);              // 3Fh
-  int16_t write(int16_t handle, std::span<const uint8_t> buffer);       // 40h
-  int16_t close(int16_t handle);                                        // 3Eh
-  int16_t remove(std::string_view name);                                // 41h
+  int16_t open(std::string_view name, uint8_t access);             // 3Dh
+  int16_t create(std::string_view name, uint16_t attributes);      // 3Ch
+  int16_t read(int16_t handle, std::span<uint8_t> buffer);         // 3Fh
+  int16_t write(int16_t handle, std::span<const uint8_t> buffer);  // 40h
+  int16_t close(int16_t handle);                                   // 3Eh
+  int16_t remove(std::string_view name);                           // 41h
   // 42h: the new position, or none on failure.
   std::optional<uint32_t> seek(int16_t handle, int32_t offset, uint8_t origin);
 

@@ -13,7 +13,7 @@
 
 namespace tale::pc {
 
-inline constexpr uint8_t modelPc = 0xFF;    // a PC with a CGA
+inline constexpr uint8_t modelPc = 0xFF;  // a PC with a CGA
 inline constexpr uint8_t modelPcjr = 0xFD;
 
 struct MachineConfig {

@@ -15,7 +15,8 @@ Memory::Memory(const MemoryLayout& layout)
   uint32_t size = layout.totalParagraphs > layout.programPrefix
                       ? layout.totalParagraphs - layout.programPrefix
                       : 0;
-  blocks_.push_back({layout.programPrefix, static_cast<uint16_t>(std::min<uint32_t>(size, 0xFFFF))});
+  blocks_.push_back(
+      {layout.programPrefix, static_cast<uint16_t>(std::min<uint32_t>(size, 0xFFFF))});
 }
 
 uint16_t Memory::dataSegment() const {
@@ -87,9 +88,13 @@ void Memory::writePhysical(uint16_t segment, uint16_t offset, uint8_t value) {
   bytes_[address] = value;
 }
 
-uint8_t Memory::read(uint16_t offset) const { return span(offset, 1)[0]; }
+uint8_t Memory::read(uint16_t offset) const {
+  return span(offset, 1)[0];
+}
 
-void Memory::write(uint16_t offset, uint8_t value) { span(offset, 1)[0] = value; }
+void Memory::write(uint16_t offset, uint8_t value) {
+  span(offset, 1)[0] = value;
+}
 
 std::span<uint8_t> Memory::span(uint16_t offset, uint32_t length) {
   // The segment is 65,536 bytes from its start; the arena may end before that.

@@ -15,10 +15,10 @@ inline constexpr uint32_t paragraphBytes = 16;
 
 // Where the program lies in memory. The defaults are a 640 KB PC with DOS below the program.
 struct MemoryLayout {
-  uint32_t totalParagraphs = 0xA000;  // 640 KB
-  uint16_t programPrefix = 0x0100;    // paragraph of the program segment prefix
-  uint16_t codeParagraphs = 0x0400;   // the code of the image, between prefix and data
-  uint16_t staticParagraphs = 0x0040; // static data at the start of the data segment
+  uint32_t totalParagraphs = 0xA000;   // 640 KB
+  uint16_t programPrefix = 0x0100;     // paragraph of the program segment prefix
+  uint16_t codeParagraphs = 0x0400;    // the code of the image, between prefix and data
+  uint16_t staticParagraphs = 0x0040;  // static data at the start of the data segment
 };
 
 // A read or write outside the data segment or outside the arena: a fault of the program

@@ -13,10 +13,10 @@ namespace tale::pc {
 enum class MachineKind { cga, pcjr };
 
 namespace port {
-inline constexpr uint16_t crtcIndex = 0x3D4;    // CRT controller register number
-inline constexpr uint16_t crtcData = 0x3D5;     // CRT controller register value
-inline constexpr uint16_t modeControl = 0x3D8;  // CGA mode control
-inline constexpr uint16_t colourSelect = 0x3D9; // CGA colour select
+inline constexpr uint16_t crtcIndex = 0x3D4;     // CRT controller register number
+inline constexpr uint16_t crtcData = 0x3D5;      // CRT controller register value
+inline constexpr uint16_t modeControl = 0x3D8;   // CGA mode control
+inline constexpr uint16_t colourSelect = 0x3D9;  // CGA colour select
 }  // namespace port
 
 namespace modebit {
@@ -24,7 +24,7 @@ inline constexpr uint8_t highBandwidth = 0x01;  // 80-column text clock
 inline constexpr uint8_t graphics = 0x02;       // graphics instead of text
 inline constexpr uint8_t burstOff = 0x04;       // colour burst disabled (grey on composite)
 inline constexpr uint8_t videoEnable = 0x08;
-inline constexpr uint8_t hires = 0x10;          // 640-dot graphics
+inline constexpr uint8_t hires = 0x10;  // 640-dot graphics
 inline constexpr uint8_t blink = 0x20;
 }  // namespace modebit
 

@@ -2,6 +2,7 @@
 // above and below each run scanned depth first with an explicit stack of span records whose
 // depth the stack reserve bounds.
 #include <algorithm>
+#include <cstring>
 
 #include "picture/picture.h"
 
@@ -11,6 +12,21 @@ namespace {
 constexpr uint16_t notFillable = 0xFFFF;
 constexpr uint8_t highNibble = 0xF0;
 constexpr uint8_t lowNibble = 0x0F;
+
+// Eight clear bytes at once take eight copies of the pattern byte: the same as filling them
+// byte by byte, in an eighth of the steps.
+constexpr int wordBytes = 8;
+bool wordClear(const uint8_t* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word == 0;
+}
+void fillWord(uint8_t* bytes, uint64_t pattern) {
+  std::memcpy(bytes, &pattern, sizeof pattern);
+}
+uint64_t repeated(uint8_t pattern) {
+  return pattern * 0x0101010101010101ull;
+}
 }  // namespace
 
 PictureRenderer::PictureRenderer(display::Raster& raster, uint16_t reserveSize)
@@ -86,6 +102,11 @@ uint16_t PictureRenderer::fillRunRight(uint8_t x, uint8_t y) {
   size_t offset = at.offset;
   if (at.maskIndex == 2) {
     // PCjr: a byte a pixel.
+    while (cx + wordBytes <= high && wordClear(&bytes[offset])) {
+      fillWord(&bytes[offset], repeated(pattern));
+      cx += wordBytes;
+      offset += wordBytes;
+    }
     while (cx < high && bytes[offset] == 0) {
       bytes[offset++] = pattern;
       ++cx;
@@ -102,6 +123,12 @@ uint16_t PictureRenderer::fillRunRight(uint8_t x, uint8_t y) {
       }
     }
     while (cx < high) {
+      if (cx + 2 * wordBytes <= high && wordClear(&bytes[offset])) {
+        fillWord(&bytes[offset], repeated(pattern));
+        cx += 2 * wordBytes;
+        offset += wordBytes;
+        continue;
+      }
       const uint8_t b = bytes[offset];
       if (b == 0 && cx + 1 < high) {
         // Both pixels clear: the pattern byte goes in whole.
@@ -133,6 +160,11 @@ uint16_t PictureRenderer::fillRunLeft(uint8_t x, uint8_t y) {
   // Signed, so that a step left of the row's first byte is a value and not a pointer.
   int offset = at.offset;
   if (at.maskIndex == 2) {
+    while (cx - (wordBytes - 1) >= low && wordClear(&bytes[offset - (wordBytes - 1)])) {
+      fillWord(&bytes[offset - (wordBytes - 1)], repeated(pattern));
+      cx -= wordBytes;
+      offset -= wordBytes;
+    }
     while (cx >= low && bytes[offset] == 0) {
       bytes[offset--] = pattern;
       --cx;
@@ -150,6 +182,12 @@ uint16_t PictureRenderer::fillRunLeft(uint8_t x, uint8_t y) {
       }
     }
     while (!stopped && cx >= low) {
+      if (cx - (2 * wordBytes - 1) >= low && wordClear(&bytes[offset - (wordBytes - 1)])) {
+        fillWord(&bytes[offset - (wordBytes - 1)], repeated(pattern));
+        cx -= 2 * wordBytes;
+        offset -= wordBytes;
+        continue;
+      }
       const uint8_t b = bytes[offset];
       if (b == 0 && cx - 1 >= low) {
         bytes[offset--] = pattern;

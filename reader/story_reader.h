@@ -27,8 +27,12 @@ class StoryReader {
 
   StoryReader(pc::Memory& memory, runtime::Services& services, display::TextOutput& text,
               display::Keyboard& keyboard, picture::PictureRenderer& pictures, WordWrap& wordWrap)
-      : memory_(memory), services_(services), text_(text), keyboard_(keyboard),
-        pictures_(pictures), wordWrap_(wordWrap) {}
+      : memory_(memory),
+        services_(services),
+        text_(text),
+        keyboard_(keyboard),
+        pictures_(pictures),
+        wordWrap_(wordWrap) {}
 
   void setBuffers(Buffers buffers) { buffers_ = buffers; }
 

@@ -7,9 +7,13 @@ constexpr uint8_t lastColumn = 39;  // the story window is always 40 columns wid
 constexpr uint8_t noBlank = 40;
 constexpr uint16_t carriageReturn = 13;
 
-uint8_t lowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t lowByte(int32_t value) {
+  return static_cast<uint8_t>(value & 0xFF);
+}
 
-bool endsSentence(uint8_t c) { return c == '.' || c == '!' || c == '?'; }
+bool endsSentence(uint8_t c) {
+  return c == '.' || c == '!' || c == '?';
+}
 }  // namespace
 
 void WordWrap::resetWordState() {

@@ -45,7 +45,9 @@ int16_t Services::readFile(int16_t handle, uint16_t buffer, uint16_t count) {
   return machine_.files.read(handle, machine_.memory.span(buffer, count));
 }
 
-int16_t Services::closeFile(int16_t handle) { return machine_.files.close(handle); }
+int16_t Services::closeFile(int16_t handle) {
+  return machine_.files.close(handle);
+}
 
 int16_t Services::createFile(std::string_view name, uint16_t attributes) {
   return machine_.files.create(name, attributes);
@@ -55,7 +57,9 @@ int16_t Services::writeFile(int16_t handle, uint16_t buffer, uint16_t count) {
   return machine_.files.write(handle, machine_.memory.span(buffer, count));
 }
 
-int16_t Services::deleteFile(std::string_view name) { return machine_.files.remove(name); }
+int16_t Services::deleteFile(std::string_view name) {
+  return machine_.files.remove(name);
+}
 
 SeekResult Services::seekFile(int16_t handle, uint16_t offsetLow, uint16_t offsetHigh,
                               uint16_t origin) {

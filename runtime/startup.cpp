@@ -96,7 +96,8 @@ void Startup::copyCommandTail() {
   auto tail = commandTail();
   tail[0] = length;
   for (uint8_t i = 0; i < length; ++i) {
-    tail[1 + i] = machine_.memory.readPhysical(psp, static_cast<uint16_t>(prefixTailOffset + 1 + i));
+    tail[1 + i] =
+        machine_.memory.readPhysical(psp, static_cast<uint16_t>(prefixTailOffset + 1 + i));
   }
   tail[1 + length] = 0;
 }
@@ -164,7 +165,8 @@ void Startup::exitProgram(uint16_t status) {
 std::string Startup::argumentText(size_t index) const {
   if (index >= arguments_.size() || arguments_[index] == 0) return {};
   auto text = machine_.memory.span(
-      arguments_[index], std::min<uint32_t>(staticdata::commandTailBytes, 0x10000 - arguments_[index]));
+      arguments_[index],
+      std::min<uint32_t>(staticdata::commandTailBytes, 0x10000 - arguments_[index]));
   return {text.begin(), text.begin() + static_cast<ptrdiff_t>(textLength(text))};
 }
 

@@ -76,8 +76,8 @@ void HeadlessHost::dump() {
   auto memory = machine_.video.memory();
   write(base.string() + ".vram", memory.data(), memory.size());
   renderer_.render(machine_.video, screenOptions_, image_);
-  std::string problem =
-      screen::writePng(base.string() + ".png", image_, screen::textGridText(machine_.text.shadowGrid()));
+  std::string problem = screen::writePng(base.string() + ".png", image_,
+                                         screen::textGridText(machine_.text.shadowGrid()));
   if (!problem.empty()) throw std::runtime_error(problem);
 }
 

@@ -27,10 +27,14 @@ TEST(Raster, PixelAddressesOfBothLayouts) {
     uint16_t x, y, offset;
     uint8_t mask;
   } cases[] = {
-      {pc::MachineKind::cga, 0, 0, 0x0000, 0xF0},   {pc::MachineKind::cga, 1, 1, 0x2000, 0x0F},
-      {pc::MachineKind::cga, 2, 2, 81, 0xF0},       {pc::MachineKind::cga, 159, 199, 0x3F3F, 0x0F},
-      {pc::MachineKind::pcjr, 0, 1, 0x2000, 0xFF},  {pc::MachineKind::pcjr, 0, 2, 0x4000, 0xFF},
-      {pc::MachineKind::pcjr, 0, 3, 0x6000, 0xFF},  {pc::MachineKind::pcjr, 0, 4, 160, 0xFF},
+      {pc::MachineKind::cga, 0, 0, 0x0000, 0xF0},
+      {pc::MachineKind::cga, 1, 1, 0x2000, 0x0F},
+      {pc::MachineKind::cga, 2, 2, 81, 0xF0},
+      {pc::MachineKind::cga, 159, 199, 0x3F3F, 0x0F},
+      {pc::MachineKind::pcjr, 0, 1, 0x2000, 0xFF},
+      {pc::MachineKind::pcjr, 0, 2, 0x4000, 0xFF},
+      {pc::MachineKind::pcjr, 0, 3, 0x6000, 0xFF},
+      {pc::MachineKind::pcjr, 0, 4, 160, 0xFF},
       {pc::MachineKind::pcjr, 159, 199, 0x7F3F, 0xFF},
   };
   for (const Case& c : cases) {
@@ -49,8 +53,8 @@ TEST(Raster, ClipsAndKeepsLowBytes) {
   struct Case {
     uint16_t x, y;
     bool inView;
-  } cases[] = {{160, 0, false}, {261, 10, true}, {0xFFFF, 10, false}, {0, 135, true},
-               {0, 136, false}, {0x100 + 5, 0x100 + 3, true}};
+  } cases[] = {{160, 0, false}, {261, 10, true}, {0xFFFF, 10, false},
+               {0, 135, true},  {0, 136, false}, {0x100 + 5, 0x100 + 3, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(f.raster.pixelAddress(c.x, c.y).inView, c.inView) << c.x << "," << c.y;
   }

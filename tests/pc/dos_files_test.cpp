@@ -13,7 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-std::span<uint8_t> bytes(std::array<uint8_t, 64>& buffer) { return buffer; }
+std::span<uint8_t> bytes(std::array<uint8_t, 64>& buffer) {
+  return buffer;
+}
 
 TEST(DosFiles, MatchesNamesRegardlessOfCaseFirstInSortedOrder) {
   TempFolder folder;
@@ -35,8 +37,8 @@ TEST(DosFiles, RefusesNamesThatLeaveTheFolder) {
   fs::create_symlink(outside.path() / "secret", folder.path() / "LINK.PIC");
   fs::create_symlink(folder.path() / "inner", folder.path() / "GOOD.PIC");
   DosFiles files(folder.path());
-  for (const char* name : {"../secret", "/etc/passwd", "a\\b", "C:STORY", "..", ".", "",
-                           "LINK.PIC"}) {
+  for (const char* name :
+       {"../secret", "/etc/passwd", "a\\b", "C:STORY", "..", ".", "", "LINK.PIC"}) {
     EXPECT_FALSE(files.resolve(name).has_value()) << name;
     EXPECT_EQ(files.open(name, 0), -1) << name;
   }

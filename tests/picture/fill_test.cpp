@@ -125,6 +125,31 @@ TEST_P(Fill, DeepestSpanGetsNoChildren) {
   expectFilled(banner, before, banner.raster.fillPattern, block(1, 158, 47, 73), "banner");
 }
 
+TEST_P(Fill, TinyReservesFillTheSeedRunOrNothing) {
+  struct Case {
+    uint16_t reserve;
+    FillContext context;
+    size_t capacity;
+    PixelSet area;
+  };
+  const Case cases[] = {
+      {256, story, 1, block(1, 158, 60, 60)},
+      {255, story, 0, {}},
+      {206, FillContext::banner, 1, block(1, 158, 60, 60)},
+      {100, FillContext::banner, 0, {}},
+  };
+  for (const Case& c : cases) {
+    PictureRig rig(GetParam(), c.reserve);
+    ASSERT_EQ(rig.renderer.spanCapacity(c.context), c.capacity) << c.reserve;
+    rig.renderer.drawPicture(picture::framePicture, c.context);
+    const auto before = rig.memory();
+    rig.raster.selectFillColour(1);
+    rig.renderer.floodFill(80, 60, c.context);
+    expectFilled(rig, before, rig.raster.fillPattern, c.area,
+                 "reserve " + std::to_string(c.reserve));
+  }
+}
+
 TEST_P(Fill, ReachesTheEdgesOfTheView) {
   // No outline at all: the view's edges bound the area, the seed at x 0 gives `left` 0.
   PictureRig rig(GetParam());

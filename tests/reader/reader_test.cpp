@@ -53,8 +53,7 @@ TEST(Reader, MonitorAnswers) {
   struct Case {
     std::string key;
     uint8_t colourSelect;
-  } cases[] = {{"y", 0x01}, {"Y", 0x01}, {"n", 0x3F}, {"enter", 0x3F}, {"esc", 0x3F},
-               {"f1", 0x3F}};
+  } cases[] = {{"y", 0x01}, {"Y", 0x01}, {"n", 0x3F}, {"enter", 0x3F}, {"esc", 0x3F}, {"f1", 0x3F}};
   for (const Case& c : cases) {
     ReaderRun r;
     r.run({c.key, "esc"});
@@ -218,7 +217,8 @@ TEST(Reader, CreditsEdgeCases) {
       // Exactly 20 characters: the cursor moves on and the rest stand one row lower.
       {"TwentyCharactersLong\0A\0B\0"s, {{4, "   TwentyCharactersLong"}, {7, "            By"}}},
       // Longer than 20: starts at column 0 of its window and wraps.
-      {"A title that is far too long\0x\0y\0"s, {{4, "   A title that is far"}, {5, "   too long"}}},
+      {"A title that is far too long\0x\0y\0"s,
+       {{4, "   A title that is far"}, {5, "   too long"}}},
   };
   for (const Case& c : cases) {
     ReaderRun r;

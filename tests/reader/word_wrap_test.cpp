@@ -17,8 +17,11 @@ using testing::rowTrimmed;
 
 // The story window of the reader, with a word wrap over it and a key for every page turn.
 struct StoryWindow {
-  StoryWindow() : raster(machine), text(machine.text), keyboard(machine, host, raster, text.window),
-                  wordWrap(text, keyboard) {
+  StoryWindow()
+      : raster(machine),
+        text(machine.text),
+        keyboard(machine, host, raster, text.window),
+        wordWrap(text, keyboard) {
     raster.initDisplay();
     text.setTextWindow(0, 40, 18, 25);
     text.setTextColour();
@@ -48,7 +51,9 @@ struct StoryWindow {
   std::vector<std::vector<std::string>> pages;
 };
 
-std::string letters(size_t n, char c = 'a') { return std::string(n, c); }
+std::string letters(size_t n, char c = 'a') {
+  return std::string(n, c);
+}
 
 TEST(WordWrap, WordThatWouldReachTheLastColumnMoves) {
   struct Case {

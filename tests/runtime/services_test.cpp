@@ -14,9 +14,9 @@ using testing::TempFolder;
 class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
-    machine.memory.resize(machine.memory.programPrefix(),
-                          static_cast<uint16_t>(machine.memory.imageEnd() -
-                                                machine.memory.programPrefix()));
+    machine.memory.resize(
+        machine.memory.programPrefix(),
+        static_cast<uint16_t>(machine.memory.imageEnd() - machine.memory.programPrefix()));
   }
   std::string bytesAt(uint16_t offset, size_t length) {
     auto s = machine.memory.span(offset, static_cast<uint32_t>(length));
@@ -103,8 +103,8 @@ TEST_F(ServicesTest, AllocateBlockRoundsToParagraphs) {
 TEST_F(ServicesTest, BlocksMustLieWithinTheSixtyFourKilobyteWindow) {
   // The first block begins one header paragraph behind the static data; a block that ends
   // exactly 4,096 paragraphs from the data segment's start is the largest accepted.
-  uint16_t first = static_cast<uint16_t>(machine.memory.imageEnd() + 1 -
-                                         machine.memory.dataSegment());
+  uint16_t first =
+      static_cast<uint16_t>(machine.memory.imageEnd() + 1 - machine.memory.dataSegment());
   uint32_t fits = (4096u - first) * 16;
   uint16_t exact = services.allocateBlock(static_cast<uint16_t>(fits));
   EXPECT_EQ(exact, first * 16);

@@ -9,7 +9,8 @@ namespace tale::testing {
 
 inline std::string rowText(const pc::TextGrid& grid, int row) {
   std::string line;
-  for (uint8_t c : grid[static_cast<size_t>(row)]) line.push_back(c == 0 ? ' ' : static_cast<char>(c));
+  for (uint8_t c : grid[static_cast<size_t>(row)])
+    line.push_back(c == 0 ? ' ' : static_cast<char>(c));
   return line;
 }
 

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Times whole headless runs of the tale process on a small story with three pictures: to its
+# first key wait, and through every page; prints wall time and peak memory of each.
+set -euo pipefail
+tale=${1:-$(dirname "$0")/../build/tale}
+story=$(mktemp -d)
+trap 'rm -rf "$story"' EXIT
+printf 'A Bench Story\0Nobody\0Timed\0' >"$story/credits"
+printf '\xF6\x50\x44\x30\x20\xF4\x0C\x50\x44\xFF' >"$story/banner"
+printf '\xF5\x10\x20\x40\x30\xF4\x03\x20\x30\xF6\x60\x40\x20\x18\xF4\x09\x60\x40\xFF' >"$story/A.PIC"
+printf '\xF0\x00\x60\x9F\x60\xF4\x02\x50\x70\xF4\x0B\x50\x10\xFF' >"$story/B.PIC"
+printf '\xF6\x50\x44\x40\x30\xF4\x04\x50\x44\xFF' >"$story/C.PIC"
+sentence='The quick brown fox jumps over the lazy dog again and again. '
+text=''
+for page in 0 1 2 3 4 5 6 7 8 9; do
+  case $page in 0) text+=']A[' ;; 3) text+=']B[' ;; 6) text+=']C[' ;; esac
+  text+="$sentence$sentence$sentence$sentence"$'\r'
+done
+printf '%s' "$text" >"$story/story"
+keys=n$(printf ',space%.0s' $(seq 40))
+for run in "first wait:--keys n" "whole reading:--keys $keys"; do
+  label=${run%%:*}
+  args=${run#*:}
+  start=$EPOCHREALTIME
+  # shellcheck disable=SC2086
+  /usr/bin/time -o "$story/time" -f "%M" "$tale" --frontend headless $args "$story"
+  end=$EPOCHREALTIME
+  echo "$label: $(echo "($end - $start) * 1000" | bc -l | cut -c1-5) ms, $(cat "$story/time") KB peak"
+done

@@ -1,0 +1,65 @@
+#include "frontend/terminal/frame_writer.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace tale::frontend::terminal {
+
+namespace {
+
+void appendMove(std::string& out, int column, int row) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(column + 1);
+  out += 'H';
+}
+
+}  // namespace
+
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode) {
+  std::optional<Rgb> foreground;
+  std::optional<Rgb> background;
+  bool underline = false;
+  out += "\x1b[0m";
+  for (int row = 0; row < frame.rows; ++row) {
+    appendMove(out, left, top + row);
+    for (int column = 0; column < frame.columns; ++column) {
+      const Cell& cell = frame.at(column, row);
+      if (cell.underline != underline) {
+        out += cell.underline ? "\x1b[4m" : "\x1b[24m";
+        underline = cell.underline;
+      }
+      // A blank shows no foreground, so it keeps whatever was set.
+      bool blank = cell.glyph == " " && !cell.underline;
+      if (!blank && foreground != cell.foreground) {
+        appendForeground(out, mode, cell.foreground);
+        foreground = cell.foreground;
+      }
+      if (background != cell.background) {
+        appendBackground(out, mode, cell.background);
+        background = cell.background;
+      }
+      out += cell.glyph;
+    }
+  }
+  out += "\x1b[0m";
+}
+
+void appendTooSmallNote(std::string& out, TerminalSize size) {
+  appendClearScreen(out);
+  if (size.columns <= 0 || size.rows <= 0) return;
+  std::string note = "Terminal too small: tale needs " + std::to_string(minimumTerminal.columns) +
+                     " x " + std::to_string(minimumTerminal.rows) + ".";
+  if (static_cast<int>(note.size()) > size.columns) note = "Too small";
+  note.resize(std::min<size_t>(note.size(), static_cast<size_t>(size.columns)));
+  appendMove(out, (size.columns - static_cast<int>(note.size())) / 2, (size.rows - 1) / 2);
+  out += note;
+}
+
+void appendClearScreen(std::string& out) {
+  out += "\x1b[0m\x1b[2J";
+}
+
+}  // namespace tale::frontend::terminal

@@ -1,0 +1,26 @@
+// Terminal cells to the escape-sequence text that draws them: cursor moves, SGR colours
+// (only where they change) and UTF-8 glyphs. Also the note shown in a terminal too small for
+// the screen, and the sequences that take over and give back the terminal's screen.
+#pragma once
+
+#include <string>
+
+#include "frontend/terminal/screen_cells.h"
+#include "frontend/terminal/terminal_colour.h"
+#include "frontend/terminal/terminal_layout.h"
+
+namespace tale::frontend::terminal {
+
+// Draws `frame` with its top left at terminal cell (left, top), 0-based.
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode);
+
+// Clears the screen and writes a short note, cut to fit.
+void appendTooSmallNote(std::string& out, TerminalSize size);
+
+void appendClearScreen(std::string& out);
+
+// Alternate screen, cursor hidden, attributes reset; and back.
+inline constexpr const char* enterScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+inline constexpr const char* leaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+}  // namespace tale::frontend::terminal

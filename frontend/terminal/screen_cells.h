@@ -1,0 +1,58 @@
+// The screen as terminal cells: the picture area sampled down into half-block cells, and the
+// text of the shadow text grid as real characters in the colours that the screen image shows
+// for them, so that the story stays readable at any scale.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/terminal_colour.h"
+#include "frontend/terminal/terminal_layout.h"
+#include "pc/bios_text.h"
+#include "screen/screen_image.h"
+
+namespace tale::frontend::terminal {
+
+struct Cell {
+  std::string glyph = " ";  // UTF-8
+  Rgb foreground{};
+  Rgb background{};
+  bool underline = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// The cells of the composition, layout.width wide and pictureRows + textRowCount high, from
+// the composition's top left.
+struct CellFrame {
+  int columns = 0;
+  int rows = 0;
+  std::vector<Cell> cells;
+  Cell& at(int column, int row) { return cells[static_cast<size_t>(row) * columns + column]; }
+  const Cell& at(int column, int row) const {
+    return cells[static_cast<size_t>(row) * columns + column];
+  }
+};
+
+// `image` is the whole screen without a border (any size: its 200 lines and 640 grid dots are
+// scaled), `text` what the BIOS drew where, `shift` how far the picture stands right of its
+// place in grid dots (screen::horizontalShift). The layout must not be too small.
+CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
+                       const TerminalLayout& layout, int shift = 0);
+
+// What the image shows in one text cell: the colour of the empty dots, that of the glyph, and
+// a bottom dot row in another colour across the whole cell (the blinking cursor).
+struct CellLook {
+  Rgb background{};
+  Rgb foreground{};
+  bool underline = false;
+  Rgb underlineColour{};
+};
+CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift = 0);
+// The looks of a whole row, with the text colours that its characters share.
+std::array<CellLook, pc::textColumns> looksOfTextRow(const screen::Image& image,
+                                                     const pc::TextGrid& text, int row,
+                                                     int shift = 0);
+
+}  // namespace tale::frontend::terminal

@@ -1,0 +1,69 @@
+// The terminal front end: shows the emulated screen in the terminal it runs in (the picture in
+// 24-bit or 256-colour half blocks, the text as real characters) and takes the PC's keys from
+// it. It sleeps in poll() while the program waits, and gives the terminal back on every way
+// out: the program's end, Ctrl+C, SIGTERM, SIGHUP, or an exception.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/settings.h"
+#include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/signal_pipe.h"
+#include "frontend/terminal/terminal_colour.h"
+#include "frontend/terminal/terminal_layout.h"
+#include "frontend/terminal/terminal_mode.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "screen/screen_image.h"
+
+namespace tale::frontend::terminal {
+
+struct TerminalHostOptions {
+  int input = STDIN_FILENO;
+  int output = STDOUT_FILENO;
+  ColourMode colours = ColourMode::trueColour;
+  std::chrono::steady_clock::duration escapeTimeout = std::chrono::milliseconds(50);
+};
+
+class TerminalHost : public pc::Host {
+ public:
+  // On standard input and output, with the colours that COLORTERM promises. Throws
+  // std::runtime_error when standard input is not a terminal.
+  TerminalHost(pc::Machine& machine, const FrontendSettings& settings);
+  TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
+               const TerminalHostOptions& options);
+
+  pc::Clock::time_point now() override { return pc::Clock::now(); }
+  void beginKeyWait(pc::KeyWait kind) override;
+  void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override;
+
+ private:
+  // Draws the screen when it or the terminal's size changed since the last time.
+  void present();
+  TerminalSize querySize() const;
+  // Puts decoded keys into the BIOS buffer; true when there were any.
+  bool deliver(pc::KeyBuffer& keys);
+  void readInput();
+
+  pc::Machine& machine_;
+  screen::ScreenOptions screenOptions_;
+  TerminalHostOptions options_;
+  // Declared before the terminal mode, so that the terminal is given back first and the
+  // signal handlers stay in place until it is.
+  SignalPipe signals_;
+  TerminalMode mode_;
+  KeyDecoder decoder_;
+  std::vector<TerminalKey> decoded_;
+  screen::ScreenRenderer renderer_;
+  screen::Image image_;
+  std::string output_;
+  bool drawn_ = false;
+  uint64_t drawnGeneration_ = 0;
+  TerminalSize drawnSize_{};
+};
+
+}  // namespace tale::frontend::terminal

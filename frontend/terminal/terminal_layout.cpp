@@ -1,0 +1,54 @@
+#include "frontend/terminal/terminal_layout.h"
+
+#include <algorithm>
+
+namespace tale::frontend::terminal {
+
+namespace {
+
+// The picture area is 136 of the screen's 200 lines, and the screen is 4:3 on the monitor,
+// so the area is 4 / (3 * 136 / 200) = 800 / 408 times as wide as high. A half-block pixel
+// is about square in the usual terminal fonts.
+constexpr int aspectWide = 800;
+constexpr int aspectHigh = 408;
+
+}  // namespace
+
+TerminalLayout layoutFor(TerminalSize size) {
+  TerminalLayout layout;
+  // Row 17 stays empty on story pages, so it is the first row to give up at 24 rows.
+  layout.textRowCount = size.rows >= 25 ? 8 : 7;
+  layout.firstTextRow = screenTextRows - layout.textRowCount;
+  int pictureRowsFree = size.rows - layout.textRowCount;
+  if (size.columns < minimumTerminal.columns || size.rows < minimumTerminal.rows) {
+    layout.tooSmall = true;
+    return layout;
+  }
+  int widthByHeight = 2 * pictureRowsFree * aspectWide / aspectHigh;
+  layout.pictureColumns = std::min(size.columns, widthByHeight);
+  layout.picturePixelRows = std::min(
+      2 * pictureRowsFree, (layout.pictureColumns * aspectHigh + aspectWide / 2) / aspectWide);
+  layout.pictureRows = (layout.picturePixelRows + 1) / 2;
+  layout.width = std::max(layout.pictureColumns, screenTextColumns);
+  layout.left = (size.columns - layout.width) / 2;
+  layout.top = (size.rows - layout.pictureRows - layout.textRowCount) / 2;
+  layout.pictureLeft = layout.left + (layout.width - layout.pictureColumns) / 2;
+  layout.textLeft = layout.left + (layout.width - screenTextColumns) / 2;
+  layout.textTop = layout.top + layout.pictureRows;
+  return layout;
+}
+
+RowSpan pictureRowsOfTextRow(const TerminalLayout& layout, int textRow) {
+  int pixelTop = textRow * layout.picturePixelRows / pictureTextRows;
+  int pixelEnd = (textRow + 1) * layout.picturePixelRows / pictureTextRows;
+  RowSpan span{pixelTop / 2, (pixelEnd + 1) / 2};
+  span.end = std::max(span.end, span.first + 1);
+  return span;
+}
+
+RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn) {
+  return {firstColumn * layout.pictureColumns / screenTextColumns,
+          endColumn * layout.pictureColumns / screenTextColumns};
+}
+
+}  // namespace tale::frontend::terminal

@@ -1,0 +1,53 @@
+// Where the screen goes in a terminal of a given size: the picture area as half-block cells
+// (one cell, two pixels stacked), scaled to fit with the monitor's 4:3 shape kept, and the
+// text rows of the story window below it as one terminal row each, all centred.
+#pragma once
+
+namespace tale::frontend::terminal {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// The smallest terminal that shows anything but a note.
+inline constexpr TerminalSize minimumTerminal{40, 11};
+
+// Screen text rows 0 to 16 form the picture area; 17 (an empty row on story pages) and 18 to
+// 24 (the story window) are the text band.
+inline constexpr int pictureTextRows = 17;
+inline constexpr int screenTextRows = 25;
+inline constexpr int screenTextColumns = 40;
+
+struct TerminalLayout {
+  bool tooSmall = false;
+  // All positions are 0-based terminal cells.
+  int left = 0;  // the whole composition: picture above, text band below
+  int top = 0;
+  int width = 0;  // max(pictureColumns, 40)
+  int pictureLeft = 0;
+  int pictureColumns = 0;  // = the picture's width in pixels
+  int picturePixelRows = 0;
+  int pictureRows = 0;  // picturePixelRows / 2, rounded up
+  int textLeft = 0;     // where the 40 columns of a text row start
+  int textTop = 0;
+  int firstTextRow = 18;  // the screen text row shown on textTop
+  int textRowCount = 7;
+  bool operator==(const TerminalLayout&) const = default;
+};
+
+TerminalLayout layoutFor(TerminalSize size);
+
+// The terminal rows (relative to the picture's top) that show screen text row `textRow` of
+// the picture area: [first, end).
+struct RowSpan {
+  int first = 0;
+  int end = 0;
+};
+RowSpan pictureRowsOfTextRow(const TerminalLayout& layout, int textRow);
+// The picture columns (relative to the picture's left) under screen text columns
+// [firstColumn, endColumn).
+RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn);
+
+}  // namespace tale::frontend::terminal

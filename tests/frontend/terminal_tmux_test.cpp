@@ -1,0 +1,121 @@
+// The terminal front end end to end: tale in a tmux pane of 80 x 24, keys sent to it, the
+// pane read back.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+class TmuxPane {
+ public:
+  explicit TmuxPane(const std::string& shellCommand)
+      : socket_("tale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
+    run(tmux() + " new-session -d -x 80 -y 24 " + quote(shellCommand));
+  }
+  ~TmuxPane() { run(tmux() + " kill-server"); }
+
+  void keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
+  std::string capture() { return run(tmux() + " capture-pane -p"); }
+  // Waits until the pane shows `text`; gives the last capture.
+  std::string waitFor(const std::string& text) {
+    std::string screen;
+    for (int i = 0; i < 100; ++i) {
+      screen = capture();
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(30ms);
+    }
+    return screen;
+  }
+
+ private:
+  std::string tmux() const { return "tmux -L " + socket_; }
+  static std::string quote(const std::string& s) { return "'" + s + "'"; }
+  static inline int counter_ = 0;
+  std::string socket_;
+};
+
+class TerminalTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tale-tmux-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "credits", std::ios::binary)
+        << std::string("The Little Cat\0A. Writer\0Third\0", 31);
+    std::ofstream(folder_ / "story", std::ios::binary)
+        << "Once upon a time there was a little cat.\r\rShe lived by the sea.";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  // tale in the pane, then its exit status, and whether the terminal's settings came back.
+  std::string command() const {
+    return std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
+           folder_.string() + "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; " +
+           "sleep 10";
+  }
+  // The question screen; false when this tale has no terminal front end.
+  bool started(TmuxPane& pane) {
+    std::string screen = pane.waitFor("(Y/N)");
+    if (screen.find("no window or terminal front end") != std::string::npos) return false;
+    EXPECT_NE(screen.find("Are you using an RGB monitor? (Y/N)"), std::string::npos) << screen;
+    return true;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
+  TmuxPane pane(command());
+  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  pane.keys("n");
+  std::string title = pane.waitFor("ESC to QUIT");
+  EXPECT_NE(title.find("The Little Cat"), std::string::npos) << title;
+  EXPECT_NE(title.find("You may press ESC to QUIT at any time."), std::string::npos) << title;
+  pane.keys("Space");
+  std::string page = pane.waitFor("Once upon");
+  EXPECT_NE(page.find("Once upon a time there was a little"), std::string::npos) << page;
+  pane.keys("Escape");
+  std::string prompt = pane.waitFor("Press ENTER");
+  EXPECT_NE(prompt.find("Press ENTER to read the story again."), std::string::npos) << prompt;
+  pane.keys("x");
+  std::string end = pane.waitFor("RESTORED");
+  EXPECT_NE(end.find("EXIT=0"), std::string::npos) << end;
+  EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
+}
+
+TEST_F(TerminalTmux, CtrlCEndsWith130AndGivesTheTerminalBack) {
+  TmuxPane pane(command());
+  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  pane.keys("C-c");
+  std::string end = pane.waitFor("RESTORED");
+  EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
+  EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
+  EXPECT_EQ(end.find("(Y/N)"), std::string::npos) << "the alternate screen was left\n" << end;
+}
+
+}  // namespace

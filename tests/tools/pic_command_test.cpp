@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "tests/tools/temp_folder.h"
+#include "tools/commands.h"
+
+namespace tale::tools {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome pic(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int status = runPicCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(PicCommand, AssemblesAndDisassemblesFiles) {
+  testing::TempFolder dir;
+  dir.write("a.txt", "rects 16,32 8,6\nfill 20 17,33\nend\n");
+  Outcome a = pic({"asm", (dir / "a.txt").string(), "-o", (dir / "A.PIC").string()});
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.err, (dir / "a.txt").string() +
+                       ":2:6: warning: fill colour 20 is above 15: the "
+                       "displays have no colour for it\n");
+  EXPECT_EQ(dir.read("A.PIC"), "\xF5\x10\x20\x08\x06\xF4\x14\x11\x21\xFF");
+
+  Outcome d = pic({"disasm", (dir / "A.PIC").string()});
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.out, "rects 16,32 8,6\nfill 20 17,33\nend\n");
+  EXPECT_EQ(pic({"disasm", (dir / "A.PIC").string(), "-o", (dir / "b.txt").string()}).status, 0);
+  EXPECT_EQ(dir.read("b.txt"), d.out);
+}
+
+TEST(PicCommand, LeavesNoOutputBehindOnAnError) {
+  testing::TempFolder dir;
+  dir.write("bad.txt", "end\n\npolyline 1,2 x\n");
+  dir.write("OLD.PIC", "old");
+  Outcome r = pic({"asm", (dir / "bad.txt").string(), "-o", (dir / "OLD.PIC").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind((dir / "bad.txt").string() + ":3:14: error: ", 0), 0u) << r.err;
+  EXPECT_EQ(dir.read("OLD.PIC"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(PicCommand, NamesAFileItCannotRead) {
+  testing::TempFolder dir;
+  for (const char* verb : {"asm", "disasm"}) {
+    Outcome r = pic({verb, (dir / "none").string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read '" + (dir / "none").string() + "'"), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  }
+}
+
+TEST(PicCommand, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> lines = {
+      {}, {"draw", "x"}, {"asm", "a.txt"}, {"disasm"}, {"disasm", "a", "b"}, {"asm", "--what"}};
+  for (const auto& args : lines) {
+    Outcome r = pic(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("tale pic"), std::string::npos) << r.err;
+  }
+  EXPECT_NE(pic({"draw"}).err.find("usage: tale pic disasm"), std::string::npos);
+}
+
+TEST(PicCommand, HelpIsAManualPage) {
+  for (const char* flag : {"--help", "-h"}) {
+    Outcome r = pic({flag});
+    EXPECT_EQ(r.status, 0);
+    for (const char* section : {"NAME", "SYNOPSIS", "TEXT FORM", "EXIT STATUS", "partial"}) {
+      EXPECT_NE(r.out.find(section), std::string::npos) << section;
+    }
+  }
+  EXPECT_EQ(pic({"asm", "--help"}).status, 0);
+}
+
+}  // namespace
+}  // namespace tale::tools

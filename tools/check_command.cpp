@@ -1,0 +1,75 @@
+// `tale check FOLDER`: what the reader would make of a story folder, in editors' message form.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <system_error>
+
+#include "tools/commands.h"
+#include "tools/story_check.h"
+
+namespace tale::tools {
+
+namespace {
+
+constexpr const char* manual =
+    "NAME\n"
+    "    tale check - check a story folder before anyone reads it\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale check FOLDER\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Reads the story folder as the reader does and reports, one line each, what it would\n"
+    "    show otherwise than meant: a missing credits, banner or story file (names are matched\n"
+    "    regardless of letter case); a story over 8,192 bytes; markers that are not closed,\n"
+    "    whose name is over 15 bytes, would leave the folder or names a missing picture;\n"
+    "    pictures over 1,024 bytes or without an end byte within them; fill colours above 15\n"
+    "    and fills that draw nothing on some display (15 on all, 5 on RGB); credits with fewer\n"
+    "    than three NUL-ended texts in their first 60 bytes or lines over 20 characters.\n"
+    "\n"
+    "OUTPUT\n"
+    "    FILE:LINE:COL: error|warning: MESSAGE   for the story text, lines ending at CR\n"
+    "    FILE: error|warning: MESSAGE            for credits and pictures; where a message is\n"
+    "                                            about one place in them it gives its byte\n"
+    "                                            offset, counted from 0\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 no errors (warnings allowed), 1 errors, 2 a bad command line.\n";
+
+int badUsage(std::ostream& err, const std::string& message) {
+  err << "tale check: " << message << " (try 'tale check --help')\n";
+  return 2;
+}
+
+}  // namespace
+
+int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App cli("tale check", "tale check");
+  cli.set_help_flag();
+  bool help = false;
+  cli.add_flag("-h,--help", help);
+  std::string folder;
+  cli.add_option("FOLDER", folder, "the story folder");
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    cli.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return badUsage(err, message);
+  }
+  if (help) {
+    out << manual;
+    return 0;
+  }
+  if (folder.empty()) return badUsage(err, "no story folder given");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    return badUsage(err, "'" + folder + "' is not a folder");
+  }
+  std::vector<Diagnostic> diagnostics = checkStoryFolder(folder);
+  for (const Diagnostic& d : diagnostics) out << formatDiagnostic(d) << "\n";
+  return hasErrors(diagnostics) ? 1 : 0;
+}
+
+}  // namespace tale::tools

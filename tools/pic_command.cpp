@@ -1,0 +1,149 @@
+// `tale pic`: pictures to their text form and back.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "tools/commands.h"
+#include "tools/file_io.h"
+#include "tools/picture_text.h"
+
+namespace tale::tools {
+
+namespace {
+
+constexpr const char* usage =
+    "usage: tale pic disasm FILE.PIC [-o FILE.txt] | tale pic asm FILE.txt -o FILE.PIC";
+
+constexpr const char* manual =
+    "NAME\n"
+    "    tale pic - pictures as text, and text as pictures\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
+    "    tale pic asm FILE.txt -o FILE.PIC\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    disasm writes the picture as text, one command a line, to FILE.txt or to standard\n"
+    "    output. It reads the bytes exactly as the reader does, so that asm gives back the very\n"
+    "    same file, however odd its bytes.\n"
+    "\n"
+    "    asm turns the text into picture bytes in FILE.PIC. A line it cannot read is reported as\n"
+    "    FILE.txt:LINE:COL: error: ..., and then no output file is written. Warnings in the same\n"
+    "    form say where the reader would take the bytes differently from what the text says: a\n"
+    "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
+    "    that continue the command above them, lines behind the end byte, a picture beyond\n"
+    "    1,024 bytes or without an end byte.\n"
+    "\n"
+    "TEXT FORM\n"
+    "    Numbers are decimal, 0 to 255; bytes are two hexadecimal digits. ';' or '#' starts a\n"
+    "    comment that runs to the end of the line. Pictures are 160 by 136 pixels: x 0 to 159,\n"
+    "    y 0 to 135.\n"
+    "\n"
+    "    polyline X,Y X,Y [X,Y ...]     lines from each point to the next\n"
+    "    rects X,Y W,H [X,Y W,H ...]    outlines from corner X,Y to corner X+W,Y+H\n"
+    "    ellipses X,Y RX,RY [...]       outlines around centre X,Y with radii RX and RY\n"
+    "    fill COLOUR [X,Y ...]          flood fills in COLOUR (0 to 15) from each seed\n"
+    "    end                            the end of the picture\n"
+    "    skip HH ...                    bytes that the reader passes over\n"
+    "    tail HH ...                    bytes behind the end byte, never read\n"
+    "    partial HH ...                 the last bytes of a picture cut off inside a command\n"
+    "\n"
+    "    Example:\n"
+    "        rects 16,32 8,6\n"
+    "        ellipses 80,64 20,10\n"
+    "        fill 3 81,64\n"
+    "        end\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 done (warnings allowed), 1 a file could not be read, written or assembled,\n"
+    "    2 a bad command line.\n";
+
+int badUsage(std::ostream& err, const std::string& message) {
+  err << "tale pic: " << message << " (try 'tale pic --help')\n";
+  return 2;
+}
+
+// Parses `tale pic VERB ...` into the input and output paths; a status when it is done.
+std::optional<int> parseVerb(const std::string& verb, const std::vector<std::string>& args,
+                             bool outputRequired, std::string& input, std::string& output,
+                             std::ostream& out, std::ostream& err) {
+  CLI::App cli("tale pic " + verb, "tale pic " + verb);
+  cli.add_option("FILE", input, "the file to read")->required();
+  auto* o = cli.add_option("-o,--output", output, "the file to write");
+  if (outputRequired) o->required();
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << manual;
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return badUsage(err, message);
+  }
+  return std::nullopt;
+}
+
+int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string input, output;
+  if (auto done = parseVerb("disasm", args, false, input, output, out, err)) return *done;
+  std::string why;
+  auto bytes = readWholeFile(input, why);
+  if (!bytes) {
+    err << "tale pic: cannot read '" << input << "': " << why << "\n";
+    return 1;
+  }
+  std::string text = disassemblePicture(*bytes);
+  if (output.empty()) {
+    out << text;
+    return 0;
+  }
+  if (!writeWholeFile(output, text, why)) {
+    err << "tale pic: cannot write '" << output << "': " << why << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string input, output;
+  if (auto done = parseVerb("asm", args, true, input, output, out, err)) return *done;
+  std::string why;
+  auto text = readWholeFile(input, why);
+  if (!text) {
+    err << "tale pic: cannot read '" << input << "': " << why << "\n";
+    return 1;
+  }
+  AssembledPicture picture =
+      assemblePicture(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+  for (Diagnostic d : picture.diagnostics) {
+    d.file = input;
+    err << formatDiagnostic(d) << "\n";
+  }
+  if (!picture.ok()) return 1;
+  std::string_view data(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size());
+  if (!writeWholeFile(output, data, why)) {
+    err << "tale pic: cannot write '" << output << "': " << why << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return badUsage(err, std::string("no verb; ") + usage);
+  const std::string& verb = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (verb == "--help" || verb == "-h" || verb == "help") {
+    out << manual;
+    return 0;
+  }
+  if (verb == "disasm") return disasm(rest, out, err);
+  if (verb == "asm") return assemble(rest, out, err);
+  return badUsage(err, "unknown verb '" + verb + "'; " + usage);
+}
+
+}  // namespace tale::tools

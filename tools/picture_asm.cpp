@@ -1,0 +1,335 @@
+// The text form of pictures back to bytes, with the warnings of what the reader would read
+// differently from what the text says.
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "tools/picture_items.h"
+#include "tools/picture_text.h"
+
+namespace tale::tools {
+
+namespace {
+
+std::string hex(uint8_t b) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[b >> 4], digits[b & 15]};
+}
+
+// One line's worth of output: its bytes, the column each came from, and what made them.
+struct Element {
+  ItemKind kind = ItemKind::skip;
+  int line = 0;
+  int column = 0;
+  std::vector<uint8_t> bytes;
+  std::vector<int> columns;
+};
+
+class LineReader {
+ public:
+  LineReader(std::string_view text, int line, std::vector<Diagnostic>& out)
+      : text_(text), line_(line), out_(out) {}
+
+  // The line as one element, or none when it holds no command or has an error.
+  std::optional<Element> read() {
+    if (atEnd()) return std::nullopt;
+    int column = here();
+    std::string word;
+    while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++])));
+    }
+    if (word.empty()) {
+      return fail(column,
+                  "expected a command (polyline, rects, ellipses, fill, "
+                  "end, skip, tail or partial)");
+    }
+    Element e;
+    e.line = line_;
+    e.column = column;
+    bool ok = true;
+    if (word == "polyline") {
+      e.kind = ItemKind::polyline;
+      emit(e, polylineByte, column);
+      ok = points(e, 2, "polyline", "a point");
+    } else if (word == "rects" || word == "ellipses") {
+      e.kind = word == "rects" ? ItemKind::rectangles : ItemKind::ellipses;
+      emit(e, word == "rects" ? rectanglesByte : ellipsesByte, column);
+      ok = points(e, 4, word.c_str(), "a new group");
+    } else if (word == "fill") {
+      e.kind = ItemKind::fill;
+      emit(e, fillByte, column);
+      ok = fillOperands(e);
+    } else if (word == "end") {
+      e.kind = ItemKind::end;
+      emit(e, endByte, column);
+    } else if (word == "skip" || word == "tail" || word == "partial") {
+      e.kind = word == "skip"   ? ItemKind::skip
+               : word == "tail" ? ItemKind::tail
+                                : ItemKind::partial;
+      ok = rawBytes(e);
+    } else {
+      return fail(column, "unknown command '" + word + "'");
+    }
+    if (!ok) return std::nullopt;
+    if (!atEnd()) return fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    return e;
+  }
+
+ private:
+  int here() const { return static_cast<int>(pos_) + 1; }
+
+  void skipBlanks() {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r'))
+      ++pos_;
+  }
+  bool atEnd() {
+    skipBlanks();
+    return pos_ >= text_.size() || text_[pos_] == ';' || text_[pos_] == '#';
+  }
+  bool atSeparator() const {
+    return pos_ >= text_.size() || text_[pos_] == ' ' || text_[pos_] == '\t' ||
+           text_[pos_] == '\r' || text_[pos_] == ';' || text_[pos_] == '#';
+  }
+
+  std::nullopt_t fail(int column, std::string message) {
+    out_.push_back({Severity::error, {}, line_, column, std::move(message)});
+    return std::nullopt;
+  }
+  bool error(int column, std::string message) {
+    fail(column, std::move(message));
+    return false;
+  }
+  void warn(int column, std::string message) {
+    out_.push_back({Severity::warning, {}, line_, column, std::move(message)});
+  }
+  static void emit(Element& e, uint8_t b, int column) {
+    e.bytes.push_back(b);
+    e.columns.push_back(column);
+  }
+
+  std::optional<uint8_t> number(const char* what) {
+    int column = here();
+    unsigned value = 0;
+    size_t start = pos_;
+    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+      if (value <= 255) value = value * 10 + static_cast<unsigned>(text_[pos_] - '0');
+      ++pos_;
+    }
+    if (pos_ == start) {
+      fail(column, std::string("expected ") + what);
+      return std::nullopt;
+    }
+    if (value > 255) {
+      fail(column, std::string(text_.substr(start, pos_ - start)) + " is more than 255");
+      return std::nullopt;
+    }
+    return static_cast<uint8_t>(value);
+  }
+
+  // One point x,y (blanks allowed around the comma); true when read.
+  bool point(Element& e) {
+    int column = here();
+    auto x = number("a number");
+    if (!x) return false;
+    skipBlanks();
+    if (pos_ >= text_.size() || text_[pos_] != ',') {
+      fail(here(), "expected ',' between the two numbers of a point");
+      return false;
+    }
+    ++pos_;
+    skipBlanks();
+    int yColumn = here();
+    auto y = number("a number after ','");
+    if (!y) return false;
+    if (!atSeparator()) {
+      fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+      return false;
+    }
+    emit(e, *x, column);
+    emit(e, *y, yColumn);
+    return true;
+  }
+
+  // The points of a polyline (group of 2 bytes, the first two untested) or of rectangles and
+  // ellipses (groups of 4 bytes, the first untested).
+  bool points(Element& e, size_t groupBytes, const char* name, const char* what) {
+    size_t count = 0;
+    while (!atEnd()) {
+      size_t at = e.bytes.size();
+      if (!point(e)) return false;
+      ++count;
+      bool groupStart = groupBytes == 2 ? count > 2 : (count % 2 == 1 && count > 1);
+      if (groupStart && e.bytes[at] >= firstCommandByte) {
+        warn(e.columns[at], "x " + std::to_string(e.bytes[at]) + " ends the " + name +
+                                ": the reader takes a byte of 240 or more here as a command, "
+                                "not " +
+                                what);
+      }
+    }
+    if (groupBytes == 2 && count < 2) return error(e.column, "a polyline needs two points or more");
+    if (groupBytes == 4 && (count == 0 || count % 2 != 0)) {
+      return error(e.column,
+                   std::string(name) + " takes groups of two pairs: x,y w,h or cx,cy rx,ry");
+    }
+    return true;
+  }
+
+  bool fillOperands(Element& e) {
+    skipBlanks();
+    int column = here();
+    auto colour = number("a colour");
+    if (!colour) return false;
+    if (!atSeparator()) return error(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    emit(e, *colour, column);
+    if (*colour > 15) {
+      warn(column, "fill colour " + std::to_string(*colour) +
+                       " is above 15: the displays have no colour for it");
+    }
+    while (!atEnd()) {
+      size_t at = e.bytes.size();
+      if (!point(e)) return false;
+      if (e.bytes[at] >= firstCommandByte) {
+        warn(e.columns[at], "seed x " + std::to_string(e.bytes[at]) +
+                                " ends the fill: the reader takes a byte of 240 or more here as "
+                                "a command, not a seed");
+      }
+    }
+    return true;
+  }
+
+  bool rawBytes(Element& e) {
+    while (!atEnd()) {
+      int column = here();
+      if (text_.substr(pos_, 2) == "0x" || text_.substr(pos_, 2) == "0X") pos_ += 2;
+      unsigned value = 0;
+      size_t start = pos_;
+      while (pos_ < text_.size() && pos_ - start < 3 &&
+             std::isxdigit(static_cast<unsigned char>(text_[pos_]))) {
+        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
+      }
+      if (pos_ == start || pos_ - start > 2 || !atSeparator()) {
+        return error(column, "expected a byte in hexadecimal, such as 0F or F2");
+      }
+      emit(e, static_cast<uint8_t>(value), column);
+    }
+    if (e.bytes.empty()) return error(e.column, "expected a byte in hexadecimal");
+    return true;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_;
+  std::vector<Diagnostic>& out_;
+};
+
+const char* continuation(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::polyline:
+      return "as another point of the polyline above";
+    case ItemKind::rectangles:
+      return "as another group of the rects above";
+    case ItemKind::ellipses:
+      return "as another group of the ellipses above";
+    case ItemKind::fill:
+      return "as another seed of the fill above";
+    default:
+      return nullptr;
+  }
+}
+
+// What the lines mean together: bytes that continue a command, lines behind the end byte, the
+// size the reader loads.
+void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
+                     std::vector<Diagnostic>& out) {
+  auto warn = [&](int line, int column, std::string message) {
+    out.push_back({Severity::warning, {}, line, column, std::move(message)});
+  };
+  bool ended = false;
+  bool warnedUnread = false;
+  size_t offset = 0;
+  const Element* previous = nullptr;
+  for (const Element& e : elements) {
+    if (e.kind == ItemKind::skip) {
+      for (size_t i = 0; i < e.bytes.size(); ++i) {
+        if (isCommandByte(e.bytes[i]) && !ended) {
+          warn(e.line, e.columns[i],
+               "byte " + hex(e.bytes[i]) +
+                   " is a command byte: the reader runs it instead of "
+                   "skipping it");
+        }
+      }
+    }
+    if (e.kind == ItemKind::tail && !ended) {
+      warn(e.line, e.column, "tail bytes before the end byte are read as commands");
+    }
+    if (ended && e.kind != ItemKind::tail && !warnedUnread) {
+      warn(e.line, e.column, "the reader stops at the end byte and never reads this");
+      warnedUnread = true;
+    }
+    if (previous && !ended && e.kind != ItemKind::partial && e.bytes[0] < firstCommandByte) {
+      if (const char* how = continuation(previous->kind)) {
+        warn(e.line, e.columns[0],
+             "byte " + hex(e.bytes[0]) + " is below F0: the reader takes it " + how);
+      }
+    }
+    if (offset <= pictureBufferSize && offset + e.bytes.size() > pictureBufferSize) {
+      size_t i = pictureBufferSize - offset;
+      warn(e.line, e.columns[i],
+           "the picture reaches beyond 1,024 bytes here: the reader loads only the first 1,024");
+    }
+    offset += e.bytes.size();
+    if (e.kind == ItemKind::end) ended = true;
+    previous = &e;
+  }
+  if (!ended) {
+    warn(lastLine, 0,
+         "the picture has no end byte: the reader reads on into whatever its buffer holds "
+         "behind it");
+  }
+}
+
+}  // namespace
+
+AssembledPicture assemblePicture(std::string_view text) {
+  AssembledPicture result;
+  std::vector<Element> elements;
+  int lineNo = 0;
+  int lastContent = 1;
+  int partialLine = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++lineNo;
+    LineReader reader(text.substr(start, end - start), lineNo, result.diagnostics);
+    if (auto e = reader.read()) {
+      if (partialLine) {
+        result.diagnostics.push_back(
+            {Severity::error,
+             {},
+             lineNo,
+             e->column,
+             "nothing may follow the partial command of line " + std::to_string(partialLine)});
+      } else {
+        if (e->kind == ItemKind::partial) partialLine = lineNo;
+        elements.push_back(std::move(*e));
+      }
+      lastContent = lineNo;
+    }
+    start = end + 1;
+  }
+  if (!result.ok()) return result;
+  warnAcrossLines(elements, lastContent, result.diagnostics);
+  std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  for (const Element& e : elements) {
+    result.bytes.insert(result.bytes.end(), e.bytes.begin(), e.bytes.end());
+  }
+  return result;
+}
+
+}  // namespace tale::tools

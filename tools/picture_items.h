@@ -1,0 +1,39 @@
+// A picture cut into the pieces that the reader's interpreter sees: commands with their groups,
+// skipped bytes, the end byte, the bytes behind it, and a command that the bytes cut short.
+// The text form and the story check both read pictures through this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tale::tools {
+
+inline constexpr uint8_t polylineByte = 0xF0;
+inline constexpr uint8_t fillByte = 0xF4;
+inline constexpr uint8_t rectanglesByte = 0xF5;
+inline constexpr uint8_t ellipsesByte = 0xF6;
+inline constexpr uint8_t endByte = 0xFF;
+// A byte at or above this where a group may begin ends the command instead.
+inline constexpr uint8_t firstCommandByte = 0xF0;
+// The reader loads no more of a picture file than this.
+inline constexpr size_t pictureBufferSize = 1024;
+
+bool isCommandByte(uint8_t b);  // one of the five bytes that the interpreter dispatches
+
+enum class ItemKind { polyline, rectangles, ellipses, fill, end, skip, tail, partial };
+
+struct PictureItem {
+  ItemKind kind;
+  size_t offset;  // of the first byte (the command byte, for a command)
+  size_t size;    // all bytes of the item, the command byte included
+};
+
+// Cuts the bytes exactly as the interpreter reads them: the first group of a command and a
+// fill's colour are taken untested, and another group follows while the next byte is below
+// 0xF0. Bytes that run out inside a command or group give a trailing `partial` item. The items
+// cover every byte, in order.
+std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes);
+
+}  // namespace tale::tools
