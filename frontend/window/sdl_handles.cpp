@@ -1,0 +1,22 @@
+#include "frontend/window/sdl_handles.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tale::frontend {
+
+SdlVideo::SdlVideo() {
+  // Full-screen windows keep the desktop's compositor running, so that switching in and out
+  // does not make the whole desktop flicker.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("no display to open a window on (") + SDL_GetError() +
+                             ")");
+  }
+}
+
+SdlVideo::~SdlVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace tale::frontend

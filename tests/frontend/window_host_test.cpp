@@ -1,0 +1,156 @@
+// The window front end on SDL's dummy video driver: keys sent as SDL events reach the key
+// buffer once each, the window's own keys do not, closing the window ends the run, and a
+// wait with no key sleeps until its deadline.
+#include "frontend/window/window_host.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "pc/key_table.h"
+
+namespace tale::frontend {
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    machine.video.setMode(4);
+  }
+  void TearDown() override { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+
+  static void pushKeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  static void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+
+  pc::Machine machine{pc::MachineConfig{}};
+  FrontendSettings settings{.title = "The Story", .scale = 2};
+};
+
+TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
+  WindowHost host(machine, settings);
+  // A space comes as a key-down and as text; Enter as a key-down only.
+  pushKeyDown(SDLK_SPACE);
+  pushText(" ");
+  pushKeyDown(SDLK_RETURN);
+  pushKeyDown(SDLK_LEFT, KMOD_LCTRL);
+  host.waitForInput(machine.keys, host.now() + 5s);
+  ASSERT_EQ(machine.keys.size(), 3u);
+  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::space));
+  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::enter));
+  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::ctrlLeft));
+}
+
+TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
+  auto folder =
+      std::filesystem::temp_directory_path() / ("tale-window-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  machine.text.setCursorPosition(1, 2);
+  machine.text.writeCharacter('H', 3, 1);
+  machine.text.setCursorPosition(1, 3);
+  machine.text.writeCharacter('i', 3, 1);
+  machine.text.setCursorPosition(3, 0);
+  machine.text.writeCharacter('!', 3, 1);
+  {
+    WindowHost host(machine, settings);
+    EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "The Story \u2014 tale");
+    pushKeyDown(SDLK_F11);
+    pushKeyDown(SDLK_RETURN, KMOD_LALT);
+    pushKeyDown(SDLK_c, KMOD_LCTRL);
+    pushKeyDown(SDLK_F12);
+    auto deadline = host.now() + 200ms;
+    host.waitForInput(machine.keys, deadline);
+    EXPECT_GE(host.now(), deadline);
+    EXPECT_TRUE(machine.keys.empty());
+
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "\n  Hi\n\n!");
+    SDL_free(clipboard);
+
+    std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId()));
+    EXPECT_EQ(title.rfind("Saved tale-", 0), 0u) << title;
+  }
+  int shots = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.size(), std::strlen("tale-YYYYMMDD-HHMMSS.png")) << name;
+    EXPECT_EQ(name.rfind("tale-", 0), 0u) << name;
+    EXPECT_GT(entry.file_size(), 0u);
+    ++shots;
+  }
+  EXPECT_EQ(shots, 1);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
+  WindowHost host(machine, settings);
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  event.window.windowID = host.windowId();
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  try {
+    host.waitForInput(machine.keys, host.now() + 5s);
+    FAIL() << "the wait returned";
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+}
+
+TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
+  settings.title.clear();
+  WindowHost host(machine, settings);
+  EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "tale");
+  for (auto wait : {0ms, 30ms, 120ms}) {
+    auto start = host.now();
+    machine.video.write(pc::cgaSegment, 0, 0x55);  // a change to draw meanwhile
+    host.waitForInput(machine.keys, start + wait);
+    auto slept = host.now() - start;
+    EXPECT_GE(slept, wait);
+    EXPECT_LT(slept, wait + 100ms);
+    EXPECT_TRUE(machine.keys.empty());
+  }
+}
+
+TEST_F(WindowHostTest, NoDisplayIsOneClearError) {
+  // SDL's dummy driver draws nowhere: not a display to offer the reader.
+  EXPECT_FALSE(WindowHost::displayAvailable());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
+  EXPECT_FALSE(WindowHost::displayAvailable());
+  try {
+    WindowHost host(machine, settings);
+    FAIL() << "a window opened";
+  } catch (const std::runtime_error& error) {
+    std::string message = error.what();
+    EXPECT_EQ(message.rfind("no display", 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace tale::frontend

@@ -1,0 +1,324 @@
+// The window front end in a real X server: tale runs a small story in Xvfb, keys come through
+// the X server as a user's would, and the screen of the server shows the title screen and the
+// story page where they belong; closing the window ends tale with status 0.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After the test headers: Xlib's macros (None, Bool, ...) would clash with their names.
+#include <X11/Xlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Waits up to `limit` for the process to end; its exit status, or none if it still runs.
+std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+// A process that is ended, if it still runs, when this goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const fs::path& folder) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    for (const auto& setting : env) putenv(const_cast<char*>(setting.c_str()));
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  ~Child() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  std::optional<int> wait(std::chrono::milliseconds limit) {
+    auto status = waitFor(pid_, limit);
+    done_ = status.has_value();
+    return status;
+  }
+  bool running() {
+    if (done_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    done_ = true;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  std::optional<int> exitStatus() const { return exitStatus_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+  std::optional<int> exitStatus_;
+};
+
+// An X server of our own on a free display, which it picks and reports through -displayfd.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (!waitFor(pid_, 2000ms)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+std::string output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
+    pclose(pipe);
+  }
+  return text;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  std::array<int, 3> at(int x, int y) const {
+    const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+std::optional<Picture> readPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
+  return picture;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's place on the screen, from xdotool's shell-style answer.
+Geometry geometryOf(const std::string& display, const std::string& window) {
+  std::string text = output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window);
+  Geometry g;
+  std::sscanf(text.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &g.x, &g.y, &g.width,
+              &g.height);
+  return g;
+}
+
+// What a window manager sends when the user closes a window: a WM_DELETE_WINDOW message.
+// Without a window manager in Xvfb, the test sends it itself, through libX11 loaded here (the
+// test binary does not link X11, SDL loads it at run time too).
+bool askToClose(const std::string& display, unsigned long window) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!x11) return false;
+  auto openDisplay = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto internAtom =
+      reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
+  auto sendEvent =
+      reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
+  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
+  auto closeDisplay = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (openDisplay && internAtom && sendEvent && flush && closeDisplay) {
+    if (Display* connection = openDisplay(display.c_str())) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = internAtom(connection, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] =
+          static_cast<long>(internAtom(connection, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      sent = sendEvent(connection, window, False, NoEventMask, &event) != 0;
+      flush(connection);
+      closeDisplay(connection);
+    }
+  }
+  dlclose(x11);
+  return sent;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool isBlack(std::array<int, 3> c) {
+  return c[0] + c[1] + c[2] < 30;
+}
+
+TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
+  if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import")) {
+    GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  }
+  Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& display = server.display();
+  const std::string x = "DISPLAY=" + display + " ";
+
+  fs::path folder = fs::temp_directory_path() / ("tale-window-xvfb-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  using namespace std::string_literals;
+  writeFile(folder / "credits", "Window Test\0A. Tester\0Third line\0"s);
+  writeFile(folder / "banner", "\xF6\x50\x44\x30\x20\xFF"s);  // an ellipse
+  // A rectangle from (16, 16) to (80, 64), filled with colour 3.
+  writeFile(folder / "ROOM.PIC", "\xF5\x10\x10\x40\x30\xF4\x03\x20\x20\xFF"s);
+  writeFile(folder / "story", "]ROOM[Once upon a time there was a window.\r"s);
+
+  // SDL, X11 and Mesa keep some allocations to the end of the process, which LeakSanitizer
+  // would report in a sanitizer build; tale's own leaks are found by the other tests.
+  Child tale({TALE_BINARY, "--frontend", "window", "--machine", "cga", folder.string()},
+             {"DISPLAY=" + display, "ASAN_OPTIONS=detect_leaks=0"}, folder);
+
+  std::string window;
+  for (auto end = std::chrono::steady_clock::now() + 5s;
+       window.empty() && std::chrono::steady_clock::now() < end;) {
+    if (!tale.running()) break;
+    std::string found = output(x + "xdotool search --name ' tale$' 2>/dev/null");
+    window = found.substr(0, found.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(50ms);
+  }
+  if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+
+  // Three quarters of 1024 x 768 hold the bordered 4:3 image (768 x 576) at scale 1.
+  Geometry g = geometryOf(display, window);
+  EXPECT_EQ(g.width, 768);
+  EXPECT_EQ(g.height, 576);
+
+  auto grab = [&](const char* name) {
+    fs::path file = folder / name;
+    std::system((x + "import -window root png:" + file.string()).c_str());
+    auto picture = readPng(file);
+    EXPECT_TRUE(picture.has_value()) << "no screenshot of the server";
+    return picture.value_or(Picture{});
+  };
+  auto key = [&](const std::string& keys) {
+    std::system((x + "xdotool key " + keys).c_str());
+    std::this_thread::sleep_for(600ms);
+  };
+  // Without a window manager the keyboard goes to the window under the pointer.
+  std::system((x + "xdotool mousemove --window " + window + " 100 100").c_str());
+  std::this_thread::sleep_for(300ms);
+
+  key("n");  // a composite monitor
+  Picture title = grab("title.png");
+  ASSERT_GE(title.width, g.x + g.width);
+  ASSERT_GE(title.height, g.y + g.height);
+  // The picture (640 x 480) lies within the border, shifted at most a few character clocks
+  // sideways; the frame's top edge is one colour from left to right on a row near its top.
+  const int left = g.x + 64;
+  const int top = g.y + 48;
+  bool frameEdge = false;
+  for (int y = top - 2; y <= top + 4 && !frameEdge; ++y) {
+    auto colour = title.at(left + 100, y);
+    if (isBlack(colour)) continue;
+    frameEdge = true;
+    for (int px = left + 80; px < left + 560; ++px) frameEdge &= title.at(px, y) == colour;
+  }
+  EXPECT_TRUE(frameEdge) << "no frame at the top of the title screen";
+  // The inside of the story's rectangle is still dark on the title screen.
+  const int insideX = left + 192;
+  const int insideY = top + 96;
+  EXPECT_TRUE(isBlack(title.at(insideX, insideY)));
+
+  key("space");
+  key("F12");  // the window's screenshot, with the picture at its natural size
+  Picture page = grab("page.png");
+  fs::path shot;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("tale-", 0) == 0) shot = entry.path();
+  }
+  ASSERT_FALSE(shot.empty()) << "F12 saved no screenshot";
+  auto natural = readPng(shot);
+  ASSERT_TRUE(natural.has_value());
+  EXPECT_EQ(natural->width, 640);
+  EXPECT_EQ(natural->height, 480);
+  auto fill = natural->at(192, 96);
+  EXPECT_FALSE(isBlack(fill));
+  EXPECT_EQ(page.at(insideX, insideY), fill) << "the filled rectangle is not in the window";
+
+  ASSERT_TRUE(askToClose(display, std::stoul(window)));
+  auto status = tale.wait(3000ms);
+  ASSERT_TRUE(status.has_value()) << "tale still runs after its window was closed";
+  EXPECT_EQ(*status, 0);
+  fs::remove_all(folder);
+}
+
+}  // namespace
