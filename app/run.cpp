@@ -12,6 +12,9 @@
 #include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
 #include "frontend/terminal/terminal_host.h"
+#ifdef TALE_HAVE_SDL2
+#include "frontend/window/window_host.h"
+#endif
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
@@ -44,6 +47,14 @@ std::string prepareDumpFolder(const std::filesystem::path& folder) {
     return "--dump: cannot write into '" + folder.string() + "'";
   }
   return {};
+}
+
+bool windowAvailable() {
+#ifdef TALE_HAVE_SDL2
+  return frontend::WindowHost::displayAvailable();
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -86,7 +97,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else {
       FrontendChoice choice = options.frontend;
       if (choice == FrontendChoice::automatic) {
-        if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        if (windowAvailable()) {
+          choice = FrontendChoice::window;
+        } else if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
           choice = FrontendChoice::terminal;
         } else {
           err << "tale: no display and no terminal to read in; use --frontend headless with "
@@ -100,10 +113,17 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
       if (choice == FrontendChoice::window) {
+#ifdef TALE_HAVE_SDL2
+        // The window shows the border by default, so that the picture shift has room.
+        settings.screen.border = options.border.value_or(true);
+        host = std::make_unique<frontend::WindowHost>(*machine, settings);
+#else
         return usageError(err, "this build has no window front end");
+#endif
+      } else {
+        settings.screen.border = options.border.value_or(false);
+        host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings);
       }
-      settings.screen.border = options.border.value_or(false);
-      host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings);
     }
     return reader::runProgram(*machine, *host, tail);
   } catch (const reader::StartFailure& failure) {

@@ -11,7 +11,7 @@ namespace tale::frontend {
 
 struct FrontendSettings {
   screen::ScreenOptions screen{};
-  std::string title;         // the story's title, the credits' first line; may be empty
+  std::string title;  // UTF-8         // the story's title, the credits' first line; may be empty
   std::optional<int> scale;  // window: whole-number scale at start; none = fit the desktop
   bool fullscreen = false;   // window: start in desktop full screen
 };

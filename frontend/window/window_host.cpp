@@ -23,11 +23,10 @@ constexpr int longestSleepMs = 60'000;
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-// The story's title is in the PC's code page, as its credits file holds it.
+// The story's title comes already in UTF-8.
 std::string windowTitle(const std::string& storyTitle) {
   if (storyTitle.empty()) return "tale";
-  auto bytes = std::span(reinterpret_cast<const uint8_t*>(storyTitle.data()), storyTitle.size());
-  return screen::cp437ToUtf8(bytes) + " \u2014 tale";
+  return storyTitle + " \u2014 tale";
 }
 
 PixelSize sizeOf(const screen::Image& image) {
