@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tests/tools/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tools/commands.h"
 
 namespace tale::tools {
