@@ -151,7 +151,12 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   std::string title = creditsTitle(folder);
-  if (title.empty()) title = std::filesystem::path(folder).filename().string();
+  if (title.empty()) {
+    // Without credits the folder's name stands for the title ("stories/moss/" too).
+    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (!named.has_filename()) named = named.parent_path();
+    title = named.filename().string();
+  }
   if (!writeWholeFile(staged->path() / "index.html", exportIndexHtml(title, pages), why) ||
       !staged->commit(why)) {
     err << "tale export: cannot write '" << output << "': " << why << "\n";
