@@ -10,16 +10,48 @@ namespace tale::app {
 namespace {
 
 constexpr const char* description =
-    "tale reads short illustrated stories of the early PC era: a title screen, then the story\n"
-    "page by page, a picture above and seven rows of text below, as a CGA on a composite or\n"
-    "RGB monitor, or a PCjr, showed them.\n\n"
-    "Keys: any key turns the page, ESC ends the story, ENTER at the end reads it again;\n"
-    "Ctrl+Left and Ctrl+Right move the picture sideways on a CGA.";
+    "NAME\n"
+    "    tale - read the short illustrated stories of the early PC era\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale [OPTIONS] [FOLDER] [-- WORD...]\n"
+    "    tale pic asm|disasm|render ...\n"
+    "    tale check FOLDER\n"
+    "    tale export FOLDER -o DIR [OPTIONS]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    A story is a folder: credits, a banner picture, the story text and its NAME.PIC\n"
+    "    pictures. tale shows the title screen, then the story page by page, a picture above\n"
+    "    and seven rows of text below, as a CGA on a composite or an RGB monitor, or a PCjr,\n"
+    "    showed it. FOLDER defaults to the current folder when it holds a story, else to the\n"
+    "    story that comes with tale. On a CGA the story first asks whether an RGB monitor is\n"
+    "    attached: Y for RGB, any other key for composite.\n"
+    "\n"
+    "KEYS\n"
+    "    any key             the next page\n"
+    "    ESC                 end the story (on the title screen: quit)\n"
+    "    ENTER               at the end, read the story again; any other key quits\n"
+    "    Ctrl+Left/Right     move the picture sideways (CGA)\n";
 
 constexpr const char* footer =
-    "The words after \"--\" are passed to the program as its DOS command tail; \"%N\" or\n"
-    "\"%$HEX\" among them sets the stack reserve size in bytes.\n\n"
-    "Exit status: 0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
+    "COMMAND TAIL\n"
+    "    The words after \"--\" are passed to the program as its DOS command tail; \"%N\" or\n"
+    "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack N does.\n"
+    "\n"
+    "SUBCOMMANDS\n"
+    "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
+    "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
+    "    tale check           what the reader would make of a folder   (tale check --help)\n"
+    "    tale export          a story as PNGs and a web page           (tale export --help)\n"
+    "\n"
+    "EXAMPLES\n"
+    "    tale path/to/story                  read a story\n"
+    "    tale --machine pcjr --frontend headless --keys space,space --dump out\n"
+    "                                        the title screen and the first two pages of\n"
+    "                                        the PCjr as files in out/\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
 
 void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
   err << "tale: " << message << " (try 'tale --help')\n";

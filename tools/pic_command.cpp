@@ -6,6 +6,7 @@
 
 #include "tools/commands.h"
 #include "tools/file_io.h"
+#include "tools/pic_render_command.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -13,15 +14,18 @@ namespace tale::tools {
 namespace {
 
 constexpr const char* usage =
-    "usage: tale pic disasm FILE.PIC [-o FILE.txt] | tale pic asm FILE.txt -o FILE.PIC";
+    "usage: tale pic disasm FILE.PIC [-o FILE.txt] | tale pic asm FILE.txt -o FILE.PIC | "
+    "tale pic render FILE.PIC -o FILE.png";
 
 constexpr const char* manual =
     "NAME\n"
-    "    tale pic - pictures as text, and text as pictures\n"
+    "    tale pic - pictures as text, text as pictures, and pictures as images\n"
     "\n"
     "SYNOPSIS\n"
     "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
     "    tale pic asm FILE.txt -o FILE.PIC\n"
+    "    tale pic render FILE.PIC -o FILE.png [--display composite|rgb|pcjr] [--frame]\n"
+    "                    [--clip 136|200] [--steps DIR] [--scale N] [--aspect on|off]\n"
     "\n"
     "DESCRIPTION\n"
     "    disasm writes the picture as text, one command a line, to FILE.txt or to standard\n"
@@ -34,6 +38,18 @@ constexpr const char* manual =
     "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
     "    that continue the command above them, lines behind the end byte, a picture beyond\n"
     "    1,024 bytes or without an end byte.\n"
+    "\n"
+    "    render draws the picture as the reader draws it, on a freshly set-up display\n"
+    "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
+    "    at scale 1 with the 4:3 aspect, 640 x 200 without, to FILE.png. The reader uses at\n"
+    "    most the first 1,024 bytes of a picture file, and so does render.\n"
+    "        --frame        draw the picture area's outline first, as every story page does\n"
+    "        --clip 200     let the picture use the whole screen instead of the 136 rows of\n"
+    "                       the picture area\n"
+    "        --steps DIR    also write 001.png, 002.png, ... into DIR, one after each drawing\n"
+    "                       command, to watch the picture build up; the last is FILE.png\n"
+    "        --scale N      whole-number scale, 1 to 8 (default 1)\n"
+    "        --aspect off   one image row a screen row, without the monitor's 4:3\n"
     "\n"
     "TEXT FORM\n"
     "    Numbers are decimal, 0 to 255; bytes are two hexadecimal digits. ';' or '#' starts a\n"
@@ -57,7 +73,7 @@ constexpr const char* manual =
     "\n"
     "EXIT STATUS\n"
     "    0 done (warnings allowed), 1 a file could not be read, written or assembled,\n"
-    "    2 a bad command line.\n";
+    "    2 a bad command line. No output file is left behind when the status is not 0.\n";
 
 int badUsage(std::ostream& err, const std::string& message) {
   err << "tale pic: " << message << " (try 'tale pic --help')\n";
@@ -143,6 +159,7 @@ int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
   if (verb == "disasm") return disasm(rest, out, err);
   if (verb == "asm") return assemble(rest, out, err);
+  if (verb == "render") return runPicRender(rest, manual, out, err);
   return badUsage(err, "unknown verb '" + verb + "'; " + usage);
 }
 

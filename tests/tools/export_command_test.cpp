@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "tests/tools/png_file.h"
+#include "tests/tools/temp_folder.h"
+#include "tools/commands.h"
+
+namespace tale::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome exportStory(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int status = runExportCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// A story with HTML's special characters in its title and text. The reader waits at the
+// monitor question (not on a PCjr), the title screen, the second marker, "THE  END" and the
+// final prompt: four screens to export.
+void writeStory(const testing::TempFolder& dir) {
+  dir.write("credits", std::string_view("Tom & <Jerry>\0by me\0third\0", 26));
+  dir.write("banner", std::string_view("\xF5\x10\x10\x20\x20\xFF", 6));
+  dir.write("A.PIC", std::string_view("\xF0\x00\x00\x9F\x87\xFF", 6));
+  dir.write("story", "]A[First page with <b> & \"quotes\".\r]A[Second page.");
+}
+
+size_t countFiles(const fs::path& folder, const std::string& extension) {
+  return static_cast<size_t>(std::count_if(
+      fs::directory_iterator(folder), fs::directory_iterator(),
+      [&](const fs::directory_entry& e) { return e.path().extension() == extension; }));
+}
+
+TEST(ExportCommand, WritesEveryScreenAndAnIndexWithTheTextsInOrder) {
+  struct Case {
+    const char* display;
+    std::vector<std::string> options;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"composite", {}, 640, 480},
+      {"rgb", {"--aspect", "off"}, 640, 200},
+      {"pcjr", {"--scale", "2", "--aspect", "off"}, 1280, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    testing::TempFolder dir;
+    writeStory(dir);
+    const fs::path out = dir / "out" / "story";  // its parent is missing too
+    std::vector<std::string> args = {dir.path().string(), "-o", out.string(), "--display",
+                                     c.display};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Outcome r = exportStory(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(countFiles(out, ".png"), 4u);  // the monitor question is left out
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 5);          // and index.html
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 1);  // no staging left
+    auto last = testing::readPngFile(out / "004.png");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->width, c.width);
+    EXPECT_EQ(last->height, c.height);
+
+    std::string html = dir.read("out/story/index.html");
+    EXPECT_NE(html.find("<title>Tom &amp; &lt;Jerry&gt;</title>"), std::string::npos);
+    EXPECT_EQ(html.find("<Jerry>"), std::string::npos);
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    std::vector<size_t> places;
+    for (const char* text :
+         {"src=\"001.png\"", "by me", "src=\"002.png\"",
+          "First page with &lt;b&gt; &amp; &quot;quotes&quot;.", "src=\"003.png\"", "Second page.",
+          "THE  END", "src=\"004.png\"", "Press ENTER to read the story again."}) {
+      places.push_back(html.find(text));
+      EXPECT_NE(places.back(), std::string::npos) << text;
+    }
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_EQ(std::count(html.begin(), html.end(), '<') - std::count(html.begin(), html.end(), '>'),
+              0);
+    EXPECT_NE(html.find("alt=\"Screen 3 of Tom &amp; &lt;Jerry&gt;"), std::string::npos);
+  }
+}
+
+TEST(ExportCommand, RefusesBadCommandLinesAndKeepsAnExistingFolderAsItWas) {
+  testing::TempFolder dir;
+  writeStory(dir);
+  dir.write("afile", "keep");
+  const std::string story = dir.path().string();
+  const std::vector<std::vector<std::string>> lines = {
+      {},
+      {story},
+      {story, "-o", (dir / "afile").string()},
+      {(dir / "none").string(), "-o", (dir / "x").string()},
+      {story, "-o", (dir / "x").string(), "--display", "vga"},
+      {story, "-o", (dir / "x").string(), "--composite", "pal"},
+      {story, "-o", (dir / "x").string(), "--scale", "0"},
+  };
+  for (const auto& args : lines) {
+    Outcome r = exportStory(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("tale export"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.read("afile"), "keep");
+  EXPECT_FALSE(fs::exists(dir / "x"));
+
+  // Into a folder that exists: the pages are added beside what it held.
+  fs::create_directory(dir / "site");
+  dir.write("site/notes.txt", "mine");
+  ASSERT_EQ(exportStory({story, "-o", (dir / "site").string()}).status, 0);
+  EXPECT_EQ(dir.read("site/notes.txt"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "site"), {}), 6);
+}
+
+TEST(ExportCommand, HelpIsAManualPage) {
+  Outcome r = exportStory({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* section : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"}) {
+    EXPECT_NE(r.out.find(section), std::string::npos) << section;
+  }
+}
+
+}  // namespace
+}  // namespace tale::tools

@@ -1,0 +1,49 @@
+#include "tools/story_export.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/cp437.h"
+#include "tests/tools/temp_folder.h"
+
+namespace tale::tools {
+namespace {
+
+TEST(StoryExport, AnswersTheQuestionTurnsEveryPageAndAlwaysEnds) {
+  testing::TempFolder dir;
+  dir.write("credits", std::string_view("T\0A\0B\0", 6));
+  dir.write("story", "One.\r]X[Two.");  // X.PIC is missing: the page still waits
+  struct Case {
+    display::DisplayKind display;
+    size_t maxWaits;
+    bool finished;
+    size_t waits, pages;
+  };
+  // Waits: question (CGA only), title, marker, "THE  END", final prompt.
+  const Case cases[] = {
+      {display::DisplayKind::composite, 10000, true, 5, 4},
+      {display::DisplayKind::rgb, 10000, true, 5, 4},
+      {display::DisplayKind::pcjr, 10000, true, 4, 4},
+      {display::DisplayKind::composite, 2, false, 3, 1},
+  };
+  for (const Case& c : cases) {
+    ExportSettings settings;
+    settings.display = c.display;
+    settings.maxWaits = c.maxWaits;
+    std::vector<std::string> texts;
+    ExportOutcome outcome =
+        readStoryThrough(dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) {
+          texts.push_back(screen::textGridText(grid));
+        });
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.finished, c.finished);
+    EXPECT_EQ(outcome.waits, c.waits);
+    ASSERT_EQ(texts.size(), c.pages);
+    EXPECT_NE(texts[0].find("Press ANY key"), std::string::npos);  // the title screen
+    if (c.finished) {
+      EXPECT_NE(texts[2].find("THE  END"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tale::tools

@@ -1,0 +1,24 @@
+// The index page of an exported story: the screens in order, each image with the text it
+// shows beside it, so that the story reads in any browser and to a screen reader.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tale::tools {
+
+struct ExportedPage {
+  std::string image;  // the PNG's file name, beside index.html
+  int width = 0;      // of the image, in pixels
+  int height = 0;
+  std::vector<std::string> lines;  // the screen's text rows, UTF-8, blank rows around cut
+};
+
+// `text` with &, <, >, " and ' as entities.
+std::string escapeHtml(std::string_view text);
+
+// The whole page; `title` (UTF-8) heads it and names it.
+std::string exportIndexHtml(std::string_view title, const std::vector<ExportedPage>& pages);
+
+}  // namespace tale::tools

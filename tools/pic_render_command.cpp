@@ -1,0 +1,126 @@
+#include "tools/pic_render_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "screen/png.h"
+#include "tools/display_choice.h"
+#include "tools/file_io.h"
+#include "tools/picture_render.h"
+#include "tools/staged_folder.h"
+
+namespace tale::tools {
+
+namespace {
+
+int badUsage(std::ostream& err, const std::string& message) {
+  err << "tale pic render: " << message << " (try 'tale pic --help')\n";
+  return 2;
+}
+
+// The banner is drawn on the title screen, whose fill has a little more room for its spans.
+runtime::FillContext contextForFile(const std::filesystem::path& file) {
+  std::string name = file.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == "banner" ? runtime::FillContext::banner : runtime::FillContext::storyPicture;
+}
+
+std::string stepName(size_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%03zu.png", number);
+  return name;
+}
+
+}  // namespace
+
+int runPicRender(const std::vector<std::string>& args, const char* manual, std::ostream& out,
+                 std::ostream& err) {
+  CLI::App cli("tale pic render", "tale pic render");
+  std::string input, output, displayName = "composite", aspect = "on", stepsFolder;
+  int clip = 136, scale = 1;
+  bool frame = false;
+  cli.add_option("FILE", input, "the picture file")->required();
+  cli.add_option("-o,--output", output, "the PNG file to write")->required();
+  cli.add_option("--display", displayName, "composite, rgb or pcjr")
+      ->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+  cli.add_flag("--frame", frame, "draw the picture area's outline first");
+  cli.add_option("--clip", clip, "the picture's lower limit: 136 or 200")
+      ->check(CLI::IsMember({136, 200}));
+  cli.add_option("--steps", stepsFolder, "write NNN.png after each command into DIR");
+  cli.add_option("--scale", scale, "whole-number scale, 1 to 8")->check(CLI::Range(1, 8));
+  cli.add_option("--aspect", aspect, "correct to the monitor's 4:3: on or off")
+      ->check(CLI::IsMember({"on", "off"}));
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << manual;
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return badUsage(err, message);
+  }
+
+  PictureRenderSettings settings;
+  settings.display = *displayKindForName(displayName);
+  settings.frame = frame;
+  settings.limitY = static_cast<uint16_t>(clip);
+  settings.context = contextForFile(input);
+  settings.screen.scale = scale;
+  settings.screen.aspect = aspect == "on";
+
+  std::string why;
+  std::error_code ec;
+  if (std::filesystem::is_directory(output, ec)) {
+    return badUsage(err, "-o: '" + output + "' is a folder");
+  }
+  auto bytes = readWholeFile(input, why);
+  if (!bytes) {
+    err << "tale pic render: cannot read '" << input << "': " << why << "\n";
+    return 1;
+  }
+  const PictureBuffer picture = loadPictureBuffer(*bytes);
+
+  std::unique_ptr<StagedFolder> steps;
+  std::optional<screen::Image> finalImage;
+  if (!stepsFolder.empty()) {
+    StagedFolder::Problem problem;
+    steps = StagedFolder::open(stepsFolder, why, problem);
+    if (!steps) {
+      if (problem == StagedFolder::Problem::notAFolder) return badUsage(err, "--steps: " + why);
+      err << "tale pic render: " << why << "\n";
+      return 1;
+    }
+    std::vector<screen::Image> images = renderPictureSteps(picture, settings);
+    for (size_t i = 0; i < images.size(); ++i) {
+      std::string problemText = screen::writePng(steps->path() / stepName(i + 1), images[i], "");
+      if (!problemText.empty()) {
+        err << "tale pic render: " << problemText << "\n";
+        return 1;
+      }
+    }
+    finalImage = std::move(images.back());
+  }
+  if (!finalImage) finalImage = renderPicture(picture, settings);
+
+  std::string problem = screen::writePng(output, *finalImage, "");
+  if (!problem.empty()) {
+    err << "tale pic render: " << problem << "\n";
+    return 1;
+  }
+  if (steps && !steps->commit(why)) {
+    std::filesystem::remove(output, ec);
+    err << "tale pic render: " << why << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tale::tools

@@ -1,0 +1,76 @@
+#include "tools/story_export.h"
+
+#include <exception>
+
+#include "pc/host.h"
+#include "pc/key_table.h"
+#include "pc/machine.h"
+#include "reader/reader.h"
+#include "tools/display_choice.h"
+
+namespace tale::tools {
+
+namespace {
+
+// Presses the keys of a reading through and hands on each screen. Time never passes: every
+// wait is answered at once, so a blinking cursor is never drawn into an image.
+class ExportHost : public pc::Host {
+ public:
+  ExportHost(const pc::Machine& machine, const ExportSettings& settings, const PageSink& sink)
+      : machine_(machine), settings_(settings), sink_(sink) {}
+
+  pc::Clock::time_point now() override { return {}; }
+
+  void beginKeyWait(pc::KeyWait) override {
+    ++waits_;
+    if (waits_ > settings_.maxWaits) throw pc::ProgramExit{0};
+    if (atQuestion()) return;
+    screen::ScreenOptions options = settings_.screen;
+    options.border = false;
+    renderer_.render(machine_.video, options, image_);
+    sink_(image_, machine_.text.shadowGrid());
+  }
+
+  void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
+    if (!keys.empty()) return;
+    char key = ' ';
+    if (atQuestion()) key = settings_.display == display::DisplayKind::rgb ? 'y' : 'n';
+    keys.push(*pc::keyStrokeForCharacter(key));
+  }
+
+  size_t waits() const { return waits_; }
+  bool capped() const { return waits_ > settings_.maxWaits; }
+
+ private:
+  // The first wait on a CGA is the monitor question.
+  bool atQuestion() const { return waits_ == 1 && settings_.display != display::DisplayKind::pcjr; }
+
+  const pc::Machine& machine_;
+  const ExportSettings& settings_;
+  const PageSink& sink_;
+  screen::ScreenRenderer renderer_;
+  screen::Image image_;
+  size_t waits_ = 0;
+};
+
+}  // namespace
+
+ExportOutcome readStoryThrough(const std::filesystem::path& folder, const ExportSettings& settings,
+                               const PageSink& sink) {
+  ExportOutcome outcome;
+  pc::MachineConfig config;
+  config.folder = folder;
+  config.kind = machineKindFor(settings.display);
+  try {
+    pc::Machine machine(config);
+    ExportHost host(machine, settings, sink);
+    reader::runProgram(machine, host, "");
+    outcome.waits = host.waits();
+    outcome.finished = !host.capped();
+  } catch (const std::exception& failure) {
+    outcome.error = failure.what();
+  }
+  return outcome;
+}
+
+}  // namespace tale::tools

@@ -1,0 +1,39 @@
+// A story read through from the title screen to the final prompt with a key pressed at every
+// wait, each screen handed on as an image and its text: what `tale export` writes out.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "display/raster.h"
+#include "pc/bios_text.h"
+#include "screen/screen_image.h"
+#include "screen/screen_options.h"
+
+namespace tale::tools {
+
+struct ExportSettings {
+  display::DisplayKind display = display::DisplayKind::composite;
+  screen::ScreenOptions screen{};  // the border is always left off
+  // A story ends long before this (it holds at most 8,192 bytes); the cap only guarantees that
+  // a run ends, whatever the reader does.
+  size_t maxWaits = 10000;
+};
+
+// Told of each screen at a key wait, in order, the monitor question's left out.
+using PageSink = std::function<void(const screen::Image& image, const pc::TextGrid& text)>;
+
+struct ExportOutcome {
+  bool finished = false;  // the reader came to its end; false when the cap stopped it
+  size_t waits = 0;       // key waits met, the monitor question's included
+  std::string error;      // the run could not start or a page could not be handed on
+};
+
+// Reads the story in `folder`: 'y' or 'n' at the monitor question (RGB or composite; the
+// PCjr asks none), then space at every wait, which at the final prompt ends the run.
+ExportOutcome readStoryThrough(const std::filesystem::path& folder, const ExportSettings& settings,
+                               const PageSink& sink);
+
+}  // namespace tale::tools

@@ -1,0 +1,14 @@
+// The story's title as the title screen shows it: the credits' first line, for the tools that
+// name a story (the export's page title).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tale::tools {
+
+// The credits' first line within the 60 bytes the reader reads, code page 437 as UTF-8, the
+// blanks around it cut; empty when there are no credits.
+std::string creditsTitle(const std::filesystem::path& folder);
+
+}  // namespace tale::tools
