@@ -1,10 +1,9 @@
 #include "app/story_folder.h"
 
-#include <array>
 #include <system_error>
 
 #include "pc/dos_files.h"
-#include "screen/cp437.h"
+#include "tools/story_title.h"
 
 namespace tale::app {
 
@@ -22,21 +21,7 @@ StoryFolderChoice chooseStoryFolder(const std::optional<std::filesystem::path>& 
 }
 
 std::string storyTitle(const std::filesystem::path& folder) {
-  pc::DosFiles files(folder);
-  int16_t handle = files.open("credits", 0);
-  if (handle < 0) return {};
-  std::array<uint8_t, 60> credits{};
-  int16_t count = files.read(handle, credits);
-  files.close(handle);
-  if (count <= 0) return {};
-  std::span<const uint8_t> bytes(credits.data(), static_cast<size_t>(count));
-  size_t length = 0;
-  while (length < bytes.size() && bytes[length] != 0) ++length;
-  std::string title = screen::cp437ToUtf8(bytes.first(length));
-  // Blanks around the title are layout, not part of it.
-  title.erase(0, title.find_first_not_of(' '));
-  title.erase(title.find_last_not_of(' ') + 1);
-  return title;
+  return tools::creditsTitle(folder);
 }
 
 }  // namespace tale::app

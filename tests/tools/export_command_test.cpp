@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "tests/tools/png_file.h"
-#include "tests/tools/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tools/commands.h"
 
 namespace tale::tools {

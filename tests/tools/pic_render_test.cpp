@@ -5,7 +5,7 @@
 
 #include "screen/colours.h"
 #include "tests/tools/png_file.h"
-#include "tests/tools/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tools/commands.h"
 
 namespace tale::tools {

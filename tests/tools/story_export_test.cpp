@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/cp437.h"
-#include "tests/tools/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tale::tools {
 namespace {
