@@ -233,3 +233,19 @@ TEST(Reader, CreditsEdgeCases) {
 
 }  // namespace
 }  // namespace tale::reader
+
+namespace tale::reader {
+namespace {
+
+TEST(Reader, EndsWithAMessageWhenItsBuffersCannotBeHad) {
+  testing::TempFolder folder;
+  pc::MachineConfig config{folder.path()};
+  config.memory.totalParagraphs = 0x0700;  // about 4 KB free behind the program
+  pc::Machine machine(config);
+  testing::FakeHost host;
+  EXPECT_THROW(runProgram(machine, host, ""), StartFailure);
+  EXPECT_TRUE(host.waits.empty()) << "nothing was shown";
+}
+
+}  // namespace
+}  // namespace tale::reader
