@@ -15,7 +15,8 @@ CXX=g++ "$root/scripts/build.sh" "$root/build-soak" -DTALE_WERROR=ON -DTALE_TEST
 echo "== in-process soak under AddressSanitizer and LeakSanitizer, $((runs / 10)) runs"
 CXX=clang++ "$root/scripts/build.sh" "$root/build-soak-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON \
   -DTALE_TESTS=OFF
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+# A quarantine that fills well before run 1,000, so that the resident memory can be compared.
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:quarantine_size_mb=32 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$root/build-soak-asan/bench/soak/tale_soak" "$((runs / 10))" 2
 
 echo "== $processes tale processes"
