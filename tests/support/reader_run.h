@@ -31,12 +31,15 @@ class ReaderRun {
   int status = -1;
   // Called at each wait before the snapshot is taken, with the wait's number from 1 on.
   std::function<void(size_t)> beforeWait;
+  // Called with the fresh machine before the run starts (to set a file fault hook, say).
+  std::function<void(pc::Machine&)> beforeRun;
 
   // Runs with the keys named as in a key list ("esc", "enter", "y", ...).
   int run(const std::vector<std::string>& keys, std::string_view tail = "") {
     pc::MachineConfig config{folder.path()};
     config.kind = kind_;
     machine_ = std::make_unique<pc::Machine>(config);
+    if (beforeRun) beforeRun(*machine_);
     FakeHost host;
     for (const auto& name : keys) host.script.push_back({*pc::keyStrokeForName(name), {}});
     host.onWait = [&](size_t n, pc::KeyWait kind) {

@@ -1,0 +1,100 @@
+#include "random_story.h"
+
+#include <array>
+#include <fstream>
+
+#include "pc/key_table.h"
+
+namespace tale::soak {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t below(std::mt19937& random, size_t n) {
+  return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr std::array<const char*, 6> pictureNames = {"A", "B", "HOUSE", "MOON", "X12", "LONGNAME"};
+
+// Commands with operands mostly in range, now and then a wild byte.
+std::string randomPicture(std::mt19937& random) {
+  std::string bytes;
+  const size_t commands = below(random, 12);
+  for (size_t c = 0; c < commands; ++c) {
+    bytes.push_back(
+        static_cast<char>(std::array<uint8_t, 4>{0xF0, 0xF4, 0xF5, 0xF6}[below(random, 4)]));
+    const size_t operands = 2 + below(random, 8);
+    for (size_t i = 0; i < operands; ++i) {
+      bytes.push_back(
+          static_cast<char>(below(random, 10) == 0 ? below(random, 256) : below(random, 0xA0)));
+    }
+  }
+  if (below(random, 4) != 0) bytes.push_back('\xFF');
+  return bytes;
+}
+
+std::string randomText(std::mt19937& random) {
+  static constexpr std::array<const char*, 8> words = {
+      "the", "mouse", "ran", "under", "a", "mushroom", "and", "supercalifragilisticexpialidocious"};
+  std::string text;
+  const size_t length = below(random, 400);
+  for (size_t i = 0; i < length; ++i) {
+    switch (below(random, 20)) {
+      case 0:
+        text += "\r";
+        break;
+      case 1:
+        text += std::string("]") + pictureNames[below(random, pictureNames.size())] + "[";
+        break;
+      case 2:
+        text.push_back(static_cast<char>(below(random, 256)));
+        break;
+      default:
+        text += std::string(words[below(random, words.size())]) + " ";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+void writeRandomStory(const fs::path& folder, std::mt19937& random) {
+  fs::create_directories(folder);
+  writeFile(folder / "story", randomText(random));
+  if (below(random, 4) != 0)
+    writeFile(folder / "credits", "Title\0Author\0Year\0" + randomText(random).substr(0, 20));
+  if (below(random, 4) != 0) writeFile(folder / "banner", randomPicture(random));
+  for (const char* name : pictureNames) {
+    if (below(random, 3) != 0)
+      writeFile(folder / (std::string(name) + ".PIC"), randomPicture(random));
+  }
+}
+
+std::vector<pc::KeyStroke> randomKeys(std::mt19937& random) {
+  static constexpr std::array<pc::SpecialKey, 6> special = {
+      pc::SpecialKey::space,    pc::SpecialKey::enter,     pc::SpecialKey::escape,
+      pc::SpecialKey::ctrlLeft, pc::SpecialKey::ctrlRight, pc::SpecialKey::f1};
+  std::vector<pc::KeyStroke> keys(below(random, 64));
+  for (auto& key : keys) {
+    if (below(random, 3) == 0) {
+      key = *pc::keyStrokeForCharacter(static_cast<char>(' ' + below(random, 95)));
+    } else {
+      key = pc::keyStrokeFor(special[below(random, special.size())]);
+    }
+  }
+  return keys;
+}
+
+std::string randomTail(std::mt19937& random) {
+  static constexpr std::array<const char*, 6> tails = {"",        " %300",  " %4096",
+                                                       " %$FFFF", " a b c", " %0"};
+  return tails[below(random, tails.size())];
+}
+
+}  // namespace tale::soak
