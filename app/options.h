@@ -20,11 +20,11 @@ struct ReaderOptions {
   pc::MachineKind machine = pc::MachineKind::cga;
   std::vector<std::string> tailWords;  // the DOS command tail's words
   FrontendChoice frontend = FrontendChoice::automatic;
-  std::optional<std::string> keys;     // headless: the keys in order
+  std::optional<std::string> keys;  // headless: the keys in order
   std::optional<std::filesystem::path> dumpFolder;
   screen::ScreenOptions screen{};
-  std::optional<bool> border;     // none: the front end's own default
-  std::optional<int> scale;       // none: the front end's own default
+  std::optional<bool> border;  // none: the front end's own default
+  std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
 };
 

@@ -54,12 +54,23 @@ std::string exportIndexHtml(std::string_view title, const std::vector<ExportedPa
   for (size_t i = 0; i < pages.size(); ++i) {
     const ExportedPage& page = pages[i];
     const std::string number = std::to_string(i + 1);
-    html += "<section id=\"page-" + number + "\" aria-label=\"Page " + number + "\">\n";
+    html += "<section id=\"page-";
+    html += number + "\" aria-label=\"Page ";
+    html += number + "\">\n";
     // The screen's text stands beside the image, so its alternative text only says what the
     // image is and leaves the words to the text.
-    html += "<img src=\"" + escapeHtml(page.image) + "\" width=\"" + std::to_string(page.width) +
-            "\" height=\"" + std::to_string(page.height) + "\" alt=\"Screen " + number + " of " +
-            name + (page.lines.empty() ? "" : "; its text follows") + "\">\n";
+    html += "<img src=\"";
+    html += escapeHtml(page.image);
+    html += "\" width=\"";
+    html += std::to_string(page.width);
+    html += "\" height=\"";
+    html += std::to_string(page.height);
+    html += "\" alt=\"Screen ";
+    html += number;
+    html += " of ";
+    html += name;
+    html += page.lines.empty() ? "" : "; its text follows";
+    html += "\">\n";
     if (!page.lines.empty()) {
       html += "<pre>";
       for (size_t l = 0; l < page.lines.size(); ++l) {

@@ -31,9 +31,11 @@ TEST(Options, FolderTailAndStack) {
 }
 
 TEST(Options, BadCommandLinesAreOneLineAndStatusTwo) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"/no/such/folder"}, {"--machine", "vic20"}, {"--stack", "lots"},
-           {"a", "b"}}) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                             {"/no/such/folder"},
+                                                                             {"--machine", "vic20"},
+                                                                             {"--stack", "lots"},
+                                                                             {"a", "b"}}) {
     std::string err;
     ParsedCommandLine p = parse(args, &err);
     EXPECT_EQ(p.exitStatus, 2) << args[0];

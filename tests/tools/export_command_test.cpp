@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tests/tools/png_file.h"
 #include "support/temp_folder.h"
+#include "tests/tools/png_file.h"
 #include "tools/commands.h"
 
 namespace tale::tools {
@@ -18,7 +18,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome exportStory(std::vector<std::string> args) {
+Outcome exportStory(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   int status = runExportCommand(args, out, err);
   return {status, out.str(), err.str()};

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "screen/colours.h"
-#include "tests/tools/png_file.h"
 #include "support/temp_folder.h"
+#include "tests/tools/png_file.h"
 #include "tools/commands.h"
 
 namespace tale::tools {
@@ -17,7 +17,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome pic(std::vector<std::string> args) {
+Outcome pic(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   int status = runPicCommand(args, out, err);
   return {status, out.str(), err.str()};
