@@ -37,15 +37,23 @@ std::string prepareDumpFolder(const std::filesystem::path& folder) {
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
     return "--dump: '" + folder.string() + "' is not a folder";
   }
-  bool made = fs::create_directories(folder, ec);
-  if (ec) return "--dump: cannot make the folder '" + folder.string() + "'";
+  // The outermost folder that this call makes, so that a failure takes back all it made.
+  fs::path made;
+  for (fs::path p = fs::absolute(folder, ec); !p.empty() && !fs::exists(p, ec);
+       p = p.parent_path()) {
+    made = p;
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  auto fail = [&](const std::string& message) {
+    if (!made.empty()) fs::remove_all(made, ec);
+    return message;
+  };
+  if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
   fs::path probe = folder / ".tale-write-test";
   bool writable = static_cast<bool>(std::ofstream(probe));
   fs::remove(probe, ec);
-  if (!writable) {
-    if (made) fs::remove(folder, ec);
-    return "--dump: cannot write into '" + folder.string() + "'";
-  }
+  if (!writable) return fail("--dump: cannot write into '" + folder.string() + "'");
   return {};
 }
 
