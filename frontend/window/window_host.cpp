@@ -179,12 +179,34 @@ void WindowHost::updateFrame(int scale) {
   int textureHeight = 0;
   if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &textureWidth, &textureHeight);
   // A new texture only when the frame's size changed: a new scale, or the first frame.
-  if (!texture_ || textureWidth != frame_.width || textureHeight != frame_.height) {
+  bool fresh = !texture_ || textureWidth != frame_.width || textureHeight != frame_.height;
+  if (fresh) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
                                      SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
     if (!texture_) fail("cannot draw in the window");
   }
-  SDL_UpdateTexture(texture_.get(), nullptr, frame_.rgb.data(), frame_.width * 3);
+  // Most changes touch a few rows (the blinking cursor, one line of text): only the band of
+  // rows that differs from what the texture holds is uploaded.
+  const size_t rowBytes = static_cast<size_t>(frame_.width) * 3;
+  int first = 0;
+  int last = frame_.height;
+  if (!fresh && shownFrame_.rgb.size() == frame_.rgb.size()) {
+    auto same = [&](int y) {
+      return std::equal(frame_.rgb.begin() + static_cast<ptrdiff_t>(y * rowBytes),
+                        frame_.rgb.begin() + static_cast<ptrdiff_t>((y + 1) * rowBytes),
+                        shownFrame_.rgb.begin() + static_cast<ptrdiff_t>(y * rowBytes));
+    };
+    while (first < last && same(first)) ++first;
+    while (last > first && same(last - 1)) --last;
+  }
+  if (first < last) {
+    SDL_Rect band{0, first, frame_.width, last - first};
+    SDL_UpdateTexture(texture_.get(), &band, frame_.rgb.data() + first * rowBytes,
+                      static_cast<int>(rowBytes));
+  }
+  shownFrame_.width = frame_.width;
+  shownFrame_.height = frame_.height;
+  shownFrame_.rgb = frame_.rgb;
   shownGeneration_ = machine_.video.generation();
   shownScale_ = scale;
 }

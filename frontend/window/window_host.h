@@ -55,6 +55,7 @@ class WindowHost : public pc::Host {
   SdlTexturePtr texture_;
   screen::ScreenRenderer screenRenderer_;
   screen::Image frame_;
+  screen::Image shownFrame_;  // what the texture holds, to upload only the rows that changed
   screen::Image shot_;
   PixelSize naturalSize_;  // the image at scale 1
   std::optional<uint64_t> shownGeneration_;
