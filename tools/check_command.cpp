@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
 
@@ -36,32 +37,19 @@ constexpr const char* manual =
     "EXIT STATUS\n"
     "    0 no errors (warnings allowed), 1 errors, 2 a bad command line.\n";
 
+const Usage usage{"tale check", "tale check --help"};
+
 int badUsage(std::ostream& err, const std::string& message) {
-  err << "tale check: " << message << " (try 'tale check --help')\n";
-  return 2;
+  return tools::badUsage(err, usage, message);
 }
 
 }  // namespace
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale check", "tale check");
-  cli.set_help_flag();
-  bool help = false;
-  cli.add_flag("-h,--help", help);
   std::string folder;
   cli.add_option("FOLDER", folder, "the story folder");
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    cli.parse(reversed);
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return badUsage(err, message);
-  }
-  if (help) {
-    out << manual;
-    return 0;
-  }
+  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {

@@ -9,6 +9,7 @@
 
 #include "screen/cp437.h"
 #include "screen/png.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
@@ -53,9 +54,10 @@ constexpr const char* manual =
     "    0 done, 1 the story could not be read through or DIR could not be written,\n"
     "    2 a bad command line (DIR a file included).\n";
 
+const Usage usage{"tale export", "tale export --help"};
+
 int badUsage(std::ostream& err, const std::string& message) {
-  err << "tale export: " << message << " (try 'tale export --help')\n";
-  return 2;
+  return tools::badUsage(err, usage, message);
 }
 
 std::string pageName(size_t number) {
@@ -85,9 +87,6 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale export", "tale export");
-  cli.set_help_flag();
-  bool help = false;
-  cli.add_flag("-h,--help", help);
   std::string folder, output, displayName = "composite", aspect = "on", composite = "ntsc";
   int scale = 1;
   cli.add_option("FOLDER", folder, "the story folder");
@@ -96,18 +95,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    cli.parse(reversed);
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return badUsage(err, message);
-  }
-  if (help) {
-    out << manual;
-    return 0;
-  }
+  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;

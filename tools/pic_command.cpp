@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/pic_render_command.h"
@@ -75,9 +76,10 @@ constexpr const char* manual =
     "    0 done (warnings allowed), 1 a file could not be read, written or assembled,\n"
     "    2 a bad command line. No output file is left behind when the status is not 0.\n";
 
+const Usage picUsage{"tale pic", "tale pic --help"};
+
 int badUsage(std::ostream& err, const std::string& message) {
-  err << "tale pic: " << message << " (try 'tale pic --help')\n";
-  return 2;
+  return tools::badUsage(err, picUsage, message);
 }
 
 // Parses `tale pic VERB ...` into the input and output paths; a status when it is done.
@@ -88,18 +90,7 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   cli.add_option("FILE", input, "the file to read")->required();
   auto* o = cli.add_option("-o,--output", output, "the file to write");
   if (outputRequired) o->required();
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << manual;
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return badUsage(err, message);
-  }
-  return std::nullopt;
+  return parseArguments(cli, args, picUsage, manual, out, err);
 }
 
 int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

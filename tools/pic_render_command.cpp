@@ -1,4 +1,5 @@
 #include "tools/pic_render_command.h"
+#include "tools/command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,9 +19,10 @@ namespace tale::tools {
 
 namespace {
 
+const Usage usage{"tale pic render", "tale pic --help"};
+
 int badUsage(std::ostream& err, const std::string& message) {
-  err << "tale pic render: " << message << " (try 'tale pic --help')\n";
-  return 2;
+  return tools::badUsage(err, usage, message);
 }
 
 // The banner is drawn on the title screen, whose fill has a little more room for its spans.
@@ -56,17 +58,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   cli.add_option("--scale", scale, "whole-number scale, 1 to 8")->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect, "correct to the monitor's 4:3: on or off")
       ->check(CLI::IsMember({"on", "off"}));
-  try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << manual;
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return badUsage(err, message);
-  }
+  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
   PictureRenderSettings settings;
   settings.display = *displayKindForName(displayName);
