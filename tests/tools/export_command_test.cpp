@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tests/tools/png_file.h"
 #include "tools/commands.h"
@@ -12,16 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
 
 Outcome exportStory(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runExportCommand(args, out, err);
-  return {status, out.str(), err.str()};
+  return testing::runSubcommand(runExportCommand, args);
 }
 
 // A story with HTML's special characters in its title and text. The reader waits at the

@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <sstream>
 
+#include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
 
 namespace tale::tools {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
 
 Outcome pic(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runPicCommand(args, out, err);
-  return {status, out.str(), err.str()};
+  return testing::runSubcommand(runPicCommand, args);
 }
 
 TEST(PicCommand, AssemblesAndDisassemblesFiles) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "screen/colours.h"
+#include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tests/tools/png_file.h"
 #include "tools/commands.h"
@@ -11,16 +12,10 @@
 namespace tale::tools {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
 
 Outcome pic(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = runPicCommand(args, out, err);
-  return {status, out.str(), err.str()};
+  return testing::runSubcommand(runPicCommand, args);
 }
 
 // A box from (10, 10) to (50, 40), filled with colour 7 inside, and a rectangle beside it:
