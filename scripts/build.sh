@@ -4,4 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+# Ninja's progress lines are left out; what fails is still shown, and fails the script.
+cmake --build "$dir" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }

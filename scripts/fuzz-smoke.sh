@@ -7,8 +7,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 build=${TALE_FUZZ_BUILD:-$root/build-fuzz}
 
-CXX=clang++ "$root/scripts/build.sh" "$build" -DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_FUZZ=ON \
-  -DTALE_TESTS=OFF -DTALE_BENCH=OFF
+# The test script builds the targets along with its sanitizer build and says so.
+if [ -z "${TALE_FUZZ_PREBUILT:-}" ]; then
+  CXX=clang++ "$root/scripts/build.sh" "$build" -DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_FUZZ=ON \
+    -DTALE_TESTS=OFF -DTALE_BENCH=OFF
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

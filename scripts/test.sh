@@ -10,13 +10,12 @@ echo "== normal build (g++)"
 CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON
 (cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
 
-echo "== sanitizer build (clang, ASan + UBSan)"
-CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_BENCH=OFF
+echo "== sanitizer build (clang, ASan + UBSan, with the fuzz targets)"
+CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON \
+  -DTALE_FUZZ=ON -DTALE_BENCH=OFF
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
 
-if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
-  echo "== fuzz smoke run"
-  "$root/scripts/fuzz-smoke.sh"
-fi
+echo "== fuzz smoke run"
+TALE_FUZZ_BUILD="$root/build-asan" TALE_FUZZ_PREBUILT=1 "$root/scripts/fuzz-smoke.sh"
