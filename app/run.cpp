@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/bundled_story.h"
 #include "app/options.h"
 #include "app/story_folder.h"
 #include "frontend/headless/headless_host.h"
@@ -81,8 +82,18 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     options.frontend = FrontendChoice::headless;
   }
 
-  StoryFolderChoice story = chooseStoryFolder(options.folder, TALE_BUNDLED_STORY);
+  StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
+  // The bundled story is read from a private copy for this run.
+  std::optional<BundledStoryFolder> bundled;
+  if (story.bundled) {
+    try {
+      story.folder = bundled.emplace().path();
+    } catch (const std::exception& failure) {
+      err << "tale: " << failure.what() << "\n";
+      return 1;
+    }
+  }
   pc::MachineConfig config;
   config.folder = story.folder;
   config.kind = options.machine;

@@ -8,13 +8,13 @@
 namespace tale::app {
 
 struct StoryFolderChoice {
-  std::filesystem::path folder;
+  std::filesystem::path folder;  // empty for the bundled story
   std::string notice;  // what to tell the user on standard error; empty when a folder was named
+  bool bundled = false;
 };
 
 // The named folder; else the current folder when it holds a story; else the bundled story.
-StoryFolderChoice chooseStoryFolder(const std::optional<std::filesystem::path>& named,
-                                    const std::filesystem::path& bundled);
+StoryFolderChoice chooseStoryFolder(const std::optional<std::filesystem::path>& named);
 
 // The credits' first line (within the bytes the reader would read), code page 437 as UTF-8;
 // empty when there are no credits.

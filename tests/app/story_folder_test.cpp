@@ -1,5 +1,7 @@
 #include "app/story_folder.h"
 
+#include "app/bundled_story.h"
+
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
@@ -20,18 +22,38 @@ void inFolder(const fs::path& folder, Body body) {
 }
 
 TEST(StoryFolder, NamedThenCurrentThenBundled) {
-  testing::TempFolder here, bundled;
-  EXPECT_EQ(chooseStoryFolder(fs::path("/x"), bundled.path()).folder, "/x");
-  EXPECT_TRUE(chooseStoryFolder(fs::path("/x"), bundled.path()).notice.empty());
+  testing::TempFolder here;
+  EXPECT_EQ(chooseStoryFolder(fs::path("/x")).folder, "/x");
+  EXPECT_TRUE(chooseStoryFolder(fs::path("/x")).notice.empty());
   inFolder(here.path(), [&] {
-    StoryFolderChoice none = chooseStoryFolder(std::nullopt, bundled.path());
-    EXPECT_EQ(none.folder, bundled.path());
-    EXPECT_NE(none.notice.find("bundled"), std::string::npos);
+    StoryFolderChoice none = chooseStoryFolder(std::nullopt);
+    EXPECT_TRUE(none.bundled);
+    EXPECT_NE(none.notice.find("comes with tale"), std::string::npos);
     here.write("STORY", "x");
-    StoryFolderChoice current = chooseStoryFolder(std::nullopt, bundled.path());
+    StoryFolderChoice current = chooseStoryFolder(std::nullopt);
+    EXPECT_FALSE(current.bundled);
     EXPECT_EQ(current.folder, ".");
     EXPECT_NE(current.notice.find("current folder"), std::string::npos);
   });
+}
+
+TEST(StoryFolder, TheBinaryCarriesTheBuiltStory) {
+  fs::path copy;
+  {
+    BundledStoryFolder folder;
+    copy = folder.path();
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::others_all, fs::perms::none);
+    for (const char* name : {"credits", "banner", "story"}) {
+      EXPECT_EQ(fs::file_size(copy / name), fs::file_size(fs::path(TALE_BUNDLED_STORY) / name))
+          << name;
+    }
+    size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(copy)) {
+      pictures += entry.path().extension() == ".PIC";
+    }
+    EXPECT_GE(pictures, 5u);
+  }
+  EXPECT_FALSE(fs::exists(copy)) << "removed with its files";
 }
 
 TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
