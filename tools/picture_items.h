@@ -8,17 +8,21 @@
 #include <span>
 #include <vector>
 
+#include "picture/picture.h"
+#include "reader/story_reader.h"
+
 namespace tale::tools {
 
-inline constexpr uint8_t polylineByte = 0xF0;
-inline constexpr uint8_t fillByte = 0xF4;
-inline constexpr uint8_t rectanglesByte = 0xF5;
-inline constexpr uint8_t ellipsesByte = 0xF6;
-inline constexpr uint8_t endByte = 0xFF;
+// The command bytes, as the interpreter knows them.
+inline constexpr uint8_t polylineByte = picture::command::polyline;
+inline constexpr uint8_t fillByte = picture::command::fill;
+inline constexpr uint8_t rectanglesByte = picture::command::rectangles;
+inline constexpr uint8_t ellipsesByte = picture::command::ellipses;
+inline constexpr uint8_t endByte = picture::command::end;
 // A byte at or above this where a group may begin ends the command instead.
-inline constexpr uint8_t firstCommandByte = 0xF0;
+inline constexpr uint8_t firstCommandByte = picture::command::first;
 // The reader loads no more of a picture file than this.
-inline constexpr size_t pictureBufferSize = 1024;
+inline constexpr size_t pictureBufferSize = reader::pictureBufferBytes;
 
 bool isCommandByte(uint8_t b);  // one of the five bytes that the interpreter dispatches
 
