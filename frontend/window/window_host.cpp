@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <span>
 #include <stdexcept>
@@ -73,6 +74,13 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
 }
 
 bool WindowHost::displayAvailable() {
+  // Without an X or Wayland display named in the environment there is nothing to open, and
+  // asking SDL would only have its drivers complain on standard error. (An SDL_VIDEODRIVER
+  // named by the user, such as a console driver, is still tried.)
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";
