@@ -86,12 +86,9 @@ void setLabel(benchmark::State& state) {
 // The pixels inside the frame: x 1 to 158 of rows 1 to 134.
 constexpr int64_t frameInside = 158 * 134;
 
-// The frame and its fill as one picture, drawn on a clear story page: what a page costs.
-void BM_FramePictureAndFill(benchmark::State& state) {
-  Bench bench(kindOf(state));
-  std::vector<uint8_t> picture(tale::picture::framePicture.begin(),
-                               tale::picture::framePicture.end() - 1);
-  picture.insert(picture.end(), {0xF4, 0x01, 80, 60, 0xFF});
+// Draws `picture` on a clear story page at every iteration, counting the allocations made
+// while drawing: there should be none.
+void drawEachIteration(benchmark::State& state, Bench& bench, const std::vector<uint8_t>& picture) {
   size_t allocated = 0;
   for (auto _ : state) {
     bench.clear();
@@ -100,9 +97,18 @@ void BM_FramePictureAndFill(benchmark::State& state) {
     allocated += allocations.load(std::memory_order_relaxed) - before;
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * frameInside);
   state.counters["allocs_per_picture"] =
       benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
+}
+
+// The frame and its fill as one picture, drawn on a clear story page: what a page costs.
+void BM_FramePictureAndFill(benchmark::State& state) {
+  Bench bench(kindOf(state));
+  std::vector<uint8_t> picture(tale::picture::framePicture.begin(),
+                               tale::picture::framePicture.end() - 1);
+  picture.insert(picture.end(), {0xF4, 0x01, 80, 60, 0xFF});
+  drawEachIteration(state, bench, picture);
+  state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
 }
 BENCHMARK(BM_FramePictureAndFill)->DenseRange(0, 2);
@@ -139,17 +145,8 @@ void BM_ManySmallFills(benchmark::State& state) {
   }
   picture.insert(picture.end(), seeds.begin(), seeds.end());
   picture.push_back(0xFF);
-  size_t allocated = 0;
-  for (auto _ : state) {
-    bench.clear();
-    size_t before = allocations.load(std::memory_order_relaxed);
-    benchmark::DoNotOptimize(bench.renderer.drawPicture(picture, FillContext::storyPicture));
-    allocated += allocations.load(std::memory_order_relaxed) - before;
-    benchmark::ClobberMemory();
-  }
+  drawEachIteration(state, bench, picture);
   state.SetItemsProcessed(state.iterations() * 48 * 15 * 18);
-  state.counters["allocs_per_picture"] =
-      benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
   setLabel(state);
 }
 BENCHMARK(BM_ManySmallFills)->DenseRange(0, 2);
