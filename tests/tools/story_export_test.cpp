@@ -30,13 +30,14 @@ TEST(StoryExport, AnswersTheQuestionTurnsEveryPageAndAlwaysEnds) {
     settings.display = c.display;
     settings.maxWaits = c.maxWaits;
     std::vector<std::string> texts;
-    ExportOutcome outcome =
-        readStoryThrough(dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) {
+    Result<ExportOutcome> outcome = readStoryThrough(
+        dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) -> Result<void> {
           texts.push_back(screen::textGridText(grid));
+          return {};
         });
-    EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.finished, c.finished);
-    EXPECT_EQ(outcome.waits, c.waits);
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_EQ(outcome->finished, c.finished);
+    EXPECT_EQ(outcome->waits, c.waits);
     ASSERT_EQ(texts.size(), c.pages);
     EXPECT_NE(texts[0].find("Press ANY key"), std::string::npos);  // the title screen
     if (c.finished) {
