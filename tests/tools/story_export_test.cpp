@@ -46,5 +46,19 @@ TEST(StoryExport, AnswersTheQuestionTurnsEveryPageAndAlwaysEnds) {
   }
 }
 
+TEST(StoryExport, APageThatCannotBeHandedOnEndsTheRunAsAFailure) {
+  testing::TempFolder dir;
+  dir.write("story", "One.\r]X[Two.");
+  size_t pages = 0;
+  Result<ExportOutcome> outcome = readStoryThrough(
+      dir.path(), {}, [&](const screen::Image&, const pc::TextGrid&) -> Result<void> {
+        if (++pages == 2) return Failure{"the disk is full"};
+        return {};
+      });
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message, "the disk is full");
+  EXPECT_EQ(pages, 2u);
+}
+
 }  // namespace
 }  // namespace tale::tools
