@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/bundled_story.h"
@@ -21,6 +20,7 @@
 #include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
+#include "tools/file_io.h"
 
 namespace tale::app {
 
@@ -51,10 +51,9 @@ Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
     return Failure{message};
   };
   if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
-  fs::path probe = folder / ".tale-write-test";
-  bool writable = static_cast<bool>(std::ofstream(probe));
-  fs::remove(probe, ec);
-  if (!writable) return fail("--dump: cannot write into '" + folder.string() + "'");
+  if (!tools::checkWritableFolder(folder)) {
+    return fail("--dump: cannot write into '" + folder.string() + "'");
+  }
   return {};
 }
 

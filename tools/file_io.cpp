@@ -47,11 +47,15 @@ Result<void> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
+// The mkstemp pattern of a temporary file in `folder` ("" the current one).
+std::string temporaryPattern(const fs::path& folder) {
+  return ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
+}
+
 // A complete copy of one file under a temporary name in the target's folder, so that the
 // rename into place stays within one file system.
 Result<fs::path> writeTemporary(const FileToWrite& file) {
-  fs::path folder = file.path.parent_path();
-  std::string temp = ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
+  std::string temp = temporaryPattern(file.path.parent_path());
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return cannotWrite(file.path, std::strerror(errno));
   Result<void> written = writeAll(fd, file.bytes);
@@ -131,6 +135,15 @@ Result<void> writeFile(const fs::path& path, std::string_view bytes) {
 
 Result<void> writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
   return writeFile(path, asText(bytes));
+}
+
+Result<void> checkWritableFolder(const fs::path& folder) {
+  std::string temp = temporaryPattern(folder);
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Failure{std::strerror(errno)};
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return {};
 }
 
 Result<void> writePngFile(const fs::path& path, const screen::Image& image,

@@ -41,6 +41,10 @@ Result<void> writeFile(const std::filesystem::path& path, std::span<const uint8_
 // one cannot be, none of them is left (files they replaced included).
 Result<void> writeFiles(std::span<const FileToWrite> files);
 
+// Whether files can be made in `folder`, tried with a temporary file of a fresh name that is
+// removed at once; the failure says why.
+Result<void> checkWritableFolder(const std::filesystem::path& folder);
+
 // `image` as a PNG file, `description` in its Description chunk.
 Result<void> writePngFile(const std::filesystem::path& path, const screen::Image& image,
                           std::string_view description);

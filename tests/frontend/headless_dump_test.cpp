@@ -27,7 +27,8 @@ TEST(HeadlessDump, ReplacesLinksAtItsFileNamesInsteadOfFollowingThem) {
   story.write("story", "Once upon a time.\r");
   TempFolder out;
   out.write("victim", "keep me");
-  for (const char* name : {"001.txt", "001.vram", "001.png"}) {
+  // The dump's names, and the name its folder's write test once had.
+  for (const char* name : {"001.txt", "001.vram", "001.png", ".tale-write-test"}) {
     fs::create_symlink(out / "victim", out / name);
   }
   auto r = runTale(readingWithDump(story, out.path()));
