@@ -45,7 +45,7 @@ install(DIRECTORY ${TALE_DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DAT
 
 # The shell completions, with the --keys names taken from the key table.
 add_executable(tale_completion_words ${TALE_DIST}/completion_words.cpp)
-target_link_libraries(tale_completion_words PRIVATE tale_core)
+target_link_libraries(tale_completion_words PRIVATE tale_tools)
 set(TALE_COMPLETIONS)
 foreach(pair "tale.bash.in:bash/tale" "_tale.in:zsh/_tale" "tale.fish.in:fish/tale.fish")
   string(REPLACE ":" ";" pair ${pair})

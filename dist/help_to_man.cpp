@@ -6,13 +6,13 @@
 // text indented by four. Prose lines become filled paragraphs; lines laid out in columns
 // (an inner run of blanks, or a deeper indent) are kept as they are.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
+#include "tools/file_io.h"
 
 namespace {
 
@@ -122,11 +122,9 @@ int main(int argc, char** argv) {
   }
   if (literal) man << ".fi\n";
 
-  std::ofstream out(argv[3], std::ios::binary);
-  out << man.str();
-  out.close();
-  if (!out) {
-    std::cerr << "tale_help_to_man: cannot write '" << argv[3] << "'\n";
+  const auto written = tale::tools::writeFile(argv[3], man.str());
+  if (!written) {
+    std::cerr << "tale_help_to_man: " << written.error().message << "\n";
     return 1;
   }
   return 0;

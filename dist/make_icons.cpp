@@ -3,13 +3,11 @@
 // Usage: tale_make_icons ICON.PIC OUTPUT_DIR SIZE...; writes OUTPUT_DIR/SIZExSIZE/apps/tale.png.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "screen/png.h"
+#include "tools/file_io.h"
 #include "tools/picture_render.h"
 
 namespace {
@@ -59,17 +57,16 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tale_make_icons ICON.PIC OUTPUT_DIR SIZE...\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (!in || file.empty()) {
-    std::cerr << "tale_make_icons: cannot read '" << argv[1] << "'\n";
+  const auto file = tale::tools::readFileHead(argv[1], tale::tools::pictureBufferSize);
+  if (!file) {
+    std::cerr << "tale_make_icons: '" << argv[1] << "': " << file.error().message << "\n";
     return 1;
   }
   tale::tools::PictureRenderSettings settings;
   settings.display = tale::display::DisplayKind::pcjr;
   settings.screen.scale = renderScale;
-  const Image screen = tale::tools::renderPicture(tale::tools::loadPictureBuffer(file), settings);
+  const Image screen =
+      tale::tools::renderPicture(tale::tools::loadPictureBuffer(file->bytes), settings);
   if (screen.width < frameSide || screen.height < frameSide) {
     std::cerr << "tale_make_icons: the screen image is too small for the icon's frame\n";
     return 1;
@@ -79,10 +76,10 @@ int main(int argc, char** argv) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / name / "apps";
     std::filesystem::create_directories(folder);
-    const std::string error =
-        tale::screen::writePng(folder / "tale.png", averageDown(screen, frameSide, size), "");
-    if (!error.empty()) {
-      std::cerr << "tale_make_icons: " << error << "\n";
+    const auto written =
+        tale::tools::writePngFile(folder / "tale.png", averageDown(screen, frameSide, size), "");
+    if (!written) {
+      std::cerr << "tale_make_icons: " << written.error().message << "\n";
       return 1;
     }
   }
