@@ -143,6 +143,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     title = named.filename().string();
   }
   Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  // A signal that came meanwhile ends the export before anything is put in place.
+  throwIfInterrupted();
   if (written) written = staged->commit();
   if (!written) {
     err << "tale export: " << written.error().message << "\n";

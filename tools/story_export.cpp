@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "base/interruption.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
@@ -23,6 +24,7 @@ class ExportHost : public pc::Host {
   pc::Clock::time_point now() override { return {}; }
 
   void beginKeyWait(pc::KeyWait) override {
+    throwIfInterrupted();
     ++waits_;
     if (waits_ > settings_.maxWaits) throw pc::ProgramExit{0};
     if (atQuestion()) return;
@@ -36,6 +38,7 @@ class ExportHost : public pc::Host {
   }
 
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
+    throwIfInterrupted();
     if (!keys.empty()) return;
     char key = ' ';
     if (atQuestion()) key = settings_.display == display::DisplayKind::rgb ? 'y' : 'n';
