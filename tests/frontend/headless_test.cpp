@@ -33,7 +33,7 @@ TEST(KeyList, NamesAndCharacters) {
   EXPECT_EQ(list.keys[4].characterCode, ',');
   EXPECT_EQ(list.keys[6], (pc::KeyStroke{0x73, 0}));
   EXPECT_TRUE(parseKeyList("").keys.empty());
-  for (const char* bad : {"esc,,enter", "bogus", "f11", "ab", ","}) {
+  for (const char* bad : {"esc,,enter", "bogus", "f13", "ab", ","}) {
     EXPECT_FALSE(parseKeyList(bad).error.empty()) << bad;
   }
 }
