@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <iterator>
+
 namespace tale {
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/interruption.h"
 #include "screen/cp437.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
