@@ -16,6 +16,7 @@
 #ifdef TALE_HAVE_SDL2
 #include "frontend/window/window_host.h"
 #endif
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
@@ -94,8 +95,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       return 1;
     }
   }
-  pc::MachineConfig config;
-  config.folder = story.folder;
+  pc::MachineConfig config{pc::diskFolder(story.folder)};
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
@@ -128,7 +128,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
       frontend::FrontendSettings settings;
       settings.screen = options.screen;
-      settings.title = storyTitle(story.folder);
+      settings.title = storyTitle(*config.story);
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
       if (choice == FrontendChoice::window) {

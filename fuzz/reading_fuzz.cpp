@@ -12,6 +12,7 @@
 #include <string>
 
 #include "frontend/headless/headless_host.h"
+#include "pc/disk_folder.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
@@ -61,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& picture : input.pictures)
     writeFile(folder / (picture.name + ".PIC"), picture.bytes);
 
-  pc::MachineConfig config;
-  config.folder = folder;
+  pc::MachineConfig config{pc::diskFolder(folder)};
   config.kind = (input.flags & 1) ? pc::MachineKind::pcjr : pc::MachineKind::cga;
   auto machine = std::make_unique<pc::Machine>(config);
   std::deque<pc::KeyStroke> keys;

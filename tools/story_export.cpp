@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
@@ -59,7 +60,7 @@ ExportOutcome readStoryThrough(const std::filesystem::path& folder, const Export
                                const PageSink& sink) {
   ExportOutcome outcome;
   pc::MachineConfig config;
-  config.folder = folder;
+  config.story = pc::diskFolder(folder);
   config.kind = machineKindFor(settings.display);
   try {
     pc::Machine machine(config);

@@ -1,6 +1,7 @@
 #include "app/story_folder.h"
 
 #include "app/bundled_story.h"
+#include "pc/disk_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,12 @@ TEST(StoryFolder, TheBinaryCarriesTheBuiltStory) {
 
 TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
   testing::TempFolder story;
-  EXPECT_EQ(storyTitle(story.path()), "");
+  pc::DiskFolder source(story.path());
+  EXPECT_EQ(storyTitle(source), "");
   story.write("credits", "  Caf\x82 Tales \0Me\0x\0"s);
-  EXPECT_EQ(storyTitle(story.path()), "Caf\xC3\xA9 Tales");
+  EXPECT_EQ(storyTitle(source), "Caf\xC3\xA9 Tales");
   story.write("credits", std::string(80, 'A'));
-  EXPECT_EQ(storyTitle(story.path()).size(), 60u) << "only what the reader reads";
+  EXPECT_EQ(storyTitle(source).size(), 60u) << "only what the reader reads";
 }
 
 }  // namespace
