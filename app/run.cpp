@@ -85,17 +85,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
-  // The bundled story is read from a private copy for this run.
-  std::optional<BundledStoryFolder> bundled;
-  if (story.bundled) {
-    try {
-      story.folder = bundled.emplace().path();
-    } catch (const std::exception& failure) {
-      err << "tale: " << failure.what() << "\n";
-      return 1;
-    }
-  }
-  pc::MachineConfig config{pc::diskFolder(story.folder)};
+  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 

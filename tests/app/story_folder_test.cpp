@@ -1,6 +1,5 @@
 #include "app/story_folder.h"
 
-#include "app/bundled_story.h"
 #include "pc/disk_folder.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +35,6 @@ TEST(StoryFolder, NamedThenCurrentThenBundled) {
     EXPECT_EQ(current.folder, ".");
     EXPECT_NE(current.notice.find("current folder"), std::string::npos);
   });
-}
-
-TEST(StoryFolder, TheBinaryCarriesTheBuiltStory) {
-  fs::path copy;
-  {
-    BundledStoryFolder folder;
-    copy = folder.path();
-    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::others_all, fs::perms::none);
-    for (const char* name : {"credits", "banner", "story"}) {
-      EXPECT_EQ(fs::file_size(copy / name), fs::file_size(fs::path(TALE_BUNDLED_STORY) / name))
-          << name;
-    }
-    size_t pictures = 0;
-    for (const auto& entry : fs::directory_iterator(copy)) {
-      pictures += entry.path().extension() == ".PIC";
-    }
-    EXPECT_GE(pictures, 5u);
-  }
-  EXPECT_FALSE(fs::exists(copy)) << "removed with its files";
 }
 
 TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
