@@ -47,6 +47,17 @@ class Descriptor {
   int fd_;
 };
 
+// The bytes a read or write moved, asked again when a signal broke in; none on a failure.
+template <typename Transfer>
+std::optional<size_t> transferred(Transfer transfer) {
+  ssize_t n;
+  do {
+    n = transfer();
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return std::nullopt;
+  return static_cast<size_t>(n);
+}
+
 class DiskFile final : public StoryFile {
  public:
   explicit DiskFile(int fd) : fd_(fd) {}
@@ -57,20 +68,10 @@ class DiskFile final : public StoryFile {
   DiskFile& operator=(const DiskFile&) = delete;
 
   std::optional<size_t> read(std::span<uint8_t> buffer) override {
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer.data(), buffer.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return std::nullopt;
-    return static_cast<size_t>(n);
+    return transferred([&] { return ::read(fd_, buffer.data(), buffer.size()); });
   }
   std::optional<size_t> write(std::span<const uint8_t> bytes) override {
-    ssize_t n;
-    do {
-      n = ::write(fd_, bytes.data(), bytes.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return std::nullopt;
-    return static_cast<size_t>(n);
+    return transferred([&] { return ::write(fd_, bytes.data(), bytes.size()); });
   }
   std::optional<uint64_t> seek(int64_t offset, SeekOrigin origin) override {
     static constexpr std::array<int, 3> whence = {SEEK_SET, SEEK_CUR, SEEK_END};
