@@ -1,6 +1,7 @@
 #include "tools/story_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
