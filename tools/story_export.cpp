@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/interruption.h"
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
@@ -68,7 +69,7 @@ Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
   pc::MachineConfig config;
-  config.folder = folder;
+  config.story = pc::diskFolder(folder);
   config.kind = machineKindFor(settings.display);
   try {
     pc::Machine machine(config);
