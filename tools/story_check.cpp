@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/dos_files.h"
+#include "runtime/buffer_sizes.h"
 #include "tools/file_io.h"
 #include "tools/picture_items.h"
 
@@ -15,12 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t storyBufferSize = 8192;
-constexpr size_t creditsBufferSize = 60;
-constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
-constexpr size_t creditsWidth = 20;        // the credits window's columns
-constexpr uint8_t rgbBlankColour = 5;      // its RGB pattern is the background
-constexpr uint8_t noColour = 15;           // its pattern is 0 on every display
+constexpr size_t storyBufferSize = runtime::storyBufferBytes;
+constexpr size_t creditsBufferSize = runtime::creditsBufferBytes;
+using runtime::longestPictureName;
+constexpr size_t creditsWidth = 20;    // the credits window's columns
+constexpr uint8_t rgbBlankColour = 5;  // its RGB pattern is the background
+constexpr uint8_t noColour = 15;       // its pattern is 0 on every display
 
 class Checker {
  public:
@@ -79,9 +80,9 @@ class Checker {
     }
     if (texts < 3) {
       report(Severity::error, file, 0, 0,
-             "holds " + std::to_string(texts) +
-                 " NUL-ended texts within its first 60 bytes: the credits need three (title, "
-                 "author, a third line)");
+             "holds " + std::to_string(texts) + " NUL-ended texts within its first " +
+                 std::to_string(creditsBufferSize) +
+                 " bytes: the credits need three (title, author, a third line)");
     }
   }
 
@@ -195,7 +196,8 @@ class Checker {
     const std::string shownName = "'" + name + "'";
     if (name.size() > longestPictureName) {
       report(Severity::error, "picture name " + shownName + " has " + std::to_string(name.size()) +
-                                  " bytes: a name holds at most 15");
+                                  " bytes: a name holds at most " +
+                                  std::to_string(longestPictureName));
       return;
     }
     if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {

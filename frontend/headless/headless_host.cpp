@@ -6,6 +6,7 @@
 
 #include "pc/key_table.h"
 #include "screen/cp437.h"
+#include "screen/numbered_name.h"
 #include "screen/png.h"
 
 namespace tale::frontend {
@@ -63,9 +64,7 @@ void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
 }
 
 void HeadlessHost::dump() {
-  char stem[16];
-  std::snprintf(stem, sizeof stem, "%03zu", waits_);
-  const std::filesystem::path base = *dumpFolder_ / stem;
+  const std::filesystem::path base = *dumpFolder_ / screen::numberedStem(waits_);
   auto write = [](const std::filesystem::path& path, const void* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
