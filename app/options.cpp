@@ -63,6 +63,7 @@ CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
                       std::vector<std::pair<std::string, std::type_identity_t<T>>> words,
                       const std::string& help) {
   std::vector<std::string> names;
+  names.reserve(words.size());
   for (const auto& [word, value] : words) names.push_back(word);
   auto store = [&target, words](const std::string& given) {
     for (const auto& [word, value] : words) {

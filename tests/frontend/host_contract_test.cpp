@@ -127,7 +127,7 @@ class WindowRig {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
     down.key.state = SDL_PRESSED;
-    down.key.keysym.sym = static_cast<SDL_Keycode>(key.typed[0]);
+    down.key.keysym.sym = static_cast<SDL_Keycode>(static_cast<unsigned char>(key.typed[0]));
     down.key.keysym.scancode = SDL_GetScancodeFromKey(down.key.keysym.sym);
     SDL_PushEvent(&down);
     if (!key.text) return;
