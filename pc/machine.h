@@ -13,9 +13,6 @@
 
 namespace tale::pc {
 
-inline constexpr uint8_t modelPc = 0xFF;  // a PC with a CGA
-inline constexpr uint8_t modelPcjr = 0xFD;
-
 struct MachineConfig {
   std::filesystem::path folder = ".";
   MachineKind kind = MachineKind::cga;
@@ -28,7 +25,7 @@ class Machine {
       : memory(config.memory), files(config.folder), video(config.kind), text(video) {}
 
   // The BIOS ROM's model byte at F000:FFFE.
-  uint8_t readModelByte() const { return video.kind() == MachineKind::pcjr ? modelPcjr : modelPc; }
+  uint8_t readModelByte() const { return modelByteOf(video.kind()); }
 
   Memory memory;
   DosFiles files;

@@ -85,10 +85,7 @@ int16_t ReadingProgram::runReader(int16_t, const runtime::ArgumentVector&) {
   if (!raster.isPcjr()) {
     showRgbQuestionScreen();
     text.showPrompt(rgbQuestion);
-    if (runtime::toUpperChar(keyboard.waitKeyBlinking()) == keyY) {
-      raster.config.rgbMonitor = 0xFF;
-      raster.initDisplay();
-    }
+    if (runtime::toUpperChar(keyboard.waitKeyBlinking()) == keyY) raster.chooseRgbMonitor();
   }
 
   for (;;) {

@@ -91,7 +91,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   int scale = 1;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_option("-o,--output", output, "the folder to write");
-  cli.add_option("--display", displayName)->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+  cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
@@ -104,7 +104,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   ExportSettings settings;
-  settings.display = *displayKindForName(displayName);
+  settings.display = *display::displayKindNamed(displayName);
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
   settings.screen.composite =

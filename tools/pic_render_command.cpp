@@ -50,7 +50,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   cli.add_option("FILE", input, "the picture file")->required();
   cli.add_option("-o,--output", output, "the PNG file to write")->required();
   cli.add_option("--display", displayName, "composite, rgb or pcjr")
-      ->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+      ->check(CLI::IsMember(displayWords()));
   cli.add_flag("--frame", frame, "draw the picture area's outline first");
   cli.add_option("--clip", clip, "the picture's lower limit: 136 or 200")
       ->check(CLI::IsMember({136, 200}));
@@ -61,7 +61,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
   PictureRenderSettings settings;
-  settings.display = *displayKindForName(displayName);
+  settings.display = *display::displayKindNamed(displayName);
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
   settings.context = contextForFile(input);

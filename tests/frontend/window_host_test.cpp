@@ -128,7 +128,7 @@ TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "tale");
   for (auto wait : {0ms, 30ms, 120ms}) {
     auto start = host.now();
-    machine.video.write(pc::cgaSegment, 0, 0x55);  // a change to draw meanwhile
+    machine.video.write(machine.video.segment(), 0, 0x55);  // a change to draw meanwhile
     host.waitForInput(machine.keys, start + wait);
     auto slept = host.now() - start;
     EXPECT_GE(slept, wait);
