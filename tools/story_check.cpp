@@ -4,7 +4,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "display/display_profile.h"
 #include "pc/dos_files.h"
 #include "tools/file_io.h"
 #include "tools/picture_items.h"
@@ -19,8 +21,6 @@ constexpr size_t storyBufferSize = 8192;
 constexpr size_t creditsBufferSize = 60;
 constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
 constexpr size_t creditsWidth = 20;        // the credits window's columns
-constexpr uint8_t rgbBlankColour = 5;      // its RGB pattern is the background
-constexpr uint8_t noColour = 15;           // its pattern is 0 on every display
 
 class Checker {
  public:
@@ -36,6 +36,25 @@ class Checker {
  private:
   void report(Severity s, const std::string& file, int line, int column, std::string message) {
     out_.push_back({s, file, line, column, std::move(message)});
+  }
+
+  // A colour whose pattern is 0 leaves the area as clear as it was: the background.
+  void checkFillColour(const std::string& file, uint8_t colour, const std::string& at) {
+    std::vector<const display::DisplayProfile*> blank;
+    for (const display::DisplayProfile& profile : display::displayProfiles) {
+      if (profile.colours[colour] == 0) blank.push_back(&profile);
+    }
+    const std::string fills = "fill colour " + std::to_string(colour) + " fills nothing on ";
+    if (blank.size() == display::displayProfiles.size()) {
+      report(Severity::warning, file, 0, 0, fills + "any display" + at);
+      return;
+    }
+    for (const display::DisplayProfile* profile : blank) {
+      std::string message = fills;
+      message += profile->described;
+      message += ": it is the background there";
+      report(Severity::warning, file, 0, 0, message + at);
+    }
   }
 
   std::string shown(const fs::path& found) const { return (folder_ / found.filename()).string(); }
@@ -107,16 +126,13 @@ class Checker {
       if (item.kind != ItemKind::fill) continue;
       const uint8_t colour = loaded[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
-      if (colour > noColour) {
+      if (colour >= display::pictureColourCount) {
         report(Severity::warning, file, 0, 0,
                "fill colour " + std::to_string(colour) +
                    " is above 15: the displays have no colour for it" + at);
-      } else if (colour == noColour) {
-        report(Severity::warning, file, 0, 0, "fill colour 15 fills nothing on any display" + at);
-      } else if (colour == rgbBlankColour) {
-        report(Severity::warning, file, 0, 0,
-               "fill colour 5 fills nothing on an RGB display: it is the background there" + at);
+        continue;
       }
+      checkFillColour(file, colour, at);
     }
     if (!ended) {
       report(Severity::error, file, 0, 0,
