@@ -67,8 +67,10 @@ std::string randomText(std::mt19937& random) {
 void writeRandomStory(const fs::path& folder, std::mt19937& random) {
   fs::create_directories(folder);
   writeFile(folder / "story", randomText(random));
-  if (below(random, 4) != 0)
-    writeFile(folder / "credits", "Title\0Author\0Year\0" + randomText(random).substr(0, 20));
+  if (below(random, 4) != 0) {
+    writeFile(folder / "credits",
+              std::string("Title\0Author\0Year\0", 18) + randomText(random).substr(0, 20));
+  }
   if (below(random, 4) != 0) writeFile(folder / "banner", randomPicture(random));
   for (const char* name : pictureNames) {
     if (below(random, 3) != 0)

@@ -230,13 +230,11 @@ void WindowHost::saveScreenshot() {
   options.scale = 1;
   options.border = false;
   screenRenderer_.render(machine_.video, options, shot_);
-  try {
-    std::string name = writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()),
-                                       std::filesystem::current_path());
-    showTitle("Saved " + name);
-  } catch (const std::exception& error) {
-    showTitle(std::string("No screenshot: ") + error.what());
-  }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  Result<std::string> name =
+      writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()), folder);
+  showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {
