@@ -79,15 +79,19 @@ void writeRandomStory(const fs::path& folder, std::mt19937& random) {
 }
 
 std::vector<pc::KeyStroke> randomKeys(std::mt19937& random) {
-  static constexpr std::array<pc::SpecialKey, 6> special = {
-      pc::SpecialKey::space,    pc::SpecialKey::enter,     pc::SpecialKey::escape,
-      pc::SpecialKey::ctrlLeft, pc::SpecialKey::ctrlRight, pc::SpecialKey::f1};
+  static const std::array<pc::KeyStroke, 6> special = {
+      pc::keyStrokeFor(pc::SpecialKey::space),
+      pc::keyStrokeFor(pc::SpecialKey::enter),
+      pc::keyStrokeFor(pc::SpecialKey::escape),
+      pc::keyStrokeFor(pc::SpecialKey::left, pc::withCtrl),
+      pc::keyStrokeFor(pc::SpecialKey::right, pc::withCtrl),
+      pc::keyStrokeFor(pc::SpecialKey::f1)};
   std::vector<pc::KeyStroke> keys(below(random, 64));
   for (auto& key : keys) {
     if (below(random, 3) == 0) {
       key = *pc::keyStrokeForCharacter(static_cast<char>(' ' + below(random, 95)));
     } else {
-      key = pc::keyStrokeFor(special[below(random, special.size())]);
+      key = special[below(random, special.size())];
     }
   }
   return keys;

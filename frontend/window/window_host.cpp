@@ -127,14 +127,10 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
       shownGeneration_.reset();
       break;
     case SDL_KEYDOWN:
-      if (auto command = windowCommandFor(event.key); command != WindowCommand::none) {
-        run(command);
-      } else if (auto stroke = keyStrokeForKeyDown(event.key)) {
-        keys.push(*stroke);
-      }
+      run(keyboard_.keyDown(event.key, keys));
       break;
     case SDL_TEXTINPUT:
-      pushTextInput(event.text.text, keys);
+      keyboard_.textInput(event.text.text, keys);
       break;
     default:
       break;

@@ -35,7 +35,7 @@ TEST(KeyList, NamesAndCharacters) {
   auto none = parseKeyList("");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
-  for (const char* bad : {"esc,,enter", "bogus", "f11", "ab", ","}) {
+  for (const char* bad : {"esc,,enter", "bogus", "f13", "ab", ","}) {
     auto refused = parseKeyList(bad);
     ASSERT_FALSE(refused) << bad;
     EXPECT_FALSE(refused.error().message.empty()) << bad;
