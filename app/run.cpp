@@ -15,6 +15,7 @@
 #ifdef TALE_HAVE_SDL2
 #include "frontend/window/window_host.h"
 #endif
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
@@ -83,18 +84,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
-  // The bundled story is read from a private copy for this run.
-  std::optional<BundledStoryFolder> bundled;
-  if (story.bundled) {
-    try {
-      story.folder = bundled.emplace().path();
-    } catch (const std::exception& failure) {
-      err << "tale: " << failure.what() << "\n";
-      return 1;
-    }
-  }
-  pc::MachineConfig config;
-  config.folder = story.folder;
+  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
@@ -128,7 +118,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
       frontend::FrontendSettings settings;
       settings.screen = options.screen;
-      settings.title = storyTitle(story.folder);
+      settings.title = storyTitle(*config.story);
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
       if (choice == FrontendChoice::window) {

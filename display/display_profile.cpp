@@ -9,10 +9,8 @@ std::optional<DisplayKind> displayKindNamed(std::string_view word) {
   return std::nullopt;
 }
 
-pc::MachineConfig machineConfigFor(const DisplayProfile& profile,
-                                   const std::filesystem::path& folder) {
+pc::MachineConfig machineConfigFor(const DisplayProfile& profile) {
   pc::MachineConfig config;
-  config.folder = folder;
   config.kind = profile.machine;
   return config;
 }

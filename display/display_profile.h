@@ -85,8 +85,7 @@ constexpr const DisplayProfile& displayProfile(DisplayKind kind) {
 // The row a --display word names.
 std::optional<DisplayKind> displayKindNamed(std::string_view word);
 
-// A machine of the profile's kind reading the story in `folder`.
-pc::MachineConfig machineConfigFor(const DisplayProfile& profile,
-                                   const std::filesystem::path& folder = ".");
+// A machine of the profile's kind, with no story unless one is given it.
+pc::MachineConfig machineConfigFor(const DisplayProfile& profile);
 
 }  // namespace tale::display

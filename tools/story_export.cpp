@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "display/display_profile.h"
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
@@ -68,9 +69,10 @@ class ExportHost : public pc::Host {
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
+  pc::MachineConfig config = display::machineConfigFor(display::displayProfile(settings.display));
+  config.story = pc::diskFolder(folder);
   try {
-    pc::Machine machine(
-        display::machineConfigFor(display::displayProfile(settings.display), folder));
+    pc::Machine machine(config);
     ExportHost host(machine, settings, sink);
     reader::runProgram(machine, host, "");
     if (host.pageFailure()) return *host.pageFailure();
