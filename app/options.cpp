@@ -136,30 +136,30 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
   return std::nullopt;
 }
 
-// The checks that need more than one option's word; the message of the first that fails.
-std::optional<std::string> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
+// The words that need a look of their own; the first that is wrong fails.
+Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (!given.folder.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(given.folder, ec)) {
-      return "'" + given.folder + "' is not a folder";
+      return Failure{"'" + given.folder + "' is not a folder"};
     }
     options.folder = given.folder;
   }
   if (given.stack) {
     const std::string& stack = *given.stack;
     if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {
-      return "--stack takes a number of bytes, not '" + stack + "'";
+      return Failure{"--stack takes a number of bytes, not '" + stack + "'"};
     }
     options.tailWords.insert(options.tailWords.begin(), "%" + stack);
   }
   if (given.keys) {
-    frontend::KeyList keys = frontend::parseKeyList(*given.keys);
-    if (!keys.error.empty()) return "--keys: " + keys.error;
-    options.keys = std::move(keys.keys);
+    auto keys = frontend::parseKeyList(*given.keys);
+    if (!keys) return Failure{"--keys: " + keys.error().message};
+    options.keys = std::move(*keys);
   }
   if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
   if (options.scale) options.screen.scale = *options.scale;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -186,7 +186,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   addScreenOptions(cli, options);
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
-  if (auto problem = applyGivenWords(given, options)) result.exitStatus = usageError(err, *problem);
+  if (auto applied = applyGivenWords(given, options); !applied) {
+    result.exitStatus = usageError(err, applied.error().message);
+  }
   return result;
 }
 

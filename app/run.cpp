@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -11,11 +10,13 @@
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
 #include "frontend/settings.h"
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
+#include "tools/file_io.h"
 
 namespace tale::app {
 
@@ -32,13 +33,12 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   return std::nullopt;
 }
 
-// The dump folder must be a folder we can write into; it is made if it does not exist. The
-// message of what is wrong, or none.
-std::optional<std::string> prepareDumpFolder(const std::filesystem::path& folder) {
+// The dump folder must be a folder we can write into; it is made if it does not exist.
+Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return "--dump: '" + folder.string() + "' is not a folder";
+    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
   }
   // The outermost folder that this call makes, so that a failure takes back all it made.
   fs::path made;
@@ -50,14 +50,13 @@ std::optional<std::string> prepareDumpFolder(const std::filesystem::path& folder
   fs::create_directories(folder, ec);
   auto fail = [&](const std::string& message) {
     if (!made.empty()) fs::remove_all(made, ec);
-    return message;
+    return Failure{message};
   };
   if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
-  fs::path probe = folder / ".tale-write-test";
-  bool writable = static_cast<bool>(std::ofstream(probe));
-  fs::remove(probe, ec);
-  if (!writable) return fail("--dump: cannot write into '" + folder.string() + "'");
-  return std::nullopt;
+  if (!tools::checkWritableFolder(folder)) {
+    return fail("--dump: cannot write into '" + folder.string() + "'");
+  }
+  return {};
 }
 
 // The front end asked for; else the scripted one when keys or dumps are given; else the first
@@ -69,8 +68,7 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
 }
 
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
-                                       const ReaderOptions& options,
-                                       const std::filesystem::path& folder) {
+                                       const ReaderOptions& options, pc::StorySource& story) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
@@ -80,7 +78,7 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
     settings.dumpFolder = options.dumpFolder;
   } else {
-    settings.title = storyTitle(folder);
+    settings.title = storyTitle(story);
   }
   return settings;
 }
@@ -99,19 +97,17 @@ int read(const ReaderOptions& options, std::ostream& err) {
 
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
-  // The bundled story is read from a private copy for this run.
-  std::optional<BundledStoryFolder> bundled;
-  if (story.bundled) story.folder = bundled.emplace().path();
+  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
+  config.kind = options.machine;
 
   if (chosen->scripted && options.dumpFolder) {
-    if (auto problem = prepareDumpFolder(*options.dumpFolder)) return usageError(err, *problem);
+    if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
+      return usageError(err, prepared.error().message);
+    }
   }
-  pc::MachineConfig config;
-  config.folder = story.folder;
-  config.kind = options.machine;
   auto machine = std::make_unique<pc::Machine>(config);
   std::unique_ptr<pc::Host> host =
-      chosen->makeHost(*machine, settingsFor(*chosen, options, story.folder));
+      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story));
   return reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
 }
 

@@ -85,10 +85,7 @@ int16_t ReadingProgram::runReader(int16_t, const runtime::ArgumentVector&) {
   if (!raster_.isPcjr()) {
     showRgbQuestionScreen();
     text_.showPrompt(rgbQuestion);
-    if (runtime::toUpperChar(keyboard_.waitKeyBlinking()) == keyY) {
-      raster_.config.rgbMonitor = 0xFF;
-      raster_.initDisplay();
-    }
+    if (runtime::toUpperChar(keyboard_.waitKeyBlinking()) == keyY) raster_.chooseRgbMonitor();
   }
 
   for (;;) {

@@ -22,6 +22,7 @@
 
 namespace tale::reader {
 
+using runtime::creditsBufferBytes;
 using runtime::StartFailure;
 
 // The credits text cut into its three lines: each runs to its NUL or to the end of the bytes

@@ -246,7 +246,8 @@ TYPED_TEST(HostContract, AWaitWithoutAKeyEndsAtItsDeadline) {
     pc::Host& host = this->rig.host();
     for (auto wait : {0ms, 30ms, 120ms}) {
       const auto start = host.now();
-      this->machine.video.write(pc::cgaSegment, 0, 0x55);  // a change to show meanwhile
+      this->machine.video.write(this->machine.video.segment(), 0,
+                                0x55);  // a change to show meanwhile
       host.waitForInput(this->machine.keys, start + wait);
       const auto slept = host.now() - start;
       EXPECT_GE(slept, wait);
