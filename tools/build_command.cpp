@@ -89,7 +89,7 @@ void print(std::ostream& err, const std::vector<Diagnostic>& diagnostics) {
   for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
 }
 
-int written(std::ostream& err, const std::string& command, Result<void> result) {
+int written(std::ostream& err, const std::string& command, const Result<void>& result) {
   if (result) return 0;
   err << command << ": " << result.error().message << "\n";
   return 1;
