@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "frontend/terminal/frame_writer.h"
@@ -60,15 +61,32 @@ void TerminalHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadl
     decoder_.expire(now, decoded_);
     if (deliver(keys) || now >= deadline) return;
     pc::Clock::time_point wake = std::min(deadline, decoder_.deadline().value_or(deadline));
-    pollfd fds[2] = {{options_.input, POLLIN, 0}, {signals_.readEnd(), POLLIN, 0}};
-    if (poll(fds, 2, pollTimeout(now, wake)) < 0) continue;  // a signal: its byte is waiting
-    if (fds[1].revents & POLLIN) {
-      for (int signal : signals_.take()) {
-        // A resize needs nothing more: present() looks at the size.
-        if (signal != SIGWINCH) throw pc::ProgramExit{128 + signal};
-      }
+    // The signals first; while the terminal is given back, its input is not ours to read.
+    pollfd fds[2] = {{signals_.readEnd(), POLLIN, 0}, {options_.input, POLLIN, 0}};
+    nfds_t watched = mode_.suspended() ? 1 : 2;
+    if (poll(fds, watched, pollTimeout(now, wake)) < 0) continue;  // a signal: its byte waits
+    if (fds[0].revents & POLLIN) {
+      for (int signal : signals_.take()) handleSignal(signal);
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+    if (watched == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+  }
+}
+
+void TerminalHost::handleSignal(int signal) {
+  switch (signal) {
+    case SIGWINCH:
+      return;  // present() looks at the size
+    case SIGTSTP:
+      mode_.suspend();
+      signals_.stopProcess();
+      [[fallthrough]];
+    case SIGCONT:
+      // Raw mode again even when it was not given back: a shell may have reset the terminal
+      // while something else stopped the process.
+      if (mode_.resume()) drawn_ = false;
+      return;
+    default:
+      throw pc::ProgramExit{128 + signal};
   }
 }
 
@@ -109,6 +127,7 @@ TerminalSize TerminalHost::querySize() const {
 }
 
 void TerminalHost::present() {
+  if (mode_.suspended()) return;
   TerminalSize size = querySize();
   uint64_t generation = machine_.video.generation();
   bool resized = !drawn_ || size != drawnSize_;
@@ -124,7 +143,10 @@ void TerminalHost::present() {
                                    screen::horizontalShift(machine_.video));
     appendFrame(output_, frame, layout.left, layout.top, options_.colours);
   }
-  writeAll(options_.output, output_.data(), output_.size());
+  if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
+    // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
+    throw pc::ProgramExit{128 + (error == EPIPE ? SIGPIPE : SIGHUP)};
+  }
   drawn_ = true;
   drawnGeneration_ = generation;
   drawnSize_ = size;

@@ -1,7 +1,8 @@
 // The terminal front end: shows the emulated screen in the terminal it runs in (the picture in
 // 24-bit or 256-colour half blocks, the text as real characters) and takes the PC's keys from
 // it. It sleeps in poll() while the program waits, and gives the terminal back on every way
-// out: the program's end, Ctrl+C, SIGTERM, SIGHUP, or an exception.
+// out: the program's end, Ctrl+C, any signal that ends the process, a reader of its output
+// that has gone, or an exception; and for the while that the process is suspended.
 #pragma once
 
 #include <unistd.h>
@@ -47,6 +48,8 @@ class TerminalHost : public pc::Host {
   TerminalSize querySize() const;
   // Puts decoded keys into the BIOS buffer; true when there were any.
   bool deliver(pc::KeyBuffer& keys);
+  // A signal from the pipe: a resize, a suspend or continue, or the end of the run.
+  void handleSignal(int signal);
   void readInput();
 
   pc::Machine& machine_;
