@@ -102,6 +102,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.add_option("--border", border, "the border around the picture: on or off")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  cli.add_option("--colours", options.terminal.colours,
+                 "terminal: truecolor, 256 or 16 colours (default: what the terminal says)")
+      ->transform(CLI::CheckedTransformer(frontend::terminal::colourChoiceNames()));
+  cli.add_option("--graphics", options.terminal.graphics,
+                 "terminal: the picture as pixels, symbols or blocks (default: auto)")
+      ->transform(CLI::CheckedTransformer(frontend::terminal::graphicsChoiceNames()));
 
   try {
     std::vector<std::string> reversed(own.rbegin(), own.rend());

@@ -131,6 +131,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       settings.title = storyTitle(story.folder);
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
+      settings.terminal = options.terminal;
       if (choice == FrontendChoice::window) {
 #ifdef TALE_HAVE_SDL2
         // The window shows the border by default, so that the picture shift has room.

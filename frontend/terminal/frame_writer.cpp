@@ -47,6 +47,26 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
   out += "\x1b[0m";
 }
 
+void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,
+                    ColourMode mode, Rgb colour) {
+  out += "\x1b[0m";
+  appendBackground(out, mode, colour);
+  auto blanks = [&](int column, int row, int count) {
+    if (count <= 0) return;
+    appendMove(out, column, row);
+    out.append(static_cast<size_t>(count), ' ');
+  };
+  for (int row = 0; row < size.rows; ++row) {
+    if (row < top || row >= top + frame.rows) {
+      blanks(0, row, size.columns);
+    } else {
+      blanks(0, row, left);
+      blanks(left + frame.columns, row, size.columns - left - frame.columns);
+    }
+  }
+  out += "\x1b[0m";
+}
+
 void appendTooSmallNote(std::string& out, TerminalSize size) {
   appendClearScreen(out);
   if (size.columns <= 0 || size.rows <= 0) return;

@@ -14,6 +14,11 @@ namespace tale::frontend::terminal {
 // Draws `frame` with its top left at terminal cell (left, top), 0-based.
 void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode);
 
+// Paints every cell of a terminal of `size` outside `frame` at (left, top) in `colour`: the
+// display's surround, which the monitor shows all round its display area.
+void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,
+                    ColourMode mode, Rgb colour);
+
 // Clears the screen and writes a short note, cut to fit.
 void appendTooSmallNote(std::string& out, TerminalSize size);
 

@@ -84,21 +84,6 @@ ColourCount countColours(const screen::Image& image, Block b) {
   return count;
 }
 
-Rgb average(const screen::Image& image, Block b) {
-  long sum[3] = {0, 0, 0};
-  long n = 0;
-  for (int y = b.y0; y < b.y1; ++y) {
-    for (int x = b.x0; x < b.x1; ++x) {
-      const uint8_t* p = image.pixel(x, y);
-      for (int i = 0; i < 3; ++i) sum[i] += p[i];
-      ++n;
-    }
-  }
-  if (n == 0) return {};
-  return {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
-          static_cast<uint8_t>(sum[2] / n)};
-}
-
 Rgb contrastTo(Rgb c) {
   int light = c.r * 3 + c.g * 6 + c.b;
   return light > 1280 ? Rgb{0, 0, 0} : Rgb{0xFF, 0xFF, 0xFF};
@@ -141,7 +126,9 @@ void composePicture(const screen::Image& image, const TerminalLayout& layout, Ce
             (py + 1) * sourceLines / h};
     b.x1 = std::max(b.x1, b.x0 + 1);
     b.y1 = std::max(b.y1, b.y0 + 1);
-    return average(image, b);
+    // The block's most frequent colour, never a mixture: a dithered area then shows the
+    // display's own colours, not one that its palette lacks.
+    return countColours(image, b).mostFrequent().value_or(Rgb{});
   };
   for (int row = 0; row < layout.pictureRows; ++row) {
     for (int x = 0; x < w; ++x) {

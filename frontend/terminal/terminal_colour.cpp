@@ -10,6 +10,30 @@ namespace {
 // The levels of xterm's colour cube.
 constexpr std::array<int, 6> cubeLevels = {0, 95, 135, 175, 215, 255};
 
+// The 16 colours in the terminal's order, as the PC's display shows them.
+constexpr std::array<Rgb, 16> basicColours = {{
+    {0x00, 0x00, 0x00},
+    {0xAA, 0x00, 0x00},
+    {0x00, 0xAA, 0x00},
+    {0xAA, 0x55, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0xAA, 0x00, 0xAA},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0xFF, 0x55, 0x55},
+    {0x55, 0xFF, 0x55},
+    {0xFF, 0xFF, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0xFF, 0x55, 0xFF},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Terminals known to have neither 24-bit nor 256 colours unless TERM says more.
+constexpr std::array<std::string_view, 9> sixteenColourTerminals = {
+    "linux", "xterm", "xterm-color", "xterm-16color", "vt100", "vt220", "ansi", "rxvt", "cons25"};
+
 int cubeIndex(int v) {
   if (v < 48) return 0;
   if (v < 115) return 1;
@@ -23,9 +47,16 @@ int distance(Rgb a, int r, int g, int b) {
   return dr * dr + dg * dg + db * db;
 }
 
-void appendColour(std::string& out, ColourMode mode, Rgb colour, std::string_view which) {
+// `base` is 30 for the foreground, 40 for the background.
+void appendColour(std::string& out, ColourMode mode, Rgb colour, int base) {
   out += "\x1b[";
-  out += which;
+  if (mode == ColourMode::palette16) {
+    int index = nearestBasicColour(colour);
+    out += std::to_string(index < 8 ? base + index : base + 60 + index - 8);
+    out += 'm';
+    return;
+  }
+  out += std::to_string(base + 8);
   if (mode == ColourMode::trueColour) {
     out += ";2;";
     out += std::to_string(colour.r);
@@ -42,10 +73,29 @@ void appendColour(std::string& out, ColourMode mode, Rgb colour, std::string_vie
 
 }  // namespace
 
-ColourMode colourModeFor(const char* colorterm) {
-  if (colorterm == nullptr) return ColourMode::palette256;
-  std::string_view value(colorterm);
-  return value == "truecolor" || value == "24bit" ? ColourMode::trueColour : ColourMode::palette256;
+ColourMode colourModeFor(const char* colorterm, const char* term) {
+  std::string_view promise = colorterm != nullptr ? colorterm : "";
+  if (promise == "truecolor" || promise == "24bit") return ColourMode::trueColour;
+  std::string_view name = term != nullptr ? term : "";
+  if (name.find("256") != std::string_view::npos) return ColourMode::palette256;
+  for (std::string_view known : sixteenColourTerminals) {
+    if (name == known) return ColourMode::palette16;
+  }
+  return ColourMode::palette256;
+}
+
+ColourMode colourModeFor(ColourChoice choice, const char* colorterm, const char* term) {
+  switch (choice) {
+    case ColourChoice::trueColour:
+      return ColourMode::trueColour;
+    case ColourChoice::palette256:
+      return ColourMode::palette256;
+    case ColourChoice::palette16:
+      return ColourMode::palette16;
+    case ColourChoice::automatic:
+      break;
+  }
+  return colourModeFor(colorterm, term);
 }
 
 uint8_t nearestPaletteColour(Rgb colour) {
@@ -62,12 +112,24 @@ uint8_t nearestPaletteColour(Rgb colour) {
   return static_cast<uint8_t>(16 + 36 * ri + 6 * gi + bi);
 }
 
+uint8_t nearestBasicColour(Rgb colour) {
+  uint8_t best = 0;
+  for (uint8_t i = 1; i < basicColours.size(); ++i) {
+    const Rgb& c = basicColours[i];
+    if (distance(colour, c.r, c.g, c.b) <
+        distance(colour, basicColours[best].r, basicColours[best].g, basicColours[best].b)) {
+      best = i;
+    }
+  }
+  return best;
+}
+
 void appendForeground(std::string& out, ColourMode mode, Rgb colour) {
-  appendColour(out, mode, colour, "38");
+  appendColour(out, mode, colour, 30);
 }
 
 void appendBackground(std::string& out, ColourMode mode, Rgb colour) {
-  appendColour(out, mode, colour, "48");
+  appendColour(out, mode, colour, 40);
 }
 
 }  // namespace tale::frontend::terminal

@@ -17,9 +17,10 @@ namespace tale::frontend::terminal {
 
 namespace {
 
-TerminalHostOptions standardOptions() {
+TerminalHostOptions standardOptions(const FrontendSettings& settings) {
   TerminalHostOptions options;
-  options.colours = colourModeFor(std::getenv("COLORTERM"));
+  options.colours =
+      colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   return options;
 }
 
@@ -32,10 +33,22 @@ int pollTimeout(pc::Clock::time_point now, pc::Clock::time_point wake) {
   return static_cast<int>(std::min<decltype(ms)>(ms, 60 * 60 * 1000));
 }
 
+// The display area of a frame rendered with its border.
+void cropDisplayArea(const screen::Image& bordered, screen::Image& out) {
+  out.width = screen::pictureWidth;
+  out.height = screen::pictureHeight;
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* row = bordered.pixel(screen::borderWidth, screen::borderHeight + y);
+    std::copy(row, row + 3 * out.width,
+              out.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * out.width);
+  }
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings)
-    : TerminalHost(machine, settings, standardOptions()) {}
+    : TerminalHost(machine, settings, standardOptions(settings)) {}
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
                            const TerminalHostOptions& options)
@@ -44,10 +57,11 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
       options_(options),
       mode_(options.input, options.output),
       decoder_(options.escapeTimeout) {
-  // The terminal does its own scaling: one image dot for each of the screen's dots.
+  // The terminal does its own scaling: one image dot for each of the screen's dots. The
+  // border is there for its colour, which surrounds the display area in the terminal too.
   screenOptions_.scale = 1;
   screenOptions_.aspect = false;
-  screenOptions_.border = false;
+  screenOptions_.border = true;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -138,9 +152,13 @@ void TerminalHost::present() {
   if (layout.tooSmall) {
     appendTooSmallNote(output_, size);
   } else {
-    renderer_.render(machine_.video, screenOptions_, image_);
+    renderer_.render(machine_.video, screenOptions_, bordered_);
+    cropDisplayArea(bordered_, image_);
+    const uint8_t* border = bordered_.pixel(0, 0);
     CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
                                    screen::horizontalShift(machine_.video));
+    appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
+                   {border[0], border[1], border[2]});
     appendFrame(output_, frame, layout.left, layout.top, options_.colours);
   }
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {

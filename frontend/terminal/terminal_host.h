@@ -62,7 +62,8 @@ class TerminalHost : public pc::Host {
   KeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
   screen::ScreenRenderer renderer_;
-  screen::Image image_;
+  screen::Image bordered_;  // the screen as rendered, with its border
+  screen::Image image_;     // its display area
   std::string output_;
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;

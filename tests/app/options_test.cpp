@@ -31,17 +31,40 @@ TEST(Options, FolderTailAndStack) {
 }
 
 TEST(Options, BadCommandLinesAreOneLineAndStatusTwo) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--bogus"},
-                                                                             {"/no/such/folder"},
-                                                                             {"--machine", "vic20"},
-                                                                             {"--stack", "lots"},
-                                                                             {"a", "b"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"/no/such/folder"},
+                                             {"--machine", "vic20"},
+                                             {"--stack", "lots"},
+                                             {"--colours", "8"},
+                                             {"--graphics", "ascii"},
+                                             {"a", "b"}}) {
     std::string err;
     ParsedCommandLine p = parse(args, &err);
     EXPECT_EQ(p.exitStatus, 2) << args[0];
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("--help"), std::string::npos) << err;
   }
+}
+
+TEST(Options, TerminalColoursAndGraphics) {
+  using frontend::terminal::ColourChoice;
+  using frontend::terminal::GraphicsChoice;
+  ParsedCommandLine p = parse({});
+  EXPECT_EQ(p.reader.terminal.colours, ColourChoice::automatic);
+  EXPECT_EQ(p.reader.terminal.graphics, GraphicsChoice::automatic);
+  struct Case {
+    std::string colours;
+    ColourChoice expected;
+  };
+  for (const Case& c :
+       {Case{"truecolor", ColourChoice::trueColour}, Case{"256", ColourChoice::palette256},
+        Case{"16", ColourChoice::palette16}}) {
+    EXPECT_EQ(parse({"--colours", c.colours}).reader.terminal.colours, c.expected) << c.colours;
+  }
+  EXPECT_EQ(parse({"--graphics", "pixels"}).reader.terminal.graphics, GraphicsChoice::pixels);
+  EXPECT_EQ(parse({"--graphics", "symbols"}).reader.terminal.graphics, GraphicsChoice::symbols);
+  EXPECT_EQ(parse({"--graphics", "blocks"}).reader.terminal.graphics, GraphicsChoice::blocks);
 }
 
 TEST(Options, HelpAndVersion) {

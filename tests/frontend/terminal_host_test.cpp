@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "frontend/terminal/frame_writer.h"
+#include "frontend/terminal_grid.h"
 #include "pc/key_table.h"
 
 namespace tale::frontend::terminal {
@@ -217,6 +218,29 @@ TEST_F(TerminalHostTest, ResizeRedrawsAndATinyTerminalGetsANote) {
   std::raise(SIGWINCH);
   host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
   EXPECT_NE(pty.take().find("Once upon a time"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, EveryCellOfTheTerminalIsPaintedInTheDisplaysColours) {
+  // Mode 4 on the RGB monitor: its background colour is also the border's.
+  machine.video.setColours(0, 1);
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 43}, {40, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty.resize(columns, rows);
+    TerminalHost host(machine, settings, options());
+    host.beginKeyWait(pc::KeyWait::plain);
+    TerminalGrid grid(columns, rows);
+    grid.feed(pty.take());
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const TerminalGrid::Cell& cell = grid.at(column, row);
+        ASSERT_TRUE(cell.written && !cell.background.empty())
+            << "cell " << column << "," << row << " keeps the terminal's own background";
+      }
+    }
+    // Beside and below the picture: the border's blue.
+    EXPECT_EQ(grid.at(0, 0).background,
+              "48;5;" + std::to_string(nearestPaletteColour({0, 0, 0xAA})) + ";");
+  }
 }
 
 // The settings that matter to a shell: echo, lines, signals from keys, output processing.
