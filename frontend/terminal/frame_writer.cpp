@@ -6,8 +6,6 @@
 
 namespace tale::frontend::terminal {
 
-namespace {
-
 void appendMove(std::string& out, int column, int row) {
   out += "\x1b[";
   out += std::to_string(row + 1);
@@ -16,17 +14,22 @@ void appendMove(std::string& out, int column, int row) {
   out += 'H';
 }
 
-}  // namespace
-
-void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode) {
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 bool skipPicture) {
   std::optional<Rgb> foreground;
   std::optional<Rgb> background;
   bool underline = false;
   out += "\x1b[0m";
   for (int row = 0; row < frame.rows; ++row) {
-    appendMove(out, left, top + row);
+    bool moved = false;
     for (int column = 0; column < frame.columns; ++column) {
       const Cell& cell = frame.at(column, row);
+      if (skipPicture && cell.picture) {
+        moved = false;
+        continue;
+      }
+      if (!moved) appendMove(out, left + column, top + row);
+      moved = true;
       if (cell.underline != underline) {
         out += cell.underline ? "\x1b[4m" : "\x1b[24m";
         underline = cell.underline;

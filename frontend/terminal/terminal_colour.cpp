@@ -1,6 +1,7 @@
 #include "frontend/terminal/terminal_colour.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace tale::frontend::terminal {
@@ -45,6 +46,38 @@ int distance(Rgb a, int r, int g, int b) {
   int dg = a.g - g;
   int db = a.b - b;
   return dr * dr + dg * dg + db * db;
+}
+
+// CIE L*a*b* of an sRGB colour (D65 white).
+struct Lab {
+  double l, a, b;
+};
+
+double linear(uint8_t v) {
+  double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double labCurve(double t) {
+  constexpr double delta = 6.0 / 29.0;
+  return t > delta * delta * delta ? std::cbrt(t) : t / (3 * delta * delta) + 4.0 / 29.0;
+}
+
+Lab labOf(Rgb c) {
+  double r = linear(c.r);
+  double g = linear(c.g);
+  double b = linear(c.b);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  double fx = labCurve(x);
+  double fy = labCurve(y);
+  double fz = labCurve(z);
+  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+double labDistance(const Lab& p, const Lab& q) {
+  return (p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b);
 }
 
 // `base` is 30 for the foreground, 40 for the background.
@@ -113,12 +146,16 @@ uint8_t nearestPaletteColour(Rgb colour) {
 }
 
 uint8_t nearestBasicColour(Rgb colour) {
+  // Sixteen colours lie far apart, so the nearest by plain RGB distance often loses the hue
+  // (a dark magenta comes out grey): compare by how the eye sees them instead.
+  Lab target = labOf(colour);
   uint8_t best = 0;
-  for (uint8_t i = 1; i < basicColours.size(); ++i) {
-    const Rgb& c = basicColours[i];
-    if (distance(colour, c.r, c.g, c.b) <
-        distance(colour, basicColours[best].r, basicColours[best].g, basicColours[best].b)) {
+  double bestDistance = -1;
+  for (uint8_t i = 0; i < basicColours.size(); ++i) {
+    double d = labDistance(target, labOf(basicColours[i]));
+    if (bestDistance < 0 || d < bestDistance) {
       best = i;
+      bestDistance = d;
     }
   }
   return best;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
@@ -17,10 +19,16 @@ namespace tale::frontend::terminal {
 
 namespace {
 
+// Primary device attributes: terminals that draw sixel images list feature 4 in the reply.
+constexpr const char* primaryAttributesQuery = "\x1b[c";
+// Long enough for a terminal across a network; a terminal that never answers costs this once.
+constexpr auto attributesReplyTimeout = std::chrono::milliseconds(250);
+
 TerminalHostOptions standardOptions(const FrontendSettings& settings) {
   TerminalHostOptions options;
   options.colours =
       colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  options.graphics = settings.terminal.graphics;
   return options;
 }
 
@@ -45,6 +53,15 @@ void cropDisplayArea(const screen::Image& bordered, screen::Image& out) {
   }
 }
 
+// A cell's size in pixels, as `columns` x `rows`; a common one where the terminal does not
+// say.
+TerminalSize cellPixels(TerminalSize size) {
+  if (size.pixelWidth <= 0 || size.pixelHeight <= 0 || size.columns <= 0 || size.rows <= 0) {
+    return {8, 16};
+  }
+  return {size.pixelWidth / size.columns, size.pixelHeight / size.rows};
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings)
@@ -62,6 +79,63 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
   screenOptions_.scale = 1;
   screenOptions_.aspect = false;
   screenOptions_.border = true;
+  chooseGraphics();
+}
+
+void TerminalHost::chooseGraphics() {
+  switch (options_.graphics) {
+    case GraphicsChoice::blocks:
+      style_ = PictureStyle::blocks;
+      return;
+    case GraphicsChoice::symbols:
+      style_ = PictureStyle::symbols;
+      return;
+    case GraphicsChoice::pixels:
+    case GraphicsChoice::automatic:
+      break;
+  }
+  std::optional<PixelProtocol> protocol = pixelProtocolFromEnvironment();
+  if (!protocol && std::getenv("TMUX") == nullptr && terminalHasSixel()) {
+    protocol = PixelProtocol::sixel;
+  }
+  if (protocol || options_.graphics == GraphicsChoice::pixels) {
+    style_ = PictureStyle::pixels;
+    protocol_ = protocol.value_or(PixelProtocol::sixel);
+  } else {
+    // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
+    style_ = PictureStyle::blocks;
+  }
+}
+
+bool TerminalHost::terminalHasSixel() {
+  if (!isatty(options_.output)) return false;
+  writeAll(options_.output, primaryAttributesQuery, std::strlen(primaryAttributesQuery));
+  std::string reply;
+  pc::Clock::time_point deadline = pc::Clock::now() + attributesReplyTimeout;
+  for (;;) {
+    pc::Clock::time_point now = pc::Clock::now();
+    if (now >= deadline) break;
+    pollfd fd{options_.input, POLLIN, 0};
+    if (poll(&fd, 1, pollTimeout(now, deadline)) <= 0) continue;
+    char bytes[256];
+    ssize_t n = read(options_.input, bytes, sizeof bytes);
+    if (n <= 0) break;
+    reply.append(bytes, static_cast<size_t>(n));
+    size_t start = reply.find("\x1b[?");
+    size_t end = start == std::string::npos ? start : reply.find('c', start);
+    if (end != std::string::npos) {
+      // Whatever came around the reply was typed.
+      std::string typed = reply.substr(0, start) + reply.substr(end + 1);
+      decoder_.feed(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()),
+          pc::Clock::now(), decoded_);
+      return attributesListSixel(reply.substr(start, end + 1 - start));
+    }
+  }
+  decoder_.feed(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
+      pc::Clock::now(), decoded_);
+  return false;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -137,7 +211,7 @@ bool TerminalHost::deliver(pc::KeyBuffer& keys) {
 TerminalSize TerminalHost::querySize() const {
   winsize size{};
   if (ioctl(options_.output, TIOCGWINSZ, &size) != 0) return TerminalSize{};
-  return {size.ws_col, size.ws_row};
+  return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 void TerminalHost::present() {
@@ -157,9 +231,16 @@ void TerminalHost::present() {
     const uint8_t* border = bordered_.pixel(0, 0);
     CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
                                    screen::horizontalShift(machine_.video));
+    if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
     appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
                    {border[0], border[1], border[2]});
-    appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    bool pixels = style_ == PictureStyle::pixels;
+    if (pixels) {
+      appendMove(output_, layout.pictureLeft, layout.top);
+      graphics_.appendPixels(output_, image_, layout, frame, protocol_, cellPixels(size).columns,
+                             cellPixels(size).rows);
+    }
+    appendFrame(output_, frame, layout.left, layout.top, options_.colours, pixels);
   }
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.

@@ -13,6 +13,7 @@
 
 #include "frontend/settings.h"
 #include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/picture_graphics.h"
 #include "frontend/terminal/signal_pipe.h"
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_layout.h"
@@ -28,6 +29,8 @@ struct TerminalHostOptions {
   int output = STDOUT_FILENO;
   ColourMode colours = ColourMode::trueColour;
   std::chrono::steady_clock::duration escapeTimeout = std::chrono::milliseconds(50);
+  // Automatic and pixels ask the terminal what it shows (pixels trusts that it can).
+  GraphicsChoice graphics = GraphicsChoice::blocks;
 };
 
 class TerminalHost : public pc::Host {
@@ -46,6 +49,11 @@ class TerminalHost : public pc::Host {
   // Draws the screen when it or the terminal's size changed since the last time.
   void present();
   TerminalSize querySize() const;
+  // How the picture area is drawn, from the choice and what the terminal says of itself.
+  void chooseGraphics();
+  // Whether the terminal answers the device attributes query with sixel graphics; keys
+  // typed meanwhile are kept.
+  bool terminalHasSixel();
   // Puts decoded keys into the BIOS buffer; true when there were any.
   bool deliver(pc::KeyBuffer& keys);
   // A signal from the pipe: a resize, a suspend or continue, or the end of the run.
@@ -61,6 +69,10 @@ class TerminalHost : public pc::Host {
   TerminalMode mode_;
   KeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
+  enum class PictureStyle { blocks, symbols, pixels };
+  PictureStyle style_ = PictureStyle::blocks;
+  PixelProtocol protocol_ = PixelProtocol::sixel;
+  PictureGraphics graphics_;
   screen::ScreenRenderer renderer_;
   screen::Image bordered_;  // the screen as rendered, with its border
   screen::Image image_;     // its display area
