@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include "frontend/terminal/sixel_encoder.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -223,11 +225,14 @@ void PictureGraphics::appendPixels(std::string& out, const screen::Image& image,
       }
     }
   }
+  if (protocol == PixelProtocol::sixel) {
+    appendSixelImage(out, pixels_, width, height);
+    return;
+  }
   ConfigPtr config = baseConfig(columns, rows);
   chafa_canvas_config_set_cell_geometry(config.get(), cellWidth, cellHeight);
-  ChafaPixelMode mode = protocol == PixelProtocol::kitty    ? CHAFA_PIXEL_MODE_KITTY
-                        : protocol == PixelProtocol::iterm2 ? CHAFA_PIXEL_MODE_ITERM2
-                                                            : CHAFA_PIXEL_MODE_SIXELS;
+  ChafaPixelMode mode =
+      protocol == PixelProtocol::kitty ? CHAFA_PIXEL_MODE_KITTY : CHAFA_PIXEL_MODE_ITERM2;
   chafa_canvas_config_set_pixel_mode(config.get(), mode);
   CanvasPtr canvas(chafa_canvas_new(config.get()));
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED,

@@ -234,13 +234,17 @@ void TerminalHost::present() {
     if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
     appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
                    {border[0], border[1], border[2]});
-    bool pixels = style_ == PictureStyle::pixels;
-    if (pixels) {
+    // An image goes over the cells drawn as half blocks, which show where the image falls
+    // short; text over the picture goes over the image.
+    appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    if (style_ == PictureStyle::pixels) {
       appendMove(output_, layout.pictureLeft, layout.top);
       graphics_.appendPixels(output_, image_, layout, frame, protocol_, cellPixels(size).columns,
                              cellPixels(size).rows);
+      CellFrame overlay = frame;
+      overlay.rows = layout.pictureRows;
+      appendFrame(output_, overlay, layout.left, layout.top, options_.colours, true);
     }
-    appendFrame(output_, frame, layout.left, layout.top, options_.colours, pixels);
   }
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.

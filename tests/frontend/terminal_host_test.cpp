@@ -243,6 +243,20 @@ TEST_F(TerminalHostTest, EveryCellOfTheTerminalIsPaintedInTheDisplaysColours) {
   }
 }
 
+TEST_F(TerminalHostTest, AskedForPixelsThePictureIsAnImageAndTheTextStaysText) {
+  TerminalHostOptions chosen = options();
+  chosen.graphics = GraphicsChoice::pixels;
+  TerminalHost host(machine, settings, chosen);
+  std::string asked = pty.take();
+  EXPECT_NE(asked.find("\x1b[c"), std::string::npos) << "the terminal was not asked";
+  host.beginKeyWait(pc::KeyWait::plain);
+  std::string drawn = pty.take();
+  size_t image = drawn.find("\x1bP0;1;0q");
+  ASSERT_NE(image, std::string::npos) << "no sixel image";
+  EXPECT_NE(drawn.find("\x1b\\", image), std::string::npos);
+  EXPECT_NE(drawn.find("Once upon a time"), std::string::npos);
+}
+
 // The settings that matter to a shell: echo, lines, signals from keys, output processing.
 bool cooked(int fd) {
   termios now{};

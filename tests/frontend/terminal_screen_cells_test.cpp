@@ -130,6 +130,30 @@ TEST(TerminalScreenCells, ADitheredPictureShowsOnlyTheDisplaysOwnColours) {
   }
 }
 
+TEST(TerminalScreenCells, AOneDotLineOfThePictureStaysVisible) {
+  // A white line one dot high across the black picture area, on line 41 of 136.
+  Screen screen;
+  screen.machine.video.setColours(1, 1);  // palette 1: colour 3 is white
+  int y = 41;
+  for (int x = 0; x < 80; ++x) {
+    auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x);
+    screen.machine.video.write(pc::cgaSegment, offset, 0xFF);
+  }
+  CellFrame frame = screen.compose({80, 24});
+  TerminalLayout layout = layoutFor({80, 24});
+  const uint8_t* white = screen.image.pixel(0, y);
+  Rgb line{white[0], white[1], white[2]};
+  int offset = layout.pictureLeft - layout.left;
+  for (int x = 0; x < layout.pictureColumns; ++x) {
+    bool shown = false;
+    for (int row = 0; row < layout.pictureRows; ++row) {
+      const Cell& cell = frame.at(offset + x, row);
+      shown = shown || (cell.glyph != " " && cell.foreground == line) || cell.background == line;
+    }
+    EXPECT_TRUE(shown) << "the line is lost in column " << x;
+  }
+}
+
 TEST(TerminalScreenCells, CodePage437AsUtf8) {
   Screen screen;
   screen.write(20, 0, "\x82\xB0\xDB\x01\xE3");
