@@ -18,6 +18,8 @@ constexpr int screenDots = 640;  // the width of the grid that the shift is coun
 constexpr int minorityShareDivisor = 8;
 // Two colours each covering a third of both halves of a cell are a dithered mixture.
 constexpr int ditherShareDivisor = 3;
+// A dithered row changes colour every dot or two; an edge once.
+constexpr int ditherChangesPerRow = 3;
 // Blanks between two words that still belong to one run of text.
 constexpr int widestGapInRun = 2;
 
@@ -93,6 +95,17 @@ ColourCount countColours(const screen::Image& image, Block b) {
 // colour, never a mixture, so that a dithered area shows the display's own colours. A colour
 // that stands out in one half only (a thin line, a star) takes that half, so that fine lines
 // do not vanish; one spread evenly over both (dithering) does not.
+// Whether the colours of a block change from dot to dot often, as in dithering, rather than
+// once or twice a row, as at the edge of two areas.
+bool finelyMixed(const screen::Image& image, Block b) {
+  int changes = 0;
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0 + 1; x < b.x1; ++x)
+      changes += pixelAt(image, x, y) != pixelAt(image, x - 1, y);
+  }
+  return changes >= ditherChangesPerRow * (b.y1 - b.y0);
+}
+
 // Two colours mixed about evenly over both halves (dithering) show as a checkerboard of half
 // blocks, `odd` choosing the cell's phase, so that the area reads as their mixture from afar.
 std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, Block upperBlock, Block lowerBlock,
@@ -114,7 +127,8 @@ std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, Block upperBlock, B
     Rgb a = upper;
     Rgb b = *upperSecond;
     bool same = (lower == a && *lowerSecond == b) || (lower == b && *lowerSecond == a);
-    if (same && mixed(upperCount, a, b, upperArea) && mixed(lowerCount, a, b, lowerArea)) {
+    if (same && mixed(upperCount, a, b, upperArea) && mixed(lowerCount, a, b, lowerArea) &&
+        finelyMixed(image, upperBlock) && finelyMixed(image, lowerBlock)) {
       // A fixed order of the two, so that the pattern does not flip with the counts.
       if (std::tie(b.r, b.g, b.b) < std::tie(a.r, a.g, a.b)) std::swap(a, b);
       return odd ? std::pair{b, a} : std::pair{a, b};
