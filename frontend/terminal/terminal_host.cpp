@@ -12,6 +12,7 @@
 
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
+#include "frontend/terminal/terminal_charset.h"
 #include "pc/key_table.h"
 #include "screen/frame_geometry.h"
 
@@ -29,6 +30,8 @@ TerminalHostOptions standardOptions(const FrontendSettings& settings) {
   options.colours =
       colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
   options.graphics = settings.terminal.graphics;
+  options.utf8 =
+      localeSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return options;
 }
 
@@ -232,6 +235,7 @@ void TerminalHost::present() {
     CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
                                    screen::horizontalShift(machine_.video));
     if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
+    if (!options_.utf8) keepToAscii(frame);
     appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
                    {border[0], border[1], border[2]});
     // An image goes over the cells drawn as half blocks, which show where the image falls

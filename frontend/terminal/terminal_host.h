@@ -31,6 +31,8 @@ struct TerminalHostOptions {
   std::chrono::steady_clock::duration escapeTimeout = std::chrono::milliseconds(50);
   // Automatic and pixels ask the terminal what it shows (pixels trusts that it can).
   GraphicsChoice graphics = GraphicsChoice::blocks;
+  // Whether the terminal takes UTF-8; else the frame keeps to ASCII.
+  bool utf8 = true;
 };
 
 class TerminalHost : public pc::Host {
