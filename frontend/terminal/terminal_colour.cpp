@@ -149,16 +149,16 @@ uint8_t nearestBasicColour(Rgb colour) {
   // Sixteen colours lie far apart, so the nearest by plain RGB distance often loses the hue
   // (a dark magenta comes out grey): compare by how the eye sees them instead.
   Lab target = labOf(colour);
-  uint8_t best = 0;
+  size_t best = 0;
   double bestDistance = -1;
-  for (uint8_t i = 0; i < basicColours.size(); ++i) {
+  for (size_t i = 0; i < basicColours.size(); ++i) {
     double d = labDistance(target, labOf(basicColours[i]));
     if (bestDistance < 0 || d < bestDistance) {
       best = i;
       bestDistance = d;
     }
   }
-  return best;
+  return static_cast<uint8_t>(best);
 }
 
 void appendForeground(std::string& out, ColourMode mode, Rgb colour) {

@@ -49,13 +49,13 @@ class TmuxPane {
   // The process that the pane's shell runs, once there is one.
   std::string childPid() {
     std::string shell = run(tmux() + " display-message -p '#{pane_pid}'");
-    shell.erase(shell.find_last_not_of("\n") + 1);
+    shell.erase(shell.find_last_not_of('\n') + 1);
     std::string child;
     for (int i = 0; i < 100 && child.empty(); ++i) {
       child = run("pgrep -P " + shell);
       if (child.empty()) std::this_thread::sleep_for(30ms);
     }
-    child.erase(child.find_last_not_of("\n") + 1);
+    child.erase(child.find_last_not_of('\n') + 1);
     return child;
   }
   std::string capture() { return run(tmux() + " capture-pane -p"); }
