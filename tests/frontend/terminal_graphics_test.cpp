@@ -117,5 +117,23 @@ TEST(TerminalGraphics, PixelsAreASixelImageInTheDisplaysColours) {
   EXPECT_GE(registers, 2);
 }
 
+TEST(TerminalGraphics, KittyAndIterm2ImagesComeInTheirOwnSequences) {
+  DitheredScreen screen;
+  CellFrame frame = composeCells(screen.image, screen.machine.text.shadowGrid(), screen.layout);
+  PictureGraphics graphics;
+  struct Case {
+    PixelProtocol protocol;
+    std::string start;
+  };
+  // Kitty keeps every image it is sent, so the old ones are deleted first.
+  for (const Case& c : {Case{PixelProtocol::kitty, "\x1b_Ga=d\x1b\\\x1b_G"},
+                        Case{PixelProtocol::iterm2, "\x1b]1337;File="}}) {
+    std::string out;
+    graphics.appendPixels(out, screen.image, screen.layout, frame, c.protocol, 8, 16);
+    EXPECT_EQ(out.rfind(c.start, 0), 0u) << testing::PrintToString(out.substr(0, 40));
+    EXPECT_GT(out.size(), 1000u);
+  }
+}
+
 }  // namespace
 }  // namespace tale::frontend::terminal

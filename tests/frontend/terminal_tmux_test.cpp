@@ -170,7 +170,8 @@ TEST_F(TerminalTmux, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
   std::string title = pane.waitFor("ESC to QUIT");
   EXPECT_NE(title.find("The Little Cat"), std::string::npos) << title;
   pane.keys("C-c");
-  std::string end = pane.waitFor("EXIT=");
+  // Not "EXIT=" alone: the command line shows that.
+  std::string end = pane.waitFor("EXIT=130");
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
 }
 
