@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
 #include "screen/cp437.h"
-#include "screen/png.h"
+#include "screen/numbered_name.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/display_choice.h"
@@ -61,9 +60,7 @@ int badUsage(std::ostream& err, const std::string& message) {
 }
 
 std::string pageName(size_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%03zu.png", number);
-  return name;
+  return screen::numberedStem(number) + ".png";
 }
 
 // The screen's text rows without the blank rows above and below them, and with one blank row
@@ -91,7 +88,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   int scale = 1;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_option("-o,--output", output, "the folder to write");
-  cli.add_option("--display", displayName)->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+  cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
@@ -104,35 +101,34 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   ExportSettings settings;
-  settings.display = *displayKindForName(displayName);
+  settings.display = *display::displayKindNamed(displayName);
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
   settings.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 
-  std::string why;
-  StagedFolder::Problem problem;
-  std::unique_ptr<StagedFolder> staged = StagedFolder::open(output, why, problem);
-  if (!staged) {
-    if (problem == StagedFolder::Problem::notAFolder) return badUsage(err, "-o: " + why);
-    err << "tale export: " << why << "\n";
+  auto staging = StagedFolder::open(output);
+  if (!staging) {
+    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
+    err << "tale export: " << staging.error().message << "\n";
     return 1;
   }
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
-  ExportOutcome outcome =
-      readStoryThrough(folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) {
+  Result<ExportOutcome> outcome = readStoryThrough(
+      folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        std::string failure =
-            screen::writePng(staged->path() / page.image, image, screen::textGridText(text));
-        if (!failure.empty()) throw std::runtime_error(failure);
-        pages.push_back(std::move(page));
+        Result<void> written =
+            writePngFile(staged->path() / page.image, image, screen::textGridText(text));
+        if (written) pages.push_back(std::move(page));
+        return written;
       });
-  if (!outcome.error.empty()) {
-    err << "tale export: " << outcome.error << "\n";
+  if (!outcome) {
+    err << "tale export: " << outcome.error().message << "\n";
     return 1;
   }
-  if (!outcome.finished) {
+  if (!outcome->finished) {
     err << "tale export: the story in '" << folder << "' did not end within " << settings.maxWaits
         << " pages\n";
     return 1;
@@ -145,9 +141,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!named.has_filename()) named = named.parent_path();
     title = named.filename().string();
   }
-  if (!writeWholeFile(staged->path() / "index.html", exportIndexHtml(title, pages), why) ||
-      !staged->commit(why)) {
-    err << "tale export: cannot write '" << output << "': " << why << "\n";
+  Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  if (written) written = staged->commit();
+  if (!written) {
+    err << "tale export: " << written.error().message << "\n";
     return 1;
   }
   return 0;

@@ -1,12 +1,14 @@
 #include "tools/story_export.h"
 
 #include <exception>
+#include <optional>
 
+#include "display/display_profile.h"
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
-#include "tools/display_choice.h"
 
 namespace tale::tools {
 
@@ -17,7 +19,10 @@ namespace {
 class ExportHost : public pc::Host {
  public:
   ExportHost(const pc::Machine& machine, const ExportSettings& settings, const PageSink& sink)
-      : machine_(machine), settings_(settings), sink_(sink) {}
+      : machine_(machine),
+        settings_(settings),
+        profile_(display::displayProfile(settings.display)),
+        sink_(sink) {}
 
   pc::Clock::time_point now() override { return {}; }
 
@@ -28,47 +33,53 @@ class ExportHost : public pc::Host {
     screen::ScreenOptions options = settings_.screen;
     options.border = false;
     renderer_.render(machine_.video, options, image_);
-    sink_(image_, machine_.text.shadowGrid());
+    if (Result<void> handedOn = sink_(image_, machine_.text.shadowGrid()); !handedOn) {
+      pageFailure_ = handedOn.error();
+      throw pc::ProgramExit{1};
+    }
   }
 
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
     if (!keys.empty()) return;
     char key = ' ';
-    if (atQuestion()) key = settings_.display == display::DisplayKind::rgb ? 'y' : 'n';
+    if (atQuestion()) key = profile_.rgbMonitor ? 'y' : 'n';
     keys.push(*pc::keyStrokeForCharacter(key));
   }
 
   size_t waits() const { return waits_; }
   bool capped() const { return waits_ > settings_.maxWaits; }
+  const std::optional<Failure>& pageFailure() const { return pageFailure_; }
 
  private:
-  // The first wait on a CGA is the monitor question.
-  bool atQuestion() const { return waits_ == 1 && settings_.display != display::DisplayKind::pcjr; }
+  // The monitor question, where the reader asks it, is the first wait.
+  bool atQuestion() const { return waits_ == 1 && profile_.asksMonitorQuestion; }
 
   const pc::Machine& machine_;
   const ExportSettings& settings_;
+  const display::DisplayProfile& profile_;
   const PageSink& sink_;
   screen::ScreenRenderer renderer_;
   screen::Image image_;
   size_t waits_ = 0;
+  std::optional<Failure> pageFailure_;
 };
 
 }  // namespace
 
-ExportOutcome readStoryThrough(const std::filesystem::path& folder, const ExportSettings& settings,
-                               const PageSink& sink) {
+Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
+                                       const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
-  pc::MachineConfig config;
-  config.folder = folder;
-  config.kind = machineKindFor(settings.display);
+  pc::MachineConfig config = display::machineConfigFor(display::displayProfile(settings.display));
+  config.story = pc::diskFolder(folder);
   try {
     pc::Machine machine(config);
     ExportHost host(machine, settings, sink);
     reader::runProgram(machine, host, "");
+    if (host.pageFailure()) return *host.pageFailure();
     outcome.waits = host.waits();
     outcome.finished = !host.capped();
   } catch (const std::exception& failure) {
-    outcome.error = failure.what();
+    return Failure{failure.what()};
   }
   return outcome;
 }

@@ -7,15 +7,11 @@
 #include <string>
 
 #include "frontend/terminal/terminal_look.h"
+#include "screen/colours.h"
 
 namespace tale::frontend::terminal {
 
-struct Rgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using screen::Rgb;
 
 enum class ColourMode { trueColour, palette256, palette16 };
 

@@ -22,8 +22,9 @@ inline constexpr TerminalSize minimumTerminal{40, 11};
 inline constexpr int pictureTextRows = 17;
 inline constexpr int screenTextRows = 25;
 inline constexpr int screenTextColumns = 40;
-inline constexpr int screenLines = 200;
-inline constexpr int pictureLines = 8 * pictureTextRows;  // 136
+inline constexpr int textCellLines = 8;  // the screen lines of one text row
+inline constexpr int screenLines = screenTextRows * textCellLines;    // 200
+inline constexpr int pictureLines = pictureTextRows * textCellLines;  // 136
 
 // The picture area is 136 of the screen's 200 lines, and the screen is 4:3 on the monitor,
 // so the area is 4 / (3 * 136 / 200) = 800 / 408 times as wide as high.

@@ -2,8 +2,9 @@
 // is drawn; "automatic" leaves it to what the terminal says of itself.
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tale::frontend::terminal {
 
@@ -18,13 +19,13 @@ struct TerminalLook {
 };
 
 // The command line's names for them.
-inline std::map<std::string, ColourChoice> colourChoiceNames() {
+inline std::vector<std::pair<std::string, ColourChoice>> colourChoiceNames() {
   return {{"auto", ColourChoice::automatic},
           {"truecolor", ColourChoice::trueColour},
           {"256", ColourChoice::palette256},
           {"16", ColourChoice::palette16}};
 }
-inline std::map<std::string, GraphicsChoice> graphicsChoiceNames() {
+inline std::vector<std::pair<std::string, GraphicsChoice>> graphicsChoiceNames() {
   return {{"auto", GraphicsChoice::automatic},
           {"pixels", GraphicsChoice::pixels},
           {"symbols", GraphicsChoice::symbols},

@@ -19,8 +19,9 @@ struct DitheredScreen {
     machine.video.setMode(4);
     for (int y = 0; y < 136; ++y) {
       for (int x = 0; x < 80; ++x) {
-        auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x);
-        machine.video.write(pc::cgaSegment, offset, y % 2 ? 0x66 : 0x99);
+        const pc::VideoLayout& memory = machine.video.layout();
+        auto offset = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)) + x);
+        machine.video.write(memory.segment, offset, y % 2 ? 0x66 : 0x99);
       }
     }
     std::string title = "A Title";

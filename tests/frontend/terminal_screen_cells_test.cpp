@@ -23,11 +23,12 @@ struct Screen {
   }
   // The blinking cursor as the program draws it: the cell's bottom dot row inverted.
   void invertBottomRow(int row, int column) {
-    int y = 8 * row + 7;
+    const pc::VideoLayout& layout = machine.video.layout();
+    const auto y = static_cast<unsigned>(8 * row + 7);
     for (int b = 0; b < 2; ++b) {
-      auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + column * 2 + b);
-      machine.video.write(pc::cgaSegment, offset,
-                          static_cast<uint8_t>(machine.video.read(pc::cgaSegment, offset) ^ 0xFF));
+      auto offset = static_cast<uint16_t>(layout.rowOffset(y) + column * 2 + b);
+      machine.video.write(layout.segment, offset,
+                          static_cast<uint8_t>(machine.video.read(layout.segment, offset) ^ 0xFF));
     }
   }
   CellFrame compose(TerminalSize size) {
@@ -104,8 +105,9 @@ TEST(TerminalScreenCells, ADitheredPictureShowsOnlyTheDisplaysOwnColours) {
   Screen screen;
   for (int y = 0; y < 136; ++y) {
     for (int x = 0; x < 80; ++x) {
-      auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x);
-      screen.machine.video.write(pc::cgaSegment, offset, y % 2 ? 0x66 : 0x99);
+      const pc::VideoLayout& memory = screen.machine.video.layout();
+      auto offset = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)) + x);
+      screen.machine.video.write(memory.segment, offset, y % 2 ? 0x66 : 0x99);
     }
   }
   CellFrame frame = screen.compose({80, 24});
@@ -136,8 +138,9 @@ TEST(TerminalScreenCells, AOneDotLineOfThePictureStaysVisible) {
   screen.machine.video.setColours(1, 1);  // palette 1: colour 3 is white
   int y = 41;
   for (int x = 0; x < 80; ++x) {
-    auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + x);
-    screen.machine.video.write(pc::cgaSegment, offset, 0xFF);
+    const pc::VideoLayout& memory = screen.machine.video.layout();
+    auto offset = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)) + x);
+    screen.machine.video.write(memory.segment, offset, 0xFF);
   }
   CellFrame frame = screen.compose({80, 24});
   TerminalLayout layout = layoutFor({80, 24});

@@ -99,12 +99,9 @@ class TerminalTmux : public ::testing::Test {
            folder_.string() + "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; " +
            "sleep 10";
   }
-  // The question screen; false when this tale has no terminal front end.
-  bool started(TmuxPane& pane) {
+  static void expectQuestion(TmuxPane& pane) {
     std::string screen = pane.waitFor("(Y/N)");
-    if (screen.find("no window or terminal front end") != std::string::npos) return false;
     EXPECT_NE(screen.find("Are you using an RGB monitor? (Y/N)"), std::string::npos) << screen;
-    return true;
   }
 
   std::filesystem::path folder_;
@@ -112,7 +109,7 @@ class TerminalTmux : public ::testing::Test {
 
 TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
   TmuxPane pane(command());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   pane.keys("n");
   std::string title = pane.waitFor("ESC to QUIT");
   EXPECT_NE(title.find("The Little Cat"), std::string::npos) << title;
@@ -129,9 +126,21 @@ TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
   EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
 }
 
+TEST_F(TerminalTmux, AltAndAKeyIsOneKeyNotEscape) {
+  TmuxPane pane(command());
+  expectQuestion(pane);
+  pane.keys("n");
+  pane.waitFor("ESC to QUIT");
+  // tmux sends Alt+X as ESC x: read as ESC, it would end the story at its title screen.
+  pane.keys("M-x");
+  std::string page = pane.waitFor("Once upon");
+  EXPECT_NE(page.find("Once upon a time there was a little"), std::string::npos) << page;
+  EXPECT_EQ(page.find("EXIT="), std::string::npos) << page;
+}
+
 TEST_F(TerminalTmux, CtrlCEndsWith130AndGivesTheTerminalBack) {
   TmuxPane pane(command());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   pane.keys("C-c");
   std::string end = pane.waitFor("RESTORED");
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
@@ -144,7 +153,7 @@ TEST_F(TerminalTmux, ASignalThatEndsTheRunGivesTheTerminalBackWith128PlusTheSign
        {std::pair{"QUIT", 131}, {"ABRT", 134}, {"TERM", 143}, {"HUP", 129}, {"USR1", 138}}) {
     SCOPED_TRACE(name);
     TmuxPane pane(command());
-    if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+    expectQuestion(pane);
     run("kill -s " + std::string(name) + " " + pane.childPid());
     std::string end = pane.waitFor("RESTORED");
     EXPECT_NE(end.find("EXIT=" + std::to_string(status)), std::string::npos) << end;
@@ -156,7 +165,7 @@ TEST_F(TerminalTmux, ASignalThatEndsTheRunGivesTheTerminalBackWith128PlusTheSign
 TEST_F(TerminalTmux, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
   TmuxPane pane("bash --norc --noprofile -i");
   pane.typeLine(std::string(TALE_BINARY) + " --frontend terminal " + folder_.string());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   run("kill -s TSTP " + pane.childPid());
   std::string stopped = pane.waitFor("Stopped");
   EXPECT_NE(stopped.find("Stopped"), std::string::npos) << stopped;
