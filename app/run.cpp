@@ -77,6 +77,7 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
+  settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
     settings.dumpFolder = options.dumpFolder;
