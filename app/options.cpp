@@ -43,6 +43,9 @@ constexpr const char* footer =
     "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack N does.\n"
     "\n"
     "SUBCOMMANDS\n"
+    "    tale new             a small story in its source form         (tale new --help)\n"
+    "    tale build           a source folder as a story folder        (tale build --help)\n"
+    "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
     "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
     "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
     "    tale check           what the reader would make of a folder   (tale check --help)\n"
@@ -115,6 +118,13 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
   cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
 }
 
+void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--colours", options.terminal.colours, frontend::terminal::colourChoiceNames(),
+           "terminal: truecolor, 256 or 16 colours (default: what the terminal says)");
+  addWords(cli, "--graphics", options.terminal.graphics, frontend::terminal::graphicsChoiceNames(),
+           "terminal: the picture as pixels, symbols or blocks (default: auto)");
+}
+
 // The exit status when the parse ends the command (help, version, a bad option).
 std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::string>& own,
                                      std::ostream& out, std::ostream& err) {
@@ -184,6 +194,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   GivenWords given;
   addReadingOptions(cli, options, given);
   addScreenOptions(cli, options);
+  addTerminalOptions(cli, options);
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
   if (auto applied = applyGivenWords(given, options); !applied) {

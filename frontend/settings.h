@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
 #include "screen/screen_image.h"
 
@@ -17,6 +18,7 @@ struct FrontendSettings {
   std::string title;         // UTF-8: the story's title, the credits' first line; may be empty
   std::optional<int> scale;  // window: whole-number scale at start; none = fit the desktop
   bool fullscreen = false;   // window: start in desktop full screen
+  terminal::TerminalLook terminal{};                  // terminal: its colours and its picture
   std::deque<pc::KeyStroke> keys{};                   // headless: the keys to press, in order
   std::optional<std::filesystem::path> dumpFolder{};  // headless: where each key wait is written
 };

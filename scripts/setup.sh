@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev
-  xvfb xdotool imagemagick tmux python3
+  libchafa-dev pkg-config xvfb xdotool imagemagick tmux xterm xfonts-base python3
   desktop-file-utils appstream lintian man-db dpkg-dev file bash-completion zsh fish)
 missing=()
 for p in "${packages[@]}"; do
