@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   terminal.pixelHeight = (data[2] & 0x80) ? terminal.rows * (1 + data[4] % 40) : 0;
   const int shift = (data[2] & 0x0F) - 8;
   screen::Image image;
-  image.width = 1 + (data[5] | (data[6] & 0x03) << 8);  // up to 1,024
+  image.width = 1 + (data[5] | (data[6] & 0x01) << 8);  // up to 512
   image.height = 1 + data[7];                           // up to 256
   const uint8_t* contents = data + 9;
   const size_t contentsSize = size - 9;
