@@ -21,6 +21,7 @@
 #include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
+#include "tools/story_folder_files.h"
 
 namespace tale::app {
 
@@ -82,6 +83,9 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     options.frontend = FrontendChoice::headless;
   }
 
+  if (options.folder && !tools::holdsStoryFiles(*options.folder)) {
+    return usageError(err, tools::notAStoryFolderMessage(*options.folder));
+  }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
   // The bundled story is read from a private copy for this run.
