@@ -102,6 +102,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.add_option("--border", border, "the border around the picture: on or off")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  std::string scaleMode = "fit";
+  cli.add_option("--scale-mode", scaleMode, "window: fit (as large as fits) or integer")
+      ->check(CLI::IsMember({"fit", "integer"}));
 
   try {
     std::vector<std::string> reversed(own.rbegin(), own.rend());
@@ -150,6 +153,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     options.screen.scale = *scale;
   }
   if (!border.empty()) options.border = border == "on";
+  if (scaleMode == "integer") options.scaleMode = frontend::ScaleMode::integer;
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/settings.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
 
@@ -26,6 +27,7 @@ struct ReaderOptions {
   std::optional<bool> border;  // none: the front end's own default
   std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
+  frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
 };
 
 struct ParsedCommandLine {

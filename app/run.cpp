@@ -135,11 +135,15 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       settings.title = storyTitle(story.folder);
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
+      settings.scaleMode = options.scaleMode;
       if (choice == FrontendChoice::window) {
 #ifdef TALE_HAVE_SDL2
+        if (options.frontend == FrontendChoice::window && !windowAvailable()) {
+          return usageError(err, "--frontend window: there is no display to open a window on");
+        }
         // The window shows the border by default, so that the picture shift has room.
         settings.screen.border = options.border.value_or(true);
-        host = std::make_unique<frontend::WindowHost>(*machine, settings);
+        host = std::make_unique<frontend::WindowHost>(*machine, settings, err);
 #else
         return usageError(err, "this build has no window front end");
 #endif

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -45,11 +46,12 @@ class WindowHostTest : public ::testing::Test {
   }
 
   pc::Machine machine{pc::MachineConfig{}};
+  std::ostringstream notes;
   FrontendSettings settings{.title = "The Story", .scale = 2};
 };
 
 TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
-  WindowHost host(machine, settings);
+  WindowHost host(machine, settings, notes);
   // A space comes as a key-down and as text; Enter as a key-down only.
   pushKeyDown(SDLK_SPACE);
   pushText(" ");
@@ -76,7 +78,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   machine.text.setCursorPosition(3, 0);
   machine.text.writeCharacter('!', 3, 1);
   {
-    WindowHost host(machine, settings);
+    WindowHost host(machine, settings, notes);
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "The Story \u2014 tale");
     pushKeyDown(SDLK_F11);
     pushKeyDown(SDLK_RETURN, KMOD_LALT);
@@ -88,7 +90,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
     EXPECT_TRUE(machine.keys.empty());
 
     char* clipboard = SDL_GetClipboardText();
-    EXPECT_STREQ(clipboard, "\n  Hi\n\n!");
+    EXPECT_STREQ(clipboard, "  Hi\n\n!") << "the page's text without the blank rows above";
     SDL_free(clipboard);
 
     std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId()));
@@ -108,7 +110,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
-  WindowHost host(machine, settings);
+  WindowHost host(machine, settings, notes);
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -124,7 +126,7 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
 
 TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
   settings.title.clear();
-  WindowHost host(machine, settings);
+  WindowHost host(machine, settings, notes);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "tale");
   for (auto wait : {0ms, 30ms, 120ms}) {
     auto start = host.now();
@@ -143,7 +145,7 @@ TEST_F(WindowHostTest, NoDisplayIsOneClearError) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
   EXPECT_FALSE(WindowHost::displayAvailable());
   try {
-    WindowHost host(machine, settings);
+    WindowHost host(machine, settings, notes);
     FAIL() << "a window opened";
   } catch (const std::runtime_error& error) {
     std::string message = error.what();
