@@ -92,7 +92,9 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings, s
           << desktop->height << " desktop; the window opens at scale " << fits << "\n";
     scale = fits;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until the renderer, which may make the window anew for its drawing, is in place
+  // and the window has its title.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  naturalSize_.width * scale, naturalSize_.height * scale, flags));
   if (!window_) fail("cannot open a window");
@@ -105,8 +107,8 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings, s
   // Without vsync (a display that has none) frames are still drawn only on change.
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) fail("cannot draw in the window");
-  // After the renderer, which may have made the window anew for its drawing.
   setTitle(title_);
+  SDL_ShowWindow(window_.get());
   if (settings.fullscreen) setFullScreen(true);
   SDL_StartTextInput();
 }
@@ -119,6 +121,7 @@ bool WindowHost::displayAvailable() {
       !std::getenv("SDL_VIDEODRIVER")) {
     return false;
   }
+  preferX11WithoutWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";
