@@ -108,6 +108,8 @@ class Child {
 };
 
 // An X server of our own on a free display, which it picks and reports through -displayfd.
+// It does not reset when its last client goes: tale looks for a display before it opens its
+// window, and a server resetting meanwhile would refuse the window.
 class Xvfb {
  public:
   explicit Xvfb(const char* screen = "1024x768x24") {
@@ -120,7 +122,7 @@ class Xvfb {
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -245,7 +247,7 @@ std::string findWindow(const std::string& display, Child& tale) {
        window.empty() && std::chrono::steady_clock::now() < end;) {
     if (!tale.running()) break;
     std::string found =
-        output("DISPLAY=" + display + " xdotool search --name ' tale$' 2>/dev/null");
+        output("DISPLAY=" + display + " xdotool search --onlyvisible --name ' tale$' 2>/dev/null");
     window = found.substr(0, found.find('\n'));
     if (window.empty()) std::this_thread::sleep_for(50ms);
   }
@@ -275,9 +277,7 @@ std::string firstScreenshot(const fs::path& folder) {
 }
 
 TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
-  if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import")) {
-    GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-  }
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
   Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string& display = server.display();
@@ -298,14 +298,7 @@ TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
   Child tale({TALE_BINARY, "--frontend", "window", "--machine", "cga", folder.string()},
              {"DISPLAY=" + display, "ASAN_OPTIONS=detect_leaks=0"}, folder);
 
-  std::string window;
-  for (auto end = std::chrono::steady_clock::now() + 5s;
-       window.empty() && std::chrono::steady_clock::now() < end;) {
-    if (!tale.running()) break;
-    std::string found = output(x + "xdotool search --name ' tale$' 2>/dev/null");
-    window = found.substr(0, found.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(50ms);
-  }
+  std::string window = findWindow(display, tale);
   if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
   ASSERT_FALSE(window.empty()) << "no window appeared";
 
