@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <system_error>
 
 namespace tale::app {
@@ -23,15 +25,16 @@ constexpr const char* description =
     "    A story is a folder: credits, a banner picture, the story text and its NAME.PIC\n"
     "    pictures. tale shows the title screen, then the story page by page, a picture above\n"
     "    and seven rows of text below, as a CGA on a composite or an RGB monitor, or a PCjr,\n"
-    "    showed it. FOLDER defaults to the current folder when it holds a story, else to the\n"
-    "    story that comes with tale. On a CGA the story first asks whether an RGB monitor is\n"
-    "    attached: Y for RGB, any other key for composite.\n"
+    "    showed it. Without FOLDER, tale reads the story in the current folder, or the story\n"
+    "    that comes with tale when the current folder holds none. A folder that holds none\n"
+    "    of credits, banner and story is not a story folder. On a CGA the story first asks\n"
+    "    whether an RGB monitor is attached: Y for RGB, any other key for composite.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
     "    ESC                 end the story (on the title screen: quit)\n"
     "    ENTER               at the end, read the story again; any other key quits\n"
-    "    Ctrl+Left/Right     move the picture sideways (CGA)\n";
+    "    Ctrl+Left/Right     move the picture sideways (CGA)";
 
 constexpr const char* footer =
     "COMMAND TAIL\n"
@@ -51,7 +54,23 @@ constexpr const char* footer =
     "                                        the PCjr as files in out/\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
+    "    0 done; 1 tale could not read or write what it needed; 2 a bad command line, or\n"
+    "    nowhere to run (no display for --frontend window, no terminal).";
+
+// The manual's own synopsis stands at its top: no generated usage line in the middle.
+class ManualFormatter : public CLI::Formatter {
+ public:
+  ManualFormatter() {
+    label("Positionals", "ARGUMENTS");
+    column_width(22);
+  }
+  std::string make_usage(const CLI::App*, std::string) const override { return {}; }
+};
+
+// The values an option takes are named in its own help; the checks add nothing to it.
+CLI::Validator oneOf(std::vector<std::string> values) {
+  return CLI::IsMember(std::move(values)).description("");
+}
 
 void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
   err << "tale: " << message << " (try 'tale --help')\n";
@@ -72,39 +91,58 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
 
   CLI::App cli(description, "tale");
   cli.footer(footer);
-  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
+  cli.formatter(std::make_shared<ManualFormatter>());
+  cli.set_help_flag("-h,--help", "this manual");
+  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");
   std::string folder;
-  cli.add_option("FOLDER", folder, "the story folder (default: the current folder)");
+  cli.add_option("FOLDER", folder,
+                 "the story folder; without it, the story in the current folder,\n"
+                 "or else the story that comes with tale")
+      ->type_name("");
   std::string machine = "cga";
   cli.add_option("--machine", machine, "the machine: cga (asks for the monitor) or pcjr")
-      ->check(CLI::IsMember({"cga", "pcjr"}));
+      ->type_name("KIND")
+      ->check(oneOf({"cga", "pcjr"}));
   std::optional<std::string> stack;
-  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would");
+  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would")
+      ->type_name("BYTES");
   std::string frontend = "auto";
   cli.add_option("--frontend", frontend, "where to read: window, terminal or headless")
-      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
-  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
+      ->type_name("WHERE")
+      ->check(oneOf({"auto", "window", "terminal", "headless"}));
+  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas")
+      ->type_name("KEYS");
   std::string dump;
-  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
+  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR")
+      ->type_name("DIR");
   std::string composite = "ntsc";
   cli.add_option("--composite", composite, "composite colours: ntsc (with fringes) or flat")
-      ->check(CLI::IsMember({"ntsc", "flat"}));
+      ->type_name("MODE")
+      ->check(oneOf({"ntsc", "flat"}));
   std::string era = "old";
   cli.add_option("--cga-era", era, "the CGA board: old (before 1983) or new")
-      ->check(CLI::IsMember({"old", "new"}));
+      ->type_name("ERA")
+      ->check(oneOf({"old", "new"}));
   std::optional<int> scale;
   cli.add_option("--scale", scale, "whole-number scale of the screen image, 1 to 8")
-      ->check(CLI::Range(1, 8));
+      ->type_name("N")
+      ->check(CLI::Range(1, 8).description(""));
   std::string aspect = "on";
   cli.add_option("--aspect", aspect, "correct the picture to the monitor's 4:3: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
+      ->type_name("on|off")
+      ->check(oneOf({"on", "off"}));
   std::string border;
   cli.add_option("--border", border, "the border around the picture: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
+      ->type_name("on|off")
+      ->check(oneOf({"on", "off"}));
   cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
   std::string scaleMode = "fit";
-  cli.add_option("--scale-mode", scaleMode, "window: fit (as large as fits) or integer")
-      ->check(CLI::IsMember({"fit", "integer"}));
+  cli.add_option("--scale-mode", scaleMode,
+                 "window: fit (as large as fits) or integer (whole scales)")
+      ->type_name("MODE")
+      ->check(oneOf({"fit", "integer"}));
+
+  for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
 
   try {
     std::vector<std::string> reversed(own.rbegin(), own.rend());
@@ -117,9 +155,25 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
     out << cli.version() << "\n";
     result.exitStatus = 0;
     return result;
+  } catch (const CLI::ExtrasError& e) {
+    // CLI11 says "The following argument was not expected: x".
+    std::string message = e.what();
+    fail(err, "unexpected argument: " + message.substr(message.find(": ") + 2), result);
+    return result;
+  } catch (const CLI::ArgumentMismatch& e) {
+    // CLI11 says "--scale: 1 required N missing".
+    std::string message = e.what();
+    fail(err, message.substr(0, message.find(':')) + ": needs a value", result);
+    return result;
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     std::replace(message.begin(), message.end(), '\n', ' ');
+    // As the rest of tale's messages, which begin in lower case after the option's name.
+    size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
+    start = start == std::string::npos ? 0 : start + 2;
+    if (start < message.size()) {
+      message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+    }
     fail(err, message, result);
     return result;
   }
