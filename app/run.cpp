@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/bundled_story.h"
@@ -16,11 +15,13 @@
 #ifdef TALE_HAVE_SDL2
 #include "frontend/window/window_host.h"
 #endif
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
+#include "tools/file_io.h"
 #include "tools/story_folder_files.h"
 
 namespace tale::app {
@@ -33,11 +34,11 @@ int usageError(std::ostream& err, const std::string& message) {
 }
 
 // The dump folder must be a folder we can write into; it is made if it does not exist.
-std::string prepareDumpFolder(const std::filesystem::path& folder) {
+Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return "--dump: '" + folder.string() + "' is not a folder";
+    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
   }
   // The outermost folder that this call makes, so that a failure takes back all it made.
   fs::path made;
@@ -49,13 +50,12 @@ std::string prepareDumpFolder(const std::filesystem::path& folder) {
   fs::create_directories(folder, ec);
   auto fail = [&](const std::string& message) {
     if (!made.empty()) fs::remove_all(made, ec);
-    return message;
+    return Failure{message};
   };
   if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
-  fs::path probe = folder / ".tale-write-test";
-  bool writable = static_cast<bool>(std::ofstream(probe));
-  fs::remove(probe, ec);
-  if (!writable) return fail("--dump: cannot write into '" + folder.string() + "'");
+  if (!tools::checkWritableFolder(folder)) {
+    return fail("--dump: cannot write into '" + folder.string() + "'");
+  }
   return {};
 }
 
@@ -88,18 +88,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
-  // The bundled story is read from a private copy for this run.
-  std::optional<BundledStoryFolder> bundled;
-  if (story.bundled) {
-    try {
-      story.folder = bundled.emplace().path();
-    } catch (const std::exception& failure) {
-      err << "tale: " << failure.what() << "\n";
-      return 1;
-    }
-  }
-  pc::MachineConfig config;
-  config.folder = story.folder;
+  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
@@ -107,15 +96,16 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<pc::Host> host;
     auto machine = std::make_unique<pc::Machine>(config);
     if (options.frontend == FrontendChoice::headless) {
-      frontend::KeyList keys = frontend::parseKeyList(options.keys.value_or(""));
-      if (!keys.error.empty()) return usageError(err, "--keys: " + keys.error);
+      auto keys = frontend::parseKeyList(options.keys.value_or(""));
+      if (!keys) return usageError(err, "--keys: " + keys.error().message);
       if (options.dumpFolder) {
-        std::string problem = prepareDumpFolder(*options.dumpFolder);
-        if (!problem.empty()) return usageError(err, problem);
+        if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
+          return usageError(err, prepared.error().message);
+        }
       }
       screen::ScreenOptions dumpScreen = options.screen;
       dumpScreen.border = options.border.value_or(false);
-      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(keys.keys),
+      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(*keys),
                                                       options.dumpFolder, dumpScreen);
     } else {
       FrontendChoice choice = options.frontend;
@@ -132,7 +122,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       }
       frontend::FrontendSettings settings;
       settings.screen = options.screen;
-      settings.title = storyTitle(story.folder);
+      settings.title = storyTitle(*config.story);
       settings.scale = options.scale;
       settings.fullscreen = options.fullscreen;
       settings.scaleMode = options.scaleMode;

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One machine of each kind for the process: the mode set below clears its video memory, and
   // nothing else of it is drawn on.
   static const std::unique_ptr<pc::Machine> machines[] = {
-      std::make_unique<pc::Machine>(pc::MachineConfig{".", pc::MachineKind::cga, {}}),
-      std::make_unique<pc::Machine>(pc::MachineConfig{".", pc::MachineKind::pcjr, {}})};
+      std::make_unique<pc::Machine>(pc::MachineConfig{.kind = pc::MachineKind::cga}),
+      std::make_unique<pc::Machine>(pc::MachineConfig{.kind = pc::MachineKind::pcjr})};
   pc::Machine* machine = machines[kind == display::DisplayKind::pcjr ? 1 : 0].get();
   display::Raster raster(*machine);
   if (kind == display::DisplayKind::rgb) raster.config.rgbMonitor = 0xFF;

@@ -1,12 +1,13 @@
 #include "tools/story_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 
-#include "pc/dos_files.h"
-#include "tools/file_io.h"
+#include "pc/disk_folder.h"
+#include "reader/reader.h"
 #include "tools/picture_items.h"
 
 namespace tale::tools {
@@ -15,16 +16,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t storyBufferSize = 8192;
-constexpr size_t creditsBufferSize = 60;
+constexpr size_t storyBufferSize = reader::storyBufferBytes;
+constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
 constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
 constexpr size_t creditsWidth = 20;        // the credits window's columns
 constexpr uint8_t rgbBlankColour = 5;      // its RGB pattern is the background
 constexpr uint8_t noColour = 15;           // its pattern is 0 on every display
 
+// What was read of a file: as much as the reader reads, and one byte more for a story, so that
+// a huge file costs no more than a small one; its size as the host gives it.
+struct Loaded {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
+std::string whyNotOpened(pc::OpenFailure failure) {
+  switch (failure) {
+    case pc::OpenFailure::outside:
+      return "leads outside the story folder: the reader does not follow it there";
+    case pc::OpenFailure::notRegular:
+      return "is not an ordinary file (a folder, a device or a pipe): the reader takes it as "
+             "missing";
+    case pc::OpenFailure::denied:
+      return "cannot be read: permission denied";
+    default:
+      return "cannot be read";
+  }
+}
+
 class Checker {
  public:
-  explicit Checker(const fs::path& folder) : folder_(folder), files_(folder) {}
+  // The folder's names are read once: every name asked for afterwards is matched among them.
+  Checker(pc::StorySource& story, const fs::path& folder)
+      : folder_(folder), story_(story), names_(story.names()) {}
 
   std::vector<Diagnostic> run() {
     checkCredits();
@@ -38,36 +62,49 @@ class Checker {
     out_.push_back({s, file, line, column, std::move(message)});
   }
 
-  std::string shown(const fs::path& found) const { return (folder_ / found.filename()).string(); }
+  std::string shown(const std::string& found) const { return (folder_ / found).string(); }
 
-  // The file that a DOS name stands for; an error when there is none.
-  std::optional<fs::path> find(const std::string& name) {
-    auto path = files_.resolve(name);
-    if (!path) {
-      report(Severity::error, (folder_ / name).string(), 0, 0,
+  // The name of the folder that a DOS name stands for; an error when there is none.
+  std::optional<std::string> find(const std::string& name) {
+    auto found = pc::matchName(name, names_);
+    if (!found) {
+      report(Severity::error, shown(name), 0, 0,
              "missing: no file '" + name + "' in the story folder");
     }
-    return path;
+    return found;
   }
 
-  std::optional<std::vector<uint8_t>> load(const fs::path& path) {
-    std::string why;
-    auto bytes = readWholeFile(path, why);
-    if (!bytes) report(Severity::error, shown(path), 0, 0, "cannot be read: " + why);
-    return bytes;
+  std::optional<Loaded> load(const std::string& found, size_t limit) {
+    pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
+    if (opened.failure == pc::OpenFailure::missing) {
+      // Gone since the names were read, or a link that leads nowhere.
+      report(Severity::error, shown(found), 0, 0, "missing: it leads to no file");
+      return std::nullopt;
+    }
+    if (!opened.file) {
+      report(Severity::error, shown(found), 0, 0, whyNotOpened(opened.failure));
+      return std::nullopt;
+    }
+    auto bytes = pc::readUpTo(*opened.file, limit);
+    if (!bytes) {
+      report(Severity::error, shown(found), 0, 0, "cannot be read: a read failed");
+      return std::nullopt;
+    }
+    uint64_t size = std::max<uint64_t>(opened.file->size().value_or(0), bytes->size());
+    return Loaded{std::move(*bytes), size};
   }
 
   void checkCredits() {
-    auto path = find("credits");
-    if (!path) return;
-    auto bytes = load(*path);
-    if (!bytes) return;
-    const std::string file = shown(*path);
-    size_t size = std::min(bytes->size(), creditsBufferSize);
+    auto found = find("credits");
+    if (!found) return;
+    auto loaded = load(*found, creditsBufferSize);
+    if (!loaded) return;
+    const std::vector<uint8_t>& bytes = loaded->bytes;
+    const std::string file = shown(*found);
     size_t start = 0;
     int texts = 0;
-    for (size_t i = 0; i < size && texts < 3; ++i) {
-      if ((*bytes)[i] != 0) continue;
+    for (size_t i = 0; i < bytes.size() && texts < 3; ++i) {
+      if (bytes[i] != 0) continue;
       ++texts;
       if (i - start > creditsWidth) {
         report(Severity::warning, file, 0, 0,
@@ -85,27 +122,27 @@ class Checker {
     }
   }
 
-  void checkPicture(const fs::path& path) {
-    if (!checked_.insert(path).second) return;
-    auto bytes = load(path);
-    if (!bytes) return;
-    const std::string file = shown(path);
-    if (bytes->empty()) {
+  void checkPicture(const std::string& found) {
+    if (!checked_.insert(found).second) return;
+    auto loaded = load(found, pictureBufferSize);
+    if (!loaded) return;
+    const std::vector<uint8_t>& bytes = loaded->bytes;
+    const std::string file = shown(found);
+    if (bytes.empty()) {
       report(Severity::warning, file, 0, 0,
              "is empty: the reader draws the picture before it again");
       return;
     }
-    if (bytes->size() > pictureBufferSize) {
+    if (loaded->size > pictureBufferSize) {
       report(
           Severity::warning, file, 0, 0,
-          "has " + std::to_string(bytes->size()) + " bytes: the reader loads only the first 1,024");
+          "has " + std::to_string(loaded->size) + " bytes: the reader loads only the first 1,024");
     }
-    std::span<const uint8_t> loaded(bytes->data(), std::min(bytes->size(), pictureBufferSize));
     bool ended = false;
-    for (const PictureItem& item : splitPicture(loaded)) {
+    for (const PictureItem& item : splitPicture(bytes)) {
       if (item.kind == ItemKind::end) ended = true;
       if (item.kind != ItemKind::fill) continue;
-      const uint8_t colour = loaded[item.offset + 1];
+      const uint8_t colour = bytes[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
       if (colour > noColour) {
         report(Severity::warning, file, 0, 0,
@@ -144,12 +181,13 @@ class Checker {
   }
 
   void checkStory() {
-    auto path = find("story");
-    if (!path) return;
-    auto bytes = load(*path);
-    if (!bytes) return;
-    const std::vector<uint8_t>& story = *bytes;
-    const std::string file = shown(*path);
+    auto found = find("story");
+    if (!found) return;
+    // One byte beyond what the reader reads tells whether the story is cut.
+    auto loaded = load(*found, storyBufferSize + 1);
+    if (!loaded) return;
+    const std::vector<uint8_t>& story = loaded->bytes;
+    const std::string file = shown(*found);
     auto report = [&](Severity s, size_t offset, std::string message) {
       auto [line, column] = place(story, offset);
       this->report(s, file, line, column, std::move(message));
@@ -205,28 +243,30 @@ class Checker {
       return;
     }
     const std::string fileName = name + ".PIC";
-    if (!files_.resolve(fileName, false)) {
-      report(Severity::error, "picture name " + shownName + " leads outside the story folder");
-      return;
-    }
-    auto path = files_.resolve(fileName);
-    if (!path) {
+    auto found = pc::matchName(fileName, names_);
+    if (!found) {
       report(Severity::error, "no picture file " + fileName + " in the story folder");
       return;
     }
-    checkPicture(*path);
+    checkPicture(*found);
   }
 
   fs::path folder_;
-  pc::DosFiles files_;
-  std::set<fs::path> checked_;
+  pc::StorySource& story_;
+  const std::vector<std::string> names_;
+  std::set<std::string> checked_;
   std::vector<Diagnostic> out_;
 };
 
 }  // namespace
 
+std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folder) {
+  return Checker(story, folder).run();
+}
+
 std::vector<Diagnostic> checkStoryFolder(const fs::path& folder) {
-  return Checker(folder).run();
+  pc::DiskFolder story(folder);
+  return checkStory(story, folder);
 }
 
 }  // namespace tale::tools

@@ -2,15 +2,18 @@
 
 #include <array>
 
-#include "pc/dos_files.h"
+#include "pc/disk_folder.h"
 
 namespace tale::tools {
 
 bool holdsStoryFiles(const std::filesystem::path& folder) {
   constexpr std::array<const char*, 3> names = {"credits", "banner", "story"};
-  pc::DosFiles files(folder);
+  pc::DiskFolder files(folder);
   for (const char* name : names) {
-    if (files.resolve(name)) return true;
+    // One that is there but cannot be read still makes the folder a story folder: the reader
+    // takes its fallback for it.
+    pc::OpenFailure failure = files.open(name, pc::FileAccess::read).failure;
+    if (failure != pc::OpenFailure::missing && failure != pc::OpenFailure::outside) return true;
   }
   return false;
 }

@@ -168,14 +168,10 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
       shownGeneration_.reset();
       break;
     case SDL_KEYDOWN:
-      if (auto command = windowCommandFor(event.key); command != WindowCommand::none) {
-        run(command);
-      } else if (auto stroke = keyStrokeForKeyDown(event.key)) {
-        keys.push(*stroke);
-      }
+      run(keyboard_.keyDown(event.key, keys));
       break;
     case SDL_TEXTINPUT:
-      pushTextInput(event.text.text, keys);
+      keyboard_.textInput(event.text.text, keys);
       break;
     default:
       break;
@@ -306,13 +302,11 @@ void WindowHost::setFullScreen(bool on) {
 void WindowHost::saveScreenshot() {
   // The whole display area at its natural size, as the window shows it at scale 1.
   renderScreen(1, false, shot_);
-  try {
-    std::string name = writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()),
-                                       std::filesystem::current_path());
-    showTitle("Saved " + name);
-  } catch (const std::exception& error) {
-    showTitle(std::string("No screenshot: ") + error.what());
-  }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  Result<std::string> name =
+      writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()), folder);
+  showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {

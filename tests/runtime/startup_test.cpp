@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/disk_folder.h"
 #include "support/temp_folder.h"
 
 namespace tale::runtime {
@@ -20,7 +21,7 @@ struct StartedRun {
 
 StartedRun start(const std::string& tail, pc::MemoryLayout layout = {}) {
   TempFolder folder;
-  pc::MachineConfig config{folder.path()};
+  pc::MachineConfig config{pc::diskFolder(folder.path())};
   config.memory = layout;
   pc::Machine machine(config);
   Services services(machine);
@@ -106,7 +107,7 @@ TEST(Startup, CommandTailHoldsSeventyEightCharacters) {
 
 TEST(Startup, ExitReleasesTheBlocks) {
   TempFolder folder;
-  pc::Machine machine{pc::MachineConfig{folder.path()}};
+  pc::Machine machine{pc::MachineConfig{pc::diskFolder(folder.path())}};
   Services services(machine);
   Startup startup(machine, services);
   uint16_t reserve = 0;
