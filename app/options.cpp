@@ -6,6 +6,10 @@
 #include <cctype>
 #include <memory>
 #include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "frontend/headless/headless_host.h"
 
 namespace tale::app {
 
@@ -39,7 +43,7 @@ constexpr const char* description =
 constexpr const char* footer =
     "COMMAND TAIL\n"
     "    The words after \"--\" are passed to the program as its DOS command tail; \"%N\" or\n"
-    "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack N does.\n"
+    "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack BYTES does.\n"
     "\n"
     "SUBCOMMANDS\n"
     "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
@@ -72,21 +76,160 @@ CLI::Validator oneOf(std::vector<std::string> values) {
   return CLI::IsMember(std::move(values)).description("");
 }
 
-void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
-  err << "tale: " << message << " (try 'tale --help')\n";
-  result.exitStatus = 2;
+// As the rest of tale's messages: in lower case after the option's name.
+std::string inOurStyle(std::string message) {
+  size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
+  start = start == std::string::npos ? 0 : start + 2;
+  if (start < message.size()) {
+    message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+  }
+  return message;
+}
+
+// An option that takes one of a few words, each standing for a value of `target`.
+template <class T>
+CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
+                      std::vector<std::pair<std::string, std::type_identity_t<T>>> words,
+                      const std::string& help) {
+  std::vector<std::string> names;
+  names.reserve(words.size());
+  for (const auto& [word, value] : words) names.push_back(word);
+  auto store = [&target, words](const std::string& given) {
+    for (const auto& [word, value] : words) {
+      if (word == given) target = value;
+    }
+  };
+  return cli.add_option_function<std::string>(name, store, help)->check(oneOf(names));
+}
+
+// What the options are given as, where it needs a look of its own after the parse.
+struct GivenWords {
+  std::string folder;
+  std::optional<std::string> stack;
+  std::optional<std::string> keys;
+};
+
+void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
+  cli.add_option("FOLDER", given.folder,
+                 "the story folder; without it, the story in the current folder,\n"
+                 "or else the story that comes with tale")
+      ->type_name("");
+  addWords(cli, "--machine", options.machine,
+           {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
+           "the machine: cga (asks for the monitor) or pcjr")
+      ->type_name("KIND");
+  cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would")
+      ->type_name("BYTES");
+  std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
+  for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
+  const std::vector<std::string> words = frontend::frontendNames();
+  std::string names;
+  for (size_t i = 0; i < words.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  }
+  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names)
+      ->type_name("WHERE");
+  cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
+      ->type_name("KEYS");
+  cli.add_option("--dump", options.dumpFolder,
+                 "headless: write the screen at every key wait into DIR")
+      ->type_name("DIR");
+}
+
+void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--composite", options.screen.composite,
+           {{"ntsc", screen::CompositeMode::ntsc}, {"flat", screen::CompositeMode::flat}},
+           "composite colours: ntsc (with fringes) or flat")
+      ->type_name("MODE");
+  addWords(cli, "--cga-era", options.screen.era,
+           {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
+           "the CGA board: old (before 1983) or new")
+      ->type_name("ERA");
+  cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
+      ->type_name("N")
+      ->check(CLI::Range(1, 8).description(""));
+  addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
+           "correct the picture to the monitor's 4:3: on or off")
+      ->type_name("on|off");
+  addWords(cli, "--border", options.border, {{"on", true}, {"off", false}},
+           "the border around the picture: on or off")
+      ->type_name("on|off");
+  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  addWords(cli, "--scale-mode", options.scaleMode,
+           {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
+           "window: fit (as large as fits) or integer (whole scales)")
+      ->type_name("MODE");
+}
+
+// The exit status when the parse ends the command (help, version, a bad option).
+std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::string>& own,
+                                     std::ostream& out, std::ostream& err) {
+  try {
+    // CLI11 takes a vector of arguments last to first.
+    std::vector<std::string> reversed(own.rbegin(), own.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out << cli.version() << "\n";
+    return 0;
+  } catch (const CLI::ExtrasError& e) {
+    // CLI11 says "The following argument was not expected: x".
+    std::string message = e.what();
+    return usageError(err, "unexpected argument: " + message.substr(message.find(": ") + 2));
+  } catch (const CLI::ArgumentMismatch& e) {
+    // CLI11 says "--scale: 1 required N missing".
+    std::string message = e.what();
+    return usageError(err, message.substr(0, message.find(':')) + ": needs a value");
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return usageError(err, inOurStyle(message));
+  }
+  return std::nullopt;
+}
+
+// The words that need a look of their own; the first that is wrong fails.
+Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
+  if (!given.folder.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(given.folder, ec)) {
+      return Failure{"'" + given.folder + "' is not a folder"};
+    }
+    options.folder = given.folder;
+  }
+  if (given.stack) {
+    const std::string& stack = *given.stack;
+    if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {
+      return Failure{"--stack takes a number of bytes, not '" + stack + "'"};
+    }
+    options.tailWords.insert(options.tailWords.begin(), "%" + stack);
+  }
+  if (given.keys) {
+    auto keys = frontend::parseKeyList(*given.keys);
+    if (!keys) return Failure{"--keys: " + keys.error().message};
+    options.keys = std::move(*keys);
+  }
+  if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
+  if (options.scale) options.screen.scale = *options.scale;
+  return {};
 }
 
 }  // namespace
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << "tale: " << message << " (try 'tale --help')\n";
+  return 2;
+}
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err) {
   ParsedCommandLine result;
   ReaderOptions& options = result.reader;
-
   // Everything after the first "--" is the command tail, never an option or the folder.
   auto split = std::find(args.begin(), args.end(), "--");
-  std::vector<std::string> own(args.begin(), split);
+  const std::vector<std::string> own(args.begin(), split);
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
   CLI::App cli(description, "tale");
@@ -94,120 +237,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.formatter(std::make_shared<ManualFormatter>());
   cli.set_help_flag("-h,--help", "this manual");
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");
-  std::string folder;
-  cli.add_option("FOLDER", folder,
-                 "the story folder; without it, the story in the current folder,\n"
-                 "or else the story that comes with tale")
-      ->type_name("");
-  std::string machine = "cga";
-  cli.add_option("--machine", machine, "the machine: cga (asks for the monitor) or pcjr")
-      ->type_name("KIND")
-      ->check(oneOf({"cga", "pcjr"}));
-  std::optional<std::string> stack;
-  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would")
-      ->type_name("BYTES");
-  std::string frontend = "auto";
-  cli.add_option("--frontend", frontend, "where to read: window, terminal or headless")
-      ->type_name("WHERE")
-      ->check(oneOf({"auto", "window", "terminal", "headless"}));
-  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas")
-      ->type_name("KEYS");
-  std::string dump;
-  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR")
-      ->type_name("DIR");
-  std::string composite = "ntsc";
-  cli.add_option("--composite", composite, "composite colours: ntsc (with fringes) or flat")
-      ->type_name("MODE")
-      ->check(oneOf({"ntsc", "flat"}));
-  std::string era = "old";
-  cli.add_option("--cga-era", era, "the CGA board: old (before 1983) or new")
-      ->type_name("ERA")
-      ->check(oneOf({"old", "new"}));
-  std::optional<int> scale;
-  cli.add_option("--scale", scale, "whole-number scale of the screen image, 1 to 8")
-      ->type_name("N")
-      ->check(CLI::Range(1, 8).description(""));
-  std::string aspect = "on";
-  cli.add_option("--aspect", aspect, "correct the picture to the monitor's 4:3: on or off")
-      ->type_name("on|off")
-      ->check(oneOf({"on", "off"}));
-  std::string border;
-  cli.add_option("--border", border, "the border around the picture: on or off")
-      ->type_name("on|off")
-      ->check(oneOf({"on", "off"}));
-  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
-  std::string scaleMode = "fit";
-  cli.add_option("--scale-mode", scaleMode,
-                 "window: fit (as large as fits) or integer (whole scales)")
-      ->type_name("MODE")
-      ->check(oneOf({"fit", "integer"}));
-
+  GivenWords given;
+  addReadingOptions(cli, options, given);
+  addScreenOptions(cli, options);
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
-
-  try {
-    std::vector<std::string> reversed(own.rbegin(), own.rend());
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << cli.help();
-    result.exitStatus = 0;
-    return result;
-  } catch (const CLI::CallForVersion&) {
-    out << cli.version() << "\n";
-    result.exitStatus = 0;
-    return result;
-  } catch (const CLI::ExtrasError& e) {
-    // CLI11 says "The following argument was not expected: x".
-    std::string message = e.what();
-    fail(err, "unexpected argument: " + message.substr(message.find(": ") + 2), result);
-    return result;
-  } catch (const CLI::ArgumentMismatch& e) {
-    // CLI11 says "--scale: 1 required N missing".
-    std::string message = e.what();
-    fail(err, message.substr(0, message.find(':')) + ": needs a value", result);
-    return result;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    // As the rest of tale's messages, which begin in lower case after the option's name.
-    size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
-    start = start == std::string::npos ? 0 : start + 2;
-    if (start < message.size()) {
-      message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
-    }
-    fail(err, message, result);
-    return result;
+  result.exitStatus = parseOwnArguments(cli, own, out, err);
+  if (result.exitStatus) return result;
+  if (auto applied = applyGivenWords(given, options); !applied) {
+    result.exitStatus = usageError(err, applied.error().message);
   }
-
-  if (!folder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-      fail(err, "'" + folder + "' is not a folder", result);
-      return result;
-    }
-    options.folder = folder;
-  }
-  options.machine = machine == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  if (stack) {
-    if (stack->empty() || stack->find_first_not_of("0123456789") != std::string::npos) {
-      fail(err, "--stack takes a number of bytes, not '" + *stack + "'", result);
-      return result;
-    }
-    options.tailWords.insert(options.tailWords.begin(), "%" + *stack);
-  }
-  if (frontend == "window") options.frontend = FrontendChoice::window;
-  if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
-  if (frontend == "headless") options.frontend = FrontendChoice::headless;
-  if (!dump.empty()) options.dumpFolder = dump;
-  options.screen.composite =
-      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
-  options.screen.era = era == "new" ? screen::CgaEra::late : screen::CgaEra::old;
-  options.screen.aspect = aspect == "on";
-  if (scale) {
-    options.scale = *scale;
-    options.screen.scale = *scale;
-  }
-  if (!border.empty()) options.border = border == "on";
-  if (scaleMode == "integer") options.scaleMode = frontend::ScaleMode::integer;
   return result;
 }
 

@@ -45,18 +45,12 @@ using tale::runtime::FillContext;
 
 struct Bench {
   explicit Bench(DisplayKind kind)
-      : machine(config(kind)),
+      : machine(tale::display::machineConfigFor(tale::display::displayProfile(kind))),
         raster(machine),
         renderer(raster, tale::runtime::defaultReserveSize) {
-    if (kind == DisplayKind::rgb) raster.config.rgbMonitor = 0xFF;
-    raster.initDisplay();
+    tale::display::setUpDisplay(raster, tale::display::displayProfile(kind));
     raster.setPictureOrigin(0, 0);
     raster.setPictureClip(136);
-  }
-  static tale::pc::MachineConfig config(DisplayKind kind) {
-    tale::pc::MachineConfig c;
-    c.kind = kind == DisplayKind::pcjr ? tale::pc::MachineKind::pcjr : tale::pc::MachineKind::cga;
-    return c;
   }
   void clear() {
     auto memory = machine.video.memory();

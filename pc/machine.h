@@ -15,9 +15,6 @@
 
 namespace tale::pc {
 
-inline constexpr uint8_t modelPc = 0xFF;  // a PC with a CGA
-inline constexpr uint8_t modelPcjr = 0xFD;
-
 struct MachineConfig {
   // Where the DOS file service finds its files; none at all unless one is given.
   std::shared_ptr<StorySource> story = std::make_shared<MemoryFolder>();
@@ -31,7 +28,7 @@ class Machine {
       : memory(config.memory), files(config.story), video(config.kind), text(video) {}
 
   // The BIOS ROM's model byte at F000:FFFE.
-  uint8_t readModelByte() const { return video.kind() == MachineKind::pcjr ? modelPcjr : modelPc; }
+  uint8_t readModelByte() const { return modelByteOf(video.kind()); }
 
   Memory memory;
   DosFiles files;

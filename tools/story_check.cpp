@@ -5,7 +5,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "display/display_profile.h"
 #include "pc/disk_folder.h"
 #include "reader/reader.h"
 #include "tools/picture_items.h"
@@ -18,10 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t storyBufferSize = reader::storyBufferBytes;
 constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
-constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
-constexpr size_t creditsWidth = 20;        // the credits window's columns
-constexpr uint8_t rgbBlankColour = 5;      // its RGB pattern is the background
-constexpr uint8_t noColour = 15;           // its pattern is 0 on every display
+constexpr size_t longestPictureName = reader::longestPictureName;
+constexpr size_t creditsWidth = 20;  // the credits window's columns
 
 // What was read of a file: as much as the reader reads, and one byte more for a story, so that
 // a huge file costs no more than a small one; its size as the host gives it.
@@ -60,6 +60,25 @@ class Checker {
  private:
   void report(Severity s, const std::string& file, int line, int column, std::string message) {
     out_.push_back({s, file, line, column, std::move(message)});
+  }
+
+  // A colour whose pattern is 0 leaves the area as clear as it was: the background.
+  void checkFillColour(const std::string& file, uint8_t colour, const std::string& at) {
+    std::vector<const display::DisplayProfile*> blank;
+    for (const display::DisplayProfile& profile : display::displayProfiles) {
+      if (profile.colours[colour] == 0) blank.push_back(&profile);
+    }
+    const std::string fills = "fill colour " + std::to_string(colour) + " fills nothing on ";
+    if (blank.size() == display::displayProfiles.size()) {
+      report(Severity::warning, file, 0, 0, fills + "any display" + at);
+      return;
+    }
+    for (const display::DisplayProfile* profile : blank) {
+      std::string message = fills;
+      message += profile->described;
+      message += ": it is the background there";
+      report(Severity::warning, file, 0, 0, message + at);
+    }
   }
 
   std::string shown(const std::string& found) const { return (folder_ / found).string(); }
@@ -116,9 +135,9 @@ class Checker {
     }
     if (texts < 3) {
       report(Severity::error, file, 0, 0,
-             "holds " + std::to_string(texts) +
-                 " NUL-ended texts within its first 60 bytes: the credits need three (title, "
-                 "author, a third line)");
+             "holds " + std::to_string(texts) + " NUL-ended texts within its first " +
+                 std::to_string(creditsBufferSize) +
+                 " bytes: the credits need three (title, author, a third line)");
     }
   }
 
@@ -144,16 +163,13 @@ class Checker {
       if (item.kind != ItemKind::fill) continue;
       const uint8_t colour = bytes[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
-      if (colour > noColour) {
+      if (colour >= display::pictureColourCount) {
         report(Severity::warning, file, 0, 0,
                "fill colour " + std::to_string(colour) +
                    " is above 15: the displays have no colour for it" + at);
-      } else if (colour == noColour) {
-        report(Severity::warning, file, 0, 0, "fill colour 15 fills nothing on any display" + at);
-      } else if (colour == rgbBlankColour) {
-        report(Severity::warning, file, 0, 0,
-               "fill colour 5 fills nothing on an RGB display: it is the background there" + at);
+        continue;
       }
+      checkFillColour(file, colour, at);
     }
     if (!ended) {
       report(Severity::error, file, 0, 0,
@@ -233,7 +249,8 @@ class Checker {
     const std::string shownName = "'" + name + "'";
     if (name.size() > longestPictureName) {
       report(Severity::error, "picture name " + shownName + " has " + std::to_string(name.size()) +
-                                  " bytes: a name holds at most 15");
+                                  " bytes: a name holds at most " +
+                                  std::to_string(longestPictureName));
       return;
     }
     if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {

@@ -70,7 +70,7 @@ int sleepMs(pc::Clock::time_point from, pc::Clock::time_point to) {
 
 }  // namespace
 
-WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings, std::ostream& notes)
+WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
     : machine_(machine),
       options_(settings.screen),
       scaleMode_(settings.scaleMode),
@@ -88,8 +88,11 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings, s
     scale = desktop ? startingScale(naturalSize_, *desktop) : 1;
   } else if (desktop && wholeScaleToFit(naturalSize_, *desktop) < scale) {
     int fits = std::max(1, wholeScaleToFit(naturalSize_, *desktop));
-    notes << "tale: --scale " << scale << " is larger than the " << desktop->width << " x "
-          << desktop->height << " desktop; the window opens at scale " << fits << "\n";
+    if (settings.notes) {
+      *settings.notes << "tale: --scale " << scale << " is larger than the " << desktop->width
+                      << " x " << desktop->height << " desktop; the window opens at scale " << fits
+                      << "\n";
+    }
     scale = fits;
   }
   // Hidden until the renderer, which may make the window anew for its drawing, is in place

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "frontend/settings.h"
@@ -23,9 +22,9 @@ class WindowHost : public pc::Host {
  public:
   // Opens the window at settings.scale (or the largest scale that fits three quarters of the
   // desktop), in full screen when settings.fullscreen. A scale larger than the desktop is cut
-  // to the largest that fits, with a one-line note on `notes`. Throws std::runtime_error with
-  // a one-line message when there is no display or no renderer.
-  WindowHost(pc::Machine& machine, const FrontendSettings& settings, std::ostream& notes);
+  // to the largest that fits, with a one-line note on settings.notes. Throws
+  // std::runtime_error with a one-line message when there is no display or no renderer.
+  WindowHost(pc::Machine& machine, const FrontendSettings& settings);
 
   // Whether SDL can open a real video display here (not its dummy driver).
   static bool displayAvailable();

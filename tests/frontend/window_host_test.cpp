@@ -1,6 +1,6 @@
 // The window front end on SDL's dummy video driver: keys sent as SDL events reach the key
-// buffer once each, the window's own keys do not, closing the window ends the run, and a
-// wait with no key sleeps until its deadline.
+// buffer once each, the window's own keys do not, and closing the window ends the run. The
+// waits' deadlines are the host contract's.
 #include "frontend/window/window_host.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -46,12 +45,11 @@ class WindowHostTest : public ::testing::Test {
   }
 
   pc::Machine machine{pc::MachineConfig{}};
-  std::ostringstream notes;
   FrontendSettings settings{.title = "The Story", .scale = 2};
 };
 
 TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
-  WindowHost host(machine, settings, notes);
+  WindowHost host(machine, settings);
   // A space comes as a key-down and as text; Enter as a key-down only.
   pushKeyDown(SDLK_SPACE);
   pushText(" ");
@@ -82,7 +80,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   machine.text.setCursorPosition(3, 0);
   machine.text.writeCharacter('!', 3, 1);
   {
-    WindowHost host(machine, settings, notes);
+    WindowHost host(machine, settings);
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "The Story \u2014 tale");
     pushKeyDown(SDLK_F11);
     pushKeyDown(SDLK_RETURN, KMOD_LALT);
@@ -114,7 +112,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
-  WindowHost host(machine, settings, notes);
+  WindowHost host(machine, settings);
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -128,19 +126,10 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   }
 }
 
-TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
+TEST_F(WindowHostTest, AStoryWithoutATitleIsTitledTale) {
   settings.title.clear();
-  WindowHost host(machine, settings, notes);
+  WindowHost host(machine, settings);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "tale");
-  for (auto wait : {0ms, 30ms, 120ms}) {
-    auto start = host.now();
-    machine.video.write(pc::cgaSegment, 0, 0x55);  // a change to draw meanwhile
-    host.waitForInput(machine.keys, start + wait);
-    auto slept = host.now() - start;
-    EXPECT_GE(slept, wait);
-    EXPECT_LT(slept, wait + 100ms);
-    EXPECT_TRUE(machine.keys.empty());
-  }
 }
 
 TEST_F(WindowHostTest, NoDisplayIsOneClearError) {
@@ -149,7 +138,7 @@ TEST_F(WindowHostTest, NoDisplayIsOneClearError) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "no-such-driver");
   EXPECT_FALSE(WindowHost::displayAvailable());
   try {
-    WindowHost host(machine, settings, notes);
+    WindowHost host(machine, settings);
     FAIL() << "a window opened";
   } catch (const std::runtime_error& error) {
     std::string message = error.what();

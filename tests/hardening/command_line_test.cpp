@@ -57,6 +57,10 @@ TEST(CommandLine, BadOptionsAreOneLineAndStatusTwo) {
       "--keys esc {story} {story}",
       "--keys esc {story}/nothing",
       "--frontend window --dump {dump} --frontend headless {story}",
+      "--frontend sideways {story}",
+      "--frontend terminal --keys space,warp {story}",
+      "--stack lots",
+      "{story}/nothing",
   };
   for (const char* pattern : cases) {
     TempFolder t;

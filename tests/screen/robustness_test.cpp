@@ -19,7 +19,7 @@ TEST(ScreenRobustness, AnyAdapterStateRendersWithinBounds) {
     ScreenSetup setup(kind);
     for (uint8_t& byte : setup.machine.video.memory()) byte = static_cast<uint8_t>(random());
     for (int r2 = 0; r2 < 256; r2 += 5) {
-      setup.setRegister2(static_cast<uint8_t>(r2));
+      setup.setHorizontalSync(static_cast<uint8_t>(r2));
       setup.machine.video.out(pc::port::modeControl, static_cast<uint8_t>(random()));
       setup.machine.video.out(pc::port::colourSelect, static_cast<uint8_t>(random()));
       ScreenOptions options;

@@ -37,8 +37,8 @@ TEST_P(Shift, MovesThePictureByCharacterClocksAndShowsTheBorderWhereItLeft) {
   options.border = true;
   options.composite = c.mode;
   Image centred = setup.render(options);
-  int centre = setup.machine.video.crtc(2);
-  setup.setRegister2(static_cast<uint8_t>(centre + c.r2));
+  int centre = setup.machine.video.crtc(pc::crtc::horizontalSyncPosition);
+  setup.setHorizontalSync(static_cast<uint8_t>(centre + c.r2));
   ASSERT_EQ(horizontalShift(setup.machine.video), c.shift);
   const Image& shifted = setup.render(options);
   ASSERT_EQ(shifted.width, centred.width);
@@ -89,9 +89,9 @@ TEST(Shift, WithoutTheBorderTheImageKeepsTheWholeDisplayAreaAtEveryShift) {
     options.border = false;
     options.composite = c.mode;
     Image centred = setup.render(options);
-    int centre = setup.machine.video.crtc(2);
+    int centre = setup.machine.video.crtc(pc::crtc::horizontalSyncPosition);
     for (int step : {-4, -1, 1, 2}) {
-      setup.setRegister2(static_cast<uint8_t>(centre + step));
+      setup.setHorizontalSync(static_cast<uint8_t>(centre + step));
       ASSERT_NE(horizontalShift(setup.machine.video), 0);
       const Image& shifted = setup.render(options);
       ASSERT_EQ(shifted.width, pictureWidth);
@@ -108,7 +108,7 @@ TEST(Shift, TheBorderHoldsTheWholePictureAtBothLimits) {
   ScreenOptions options = ScreenSetup::rawOptions();
   options.border = true;
   for (int r2 : {41, 47}) {
-    setup.setRegister2(static_cast<uint8_t>(r2));
+    setup.setHorizontalSync(static_cast<uint8_t>(r2));
     const Image& image = setup.render(options);
     int brown = 0;
     for (int x = 0; x < image.width; ++x) brown += rgbAt(image, x, 100) == standardColours[6];
