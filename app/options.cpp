@@ -161,6 +161,15 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
       ->type_name("MODE");
 }
 
+void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--colours", options.terminal.colours, frontend::terminal::colourChoiceNames(),
+           "terminal: truecolor, 256 or 16 colours (default: what the terminal says)")
+      ->type_name("COLOURS");
+  addWords(cli, "--graphics", options.terminal.graphics, frontend::terminal::graphicsChoiceNames(),
+           "terminal: the picture as pixels, symbols or blocks (default: auto)")
+      ->type_name("KIND");
+}
+
 // The exit status when the parse ends the command (help, version, a bad option).
 std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::string>& own,
                                      std::ostream& out, std::ostream& err) {
@@ -240,6 +249,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   GivenWords given;
   addReadingOptions(cli, options, given);
   addScreenOptions(cli, options);
+  addTerminalOptions(cli, options);
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;

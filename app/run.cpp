@@ -78,6 +78,7 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   settings.fullscreen = options.fullscreen;
   settings.scaleMode = options.scaleMode;
   settings.notes = &err;
+  settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
     settings.dumpFolder = options.dumpFolder;

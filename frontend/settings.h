@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
 #include "screen/screen_image.h"
 
@@ -23,8 +24,9 @@ struct FrontendSettings {
   std::optional<int> scale;  // window: whole-number scale at start; none = fit the desktop
   bool fullscreen = false;   // window: start in desktop full screen
   ScaleMode scaleMode = ScaleMode::fit;  // window
-  std::ostream* notes = nullptr;     // where a front end tells of a choice it made; none: untold
-  std::deque<pc::KeyStroke> keys{};  // headless: the keys to press, in order
+  std::ostream* notes = nullptr;      // where a front end tells of a choice it made; none: untold
+  terminal::TerminalLook terminal{};  // terminal: its colours and its picture
+  std::deque<pc::KeyStroke> keys{};   // headless: the keys to press, in order
   std::optional<std::filesystem::path> dumpFolder{};  // headless: where each key wait is written
 };
 

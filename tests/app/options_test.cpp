@@ -105,6 +105,26 @@ TEST(Options, ScaleMode) {
   EXPECT_EQ(parse({"--scale-mode", "integer"}).reader.scaleMode, frontend::ScaleMode::integer);
 }
 
+TEST(Options, TerminalColoursAndGraphics) {
+  using frontend::terminal::ColourChoice;
+  using frontend::terminal::GraphicsChoice;
+  ParsedCommandLine p = parse({});
+  EXPECT_EQ(p.reader.terminal.colours, ColourChoice::automatic);
+  EXPECT_EQ(p.reader.terminal.graphics, GraphicsChoice::automatic);
+  struct Case {
+    std::string colours;
+    ColourChoice expected;
+  };
+  for (const Case& c :
+       {Case{"truecolor", ColourChoice::trueColour}, Case{"256", ColourChoice::palette256},
+        Case{"16", ColourChoice::palette16}}) {
+    EXPECT_EQ(parse({"--colours", c.colours}).reader.terminal.colours, c.expected) << c.colours;
+  }
+  EXPECT_EQ(parse({"--graphics", "pixels"}).reader.terminal.graphics, GraphicsChoice::pixels);
+  EXPECT_EQ(parse({"--graphics", "symbols"}).reader.terminal.graphics, GraphicsChoice::symbols);
+  EXPECT_EQ(parse({"--graphics", "blocks"}).reader.terminal.graphics, GraphicsChoice::blocks);
+}
+
 TEST(Options, HelpAndVersion) {
   EXPECT_EQ(parse({"--help"}).exitStatus, 0);
   EXPECT_EQ(parse({"--version"}).exitStatus, 0);
