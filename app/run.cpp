@@ -31,6 +31,9 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
   if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
   if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+  if (args[0] == "build") return tools::runBuildCommand(rest, out, err);
+  if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
+  if (args[0] == "new") return tools::runNewCommand(rest, out, err);
   return std::nullopt;
 }
 
