@@ -34,6 +34,19 @@ inline constexpr size_t cgaMemoryBytes = 0x4000;
 inline constexpr size_t pcjrMemoryBytes = 0x8000;
 inline constexpr size_t crtcRegisterCount = 18;
 
+// A stretch of video memory written in one go: `bytes` bytes from `offset`, `value` going into
+// the bits of `firstMask` in the first byte, of `lastMask` in the last (in a one-byte run, the
+// bits of both), and whole into every byte between. The bits outside the masks keep their
+// values.
+struct VideoRun {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  uint16_t bytes = 0;
+  uint8_t value = 0;
+  uint8_t firstMask = 0xFF;
+  uint8_t lastMask = 0xFF;
+};
+
 class VideoAdapter {
  public:
   explicit VideoAdapter(MachineKind kind);
@@ -49,6 +62,10 @@ class VideoAdapter {
   // ignores writes.
   uint8_t read(uint16_t segment, uint16_t offset) const;
   void write(uint16_t segment, uint16_t offset, uint8_t value);
+  // The run's bytes as write() would set them one by one, in a single pass (the fill's runs
+  // are a good part of a picture's drawing time). Offsets wrap and a segment without video
+  // memory ignores the run, as they do for write(); a run of any bytes counts as a change.
+  void writeRun(const VideoRun& run);
 
   MachineKind kind() const { return kind_; }
   uint16_t segment() const { return kind_ == MachineKind::pcjr ? pcjrSegment : cgaSegment; }
@@ -64,8 +81,6 @@ class VideoAdapter {
   uint64_t generation() const { return generation_; }
   // Counts the mode sets, each of which clears the memory.
   uint64_t modeSets() const { return modeSets_; }
-  // For writers that step through memory() themselves (the fill's runs): records a change.
-  void markChanged() { ++generation_; }
 
  private:
   std::span<uint8_t> memoryAt(uint16_t segment);

@@ -104,10 +104,11 @@ class PictureRenderer {
     int high = 0;
   };
   RunBounds runBounds() const;
-  // The video bytes behind a location, or null when the raster addresses memory that this
-  // adapter does not show (a raster set up for another machine).
-  uint8_t* videoBytes(const display::PixelLocation& at);
-  const uint8_t* videoBytes(const display::PixelLocation& at) const;
+  // False where the raster addresses memory that this adapter does not show (a raster set up
+  // for another machine).
+  bool showsVideo(const display::PixelLocation& at) const;
+  // The run of fillRunRight (`step` 1) or fillRunLeft (`step` -1).
+  uint16_t fillRun(uint8_t x, uint8_t y, int step);
   uint8_t patternByte(uint8_t y) const;
   void startSpan(uint8_t x, uint8_t y, uint8_t relation);
 
