@@ -1,11 +1,24 @@
 // The `tale` command.
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return tale::app::runCommand(args, std::cout, std::cerr);
+  // Whatever escapes the command (memory running out included) ends it with one line and
+  // status 1, never with the runtime's abort.
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tale::app::runCommand(args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tale: out of memory\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "tale: " << failure.what() << "\n";
+  } catch (...) {
+    std::cerr << "tale: an unexpected failure\n";
+  }
+  return 1;
 }

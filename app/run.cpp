@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/bundled_story.h"
@@ -21,6 +20,7 @@
 #include "reader/reader.h"
 #include "runtime/startup.h"
 #include "tools/commands.h"
+#include "tools/file_io.h"
 
 namespace tale::app {
 
@@ -32,11 +32,11 @@ int usageError(std::ostream& err, const std::string& message) {
 }
 
 // The dump folder must be a folder we can write into; it is made if it does not exist.
-std::string prepareDumpFolder(const std::filesystem::path& folder) {
+Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return "--dump: '" + folder.string() + "' is not a folder";
+    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
   }
   // The outermost folder that this call makes, so that a failure takes back all it made.
   fs::path made;
@@ -48,13 +48,12 @@ std::string prepareDumpFolder(const std::filesystem::path& folder) {
   fs::create_directories(folder, ec);
   auto fail = [&](const std::string& message) {
     if (!made.empty()) fs::remove_all(made, ec);
-    return message;
+    return Failure{message};
   };
   if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
-  fs::path probe = folder / ".tale-write-test";
-  bool writable = static_cast<bool>(std::ofstream(probe));
-  fs::remove(probe, ec);
-  if (!writable) return fail("--dump: cannot write into '" + folder.string() + "'");
+  if (!tools::checkWritableFolder(folder)) {
+    return fail("--dump: cannot write into '" + folder.string() + "'");
+  }
   return {};
 }
 
@@ -103,15 +102,16 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::unique_ptr<pc::Host> host;
     auto machine = std::make_unique<pc::Machine>(config);
     if (options.frontend == FrontendChoice::headless) {
-      frontend::KeyList keys = frontend::parseKeyList(options.keys.value_or(""));
-      if (!keys.error.empty()) return usageError(err, "--keys: " + keys.error);
+      auto keys = frontend::parseKeyList(options.keys.value_or(""));
+      if (!keys) return usageError(err, "--keys: " + keys.error().message);
       if (options.dumpFolder) {
-        std::string problem = prepareDumpFolder(*options.dumpFolder);
-        if (!problem.empty()) return usageError(err, problem);
+        if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
+          return usageError(err, prepared.error().message);
+        }
       }
       screen::ScreenOptions dumpScreen = options.screen;
       dumpScreen.border = options.border.value_or(false);
-      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(keys.keys),
+      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(*keys),
                                                       options.dumpFolder, dumpScreen);
     } else {
       FrontendChoice choice = options.frontend;

@@ -14,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class BenchStory {
  public:
@@ -23,7 +24,7 @@ class BenchStory {
     write("credits", std::string("A Bench Story\0Nobody\0Timed\0", 27));
     write("banner", "\xF6\x50\x44\x30\x20\xF4\x0C\x50\x44\xFF");
     write("A.PIC", "\xF5\x10\x20\x40\x30\xF4\x03\x20\x30\xF6\x60\x40\x20\x18\xF4\x09\x60\x40\xFF");
-    write("B.PIC", "\xF0\x00\x60\x9F\x60\xF4\x02\x50\x70\xF4\x0B\x50\x10\xFF");
+    write("B.PIC", "\xF0\x00\x60\x9F\x60\xF4\x02\x50\x70\xF4\x0B\x50\x10\xFF"s);
     write("C.PIC", "\xF6\x50\x44\x40\x30\xF6\x50\x44\x20\x18\xF4\x04\x50\x44\xF4\x0E\x50\x1A\xFF");
     std::string story;
     const std::string sentence = "The quick brown fox jumps over the lazy dog again and again. ";

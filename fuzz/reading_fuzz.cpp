@@ -43,9 +43,10 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 pc::KeyStroke keyFor(uint8_t code) {
-  if (code < 25) return pc::keyStrokeFor(static_cast<pc::SpecialKey>(code));
-  return pc::keyStrokeForCharacter(static_cast<char>(code))
-      .value_or(pc::keyStrokeFor(pc::SpecialKey::space));
+  if (auto stroke = pc::keyStrokeForCharacter(static_cast<char>(code))) return *stroke;
+  // Other bytes pick a key of the table and one of its columns.
+  const auto keys = pc::pcKeys();
+  return keys[code % keys.size()].strokes[(code / keys.size()) % pc::keyColumns.size()];
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ class Host {
 };
 
 // Ends the run: thrown by exitProgram and by hosts, caught where the run was started, so that
-// every front end can restore its terminal or close its window before the process ends.
+// every front end can restore its terminal or close its window before the process ends. It is
+// not a failure value like the tools' results: the end comes from deep inside the reading
+// program (a DOS exit, a key wait that the host answers with a quit), where no caller between
+// could do anything with a value but pass it up, and the program's operations keep the
+// signatures the original gave them.
 struct ProgramExit {
   int status = 0;
 };

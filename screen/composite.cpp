@@ -14,9 +14,10 @@ using Levels = std::array<std::array<int, 4>, 4>;  // [this * 2 + next][phase]
 constexpr Levels oldLevels = {
     {{0, 0, 0, 0}, {175, 176, 175, 176}, {51, 50, 51, 51}, {255, 255, 255, 255}}};
 // The later board mixes R, G, B and I into the luminance and comes with more contrast, a
-// lower brightness and more saturation.
+// lower brightness and more saturation. Its levels are truncated from fractions: a lit dot
+// before a lit dot is 285.854 at phase 0 and 286.211 at the three others.
 constexpr Levels lateLevels = {
-    {{-20, -20, -20, -20}, {232, 233, 232, 233}, {25, 25, 25, 25}, {285, 286, 285, 286}}};
+    {{-20, -20, -20, -20}, {232, 233, 232, 233}, {25, 25, 25, 25}, {285, 286, 286, 286}}};
 
 // YIQ to RGB (R = Y + 0.956 I + 0.621 Q, ...), rotated to the colour burst's phase and scaled
 // for saturation, in units of 1/8192: (ri, rq, gi, gq, bi, bq).

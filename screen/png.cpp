@@ -1,14 +1,9 @@
 #include "screen/png.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 namespace tale::screen {
 
@@ -53,21 +48,18 @@ bool encodeRows(png_structp png, png_infop info, const Image& image, png_textp t
 
 }  // namespace
 
-bool encodePng(const Image& image, std::string_view description, std::vector<uint8_t>& bytes,
-               std::string& error) {
-  bytes.clear();
+Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != 3 * static_cast<size_t>(image.width) * image.height) {
-    error = "the image has no pixels or the wrong number of them";
-    return false;
+    return Failure{"the image has no pixels or the wrong number of them"};
   }
+  std::vector<uint8_t> bytes;
   Sink sink{&bytes, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    error = "out of memory for the PNG encoder";
-    return false;
+    return Failure{"out of memory for the PNG encoder"};
   }
   png_set_write_fn(png, &sink, writeBytes, flushBytes);
 
@@ -82,44 +74,8 @@ bool encodePng(const Image& image, std::string_view description, std::vector<uin
   text.lang_key = nullptr;
   bool ok = encodeRows(png, info, image, &text, description.empty() ? 0 : 1);
   png_destroy_write_struct(&png, &info);
-  if (!ok) {
-    error = std::string("PNG encoder: ") + sink.message;
-    bytes.clear();
-  }
-  return ok;
-}
-
-std::string writePng(const std::filesystem::path& path, const Image& image,
-                     std::string_view description) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!encodePng(image, description, bytes, error)) return path.string() + ": " + error;
-
-  std::filesystem::path folder = path.parent_path();
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return path.string() + ": cannot create a file there: " + std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::strerror(errno);
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file readable by its owner only; a screenshot is an ordinary file.
-  if (error.empty() && fchmod(fd, 0644) != 0) error = std::strerror(errno);
-  if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
-  if (error.empty()) {
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) return {};
-    error = ec.message();
-  }
-  ::unlink(temp.c_str());
-  return path.string() + ": cannot write the file: " + error;
+  if (!ok) return Failure{std::string("PNG encoder: ") + sink.message};
+  return bytes;
 }
 
 }  // namespace tale::screen

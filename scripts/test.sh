@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test twice: a normal build (g++, warnings as
-# errors) and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# errors) and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# format and tidy checks and a short fuzz run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -16,6 +17,9 @@ CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
+
+echo "== lint (clang-format, clang-tidy)"
+"$root/scripts/lint.sh" "$root/build-test" "$root/build-asan"
 
 echo "== fuzz smoke run"
 TALE_FUZZ_BUILD="$root/build-asan" TALE_FUZZ_PREBUILT=1 "$root/scripts/fuzz-smoke.sh"

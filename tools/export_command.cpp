@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
 #include "screen/cp437.h"
-#include "screen/png.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/display_choice.h"
@@ -110,29 +108,28 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 
-  std::string why;
-  StagedFolder::Problem problem;
-  std::unique_ptr<StagedFolder> staged = StagedFolder::open(output, why, problem);
-  if (!staged) {
-    if (problem == StagedFolder::Problem::notAFolder) return badUsage(err, "-o: " + why);
-    err << "tale export: " << why << "\n";
+  auto staging = StagedFolder::open(output);
+  if (!staging) {
+    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
+    err << "tale export: " << staging.error().message << "\n";
     return 1;
   }
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
-  ExportOutcome outcome =
-      readStoryThrough(folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) {
+  Result<ExportOutcome> outcome = readStoryThrough(
+      folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        std::string failure =
-            screen::writePng(staged->path() / page.image, image, screen::textGridText(text));
-        if (!failure.empty()) throw std::runtime_error(failure);
-        pages.push_back(std::move(page));
+        Result<void> written =
+            writePngFile(staged->path() / page.image, image, screen::textGridText(text));
+        if (written) pages.push_back(std::move(page));
+        return written;
       });
-  if (!outcome.error.empty()) {
-    err << "tale export: " << outcome.error << "\n";
+  if (!outcome) {
+    err << "tale export: " << outcome.error().message << "\n";
     return 1;
   }
-  if (!outcome.finished) {
+  if (!outcome->finished) {
     err << "tale export: the story in '" << folder << "' did not end within " << settings.maxWaits
         << " pages\n";
     return 1;
@@ -145,9 +142,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!named.has_filename()) named = named.parent_path();
     title = named.filename().string();
   }
-  if (!writeWholeFile(staged->path() / "index.html", exportIndexHtml(title, pages), why) ||
-      !staged->commit(why)) {
-    err << "tale export: cannot write '" << output << "': " << why << "\n";
+  Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  if (written) written = staged->commit();
+  if (!written) {
+    err << "tale export: " << written.error().message << "\n";
     return 1;
   }
   return 0;

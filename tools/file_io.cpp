@@ -1,61 +1,156 @@
 #include "tools/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <string>
+
+#include "screen/png.h"
 
 namespace tale::tools {
 
 namespace fs = std::filesystem;
 
-std::optional<std::vector<uint8_t>> readWholeFile(const fs::path& path, std::string& why) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
-    why = "it is a folder";
-    return std::nullopt;
+namespace {
+
+// Closes the descriptor when the reading is over, however it ends.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "read error";
-    return std::nullopt;
-  }
-  return bytes;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+Failure cannotWrite(const fs::path& path, const std::string& why) {
+  return {"cannot write '" + path.string() + "': " + why};
 }
 
-bool writeWholeFile(const fs::path& path, std::string_view data, std::string& why) {
-  fs::path temp = path;
-  temp += ".tmp-tale";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      why = std::strerror(errno);
-      return false;
-    }
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      why = "write error";
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
+Result<void> writeAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Failure{n < 0 ? std::strerror(errno) : "nothing could be written"};
+    done += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    why = ec.message();
-    fs::remove(temp, ec);
-    return false;
+  return {};
+}
+
+// The mkstemp pattern of a temporary file in `folder` ("" the current one).
+std::string temporaryPattern(const fs::path& folder) {
+  return ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
+}
+
+// A complete copy of one file under a temporary name in the target's folder, so that the
+// rename into place stays within one file system.
+Result<fs::path> writeTemporary(const FileToWrite& file) {
+  std::string temp = temporaryPattern(file.path.parent_path());
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return cannotWrite(file.path, std::strerror(errno));
+  Result<void> written = writeAll(fd, file.bytes);
+  std::string why = written ? "" : written.error().message;
+  // mkstemp makes the file readable by its owner only; what tale writes is an ordinary file.
+  if (why.empty() && ::fchmod(fd, 0644) != 0) why = std::strerror(errno);
+  // A file system may report a full disk only when the data reaches it, at the sync or the
+  // close: both are part of the write.
+  if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (!why.empty()) {
+    ::unlink(temp.c_str());
+    return cannotWrite(file.path, why);
   }
-  return true;
+  return fs::path(temp);
+}
+
+}  // namespace
+
+Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return Failure{std::strerror(errno)};
+  OpenFile file(fd);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return Failure{std::strerror(errno)};
+  if (S_ISDIR(status.st_mode)) return Failure{"it is a folder"};
+  if (!S_ISREG(status.st_mode)) return Failure{"it is not a regular file"};
+
+  FileHead head;
+  head.size = static_cast<uint64_t>(status.st_size);
+  head.bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, head.size)));
+  size_t done = 0;
+  while (done < head.bytes.size()) {
+    ssize_t n = ::read(fd, head.bytes.data() + done, head.bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failure{std::strerror(errno)};
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  // The file shrank while it was read: what was read is all of it.
+  if (done < head.bytes.size()) {
+    head.bytes.resize(done);
+    head.size = done;
+  }
+  return head;
+}
+
+Result<void> writeFiles(std::span<const FileToWrite> files) {
+  std::vector<fs::path> temporaries;
+  auto removeTemporaries = [&temporaries](size_t from) {
+    for (size_t i = from; i < temporaries.size(); ++i) ::unlink(temporaries[i].c_str());
+  };
+  for (const FileToWrite& file : files) {
+    Result<fs::path> temp = writeTemporary(file);
+    if (!temp) {
+      removeTemporaries(0);
+      return temp.error();
+    }
+    temporaries.push_back(std::move(*temp));
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (::rename(temporaries[i].c_str(), files[i].path.c_str()) == 0) continue;
+    Failure failure = cannotWrite(files[i].path, std::strerror(errno));
+    removeTemporaries(i);
+    // The files already in place go too: a set is there whole or not at all.
+    for (size_t done = 0; done < i; ++done) ::unlink(files[done].path.c_str());
+    return failure;
+  }
+  return {};
+}
+
+Result<void> writeFile(const fs::path& path, std::string_view bytes) {
+  const FileToWrite file{path, bytes};
+  return writeFiles(std::span(&file, 1));
+}
+
+Result<void> writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+  return writeFile(path, asText(bytes));
+}
+
+Result<void> checkWritableFolder(const fs::path& folder) {
+  std::string temp = temporaryPattern(folder);
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Failure{std::strerror(errno)};
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return {};
+}
+
+Result<void> writePngFile(const fs::path& path, const screen::Image& image,
+                          std::string_view description) {
+  Result<std::vector<uint8_t>> png = screen::encodePng(image, description);
+  if (!png) return cannotWrite(path, png.error().message);
+  return writeFile(path, *png);
 }
 
 }  // namespace tale::tools

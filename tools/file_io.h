@@ -1,21 +1,57 @@
-// Whole-file reads and writes for the authors' commands. A write goes to a temporary file
-// beside the target and is renamed over it, so a failed run leaves no half-written output.
+// How tale reads its inputs and writes its outputs. A read takes at most a given number of
+// bytes from a regular file, however large or strange the file given. A write goes to a fresh
+// temporary file beside the target (made with mkstemp, so no name can be planted for it),
+// which is renamed over the target once it is complete: a failed write leaves no partial file,
+// and a link at the target is replaced, never followed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+#include "screen/screen_image.h"
+
 namespace tale::tools {
 
-// The file's bytes, or none with the reason in `why`.
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path,
-                                                  std::string& why);
+// The first bytes of a file and its whole size, which may be more.
+struct FileHead {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  bool complete() const { return bytes.size() == size; }
+};
 
-// True when written; otherwise the reason is in `why` and no file is left behind.
-bool writeWholeFile(const std::filesystem::path& path, std::string_view data, std::string& why);
+// At most `limit` bytes from the start of the regular file at `path`. A folder, a device, a
+// FIFO or a socket is refused without reading (and without waiting for a FIFO's writer). The
+// failure says why, for the caller to put after the file's name.
+Result<FileHead> readFileHead(const std::filesystem::path& path, size_t limit);
+
+struct FileToWrite {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// Writes `bytes` as the file `path`, replacing what is there. The failure names the file.
+Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes);
+Result<void> writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Writes the files as one set: each is written completely before any is put in place, and when
+// one cannot be, none of them is left (files they replaced included).
+Result<void> writeFiles(std::span<const FileToWrite> files);
+
+// Whether files can be made in `folder`, tried with a temporary file of a fresh name that is
+// removed at once; the failure says why.
+Result<void> checkWritableFolder(const std::filesystem::path& folder);
+
+// `image` as a PNG file, `description` in its Description chunk.
+Result<void> writePngFile(const std::filesystem::path& path, const screen::Image& image,
+                          std::string_view description);
+
+// The bytes as the characters of a file's contents.
+inline std::string_view asText(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 }  // namespace tale::tools

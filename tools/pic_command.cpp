@@ -8,6 +8,7 @@
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/pic_render_command.h"
+#include "tools/picture_items.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -31,7 +32,8 @@ constexpr const char* manual =
     "DESCRIPTION\n"
     "    disasm writes the picture as text, one command a line, to FILE.txt or to standard\n"
     "    output. It reads the bytes exactly as the reader does, so that asm gives back the very\n"
-    "    same file, however odd its bytes.\n"
+    "    same file, however odd its bytes. Like the reader it reads the first 1,024 bytes of\n"
+    "    a longer file; a warning says how long the file is.\n"
     "\n"
     "    asm turns the text into picture bytes in FILE.PIC. A line it cannot read is reported as\n"
     "    FILE.txt:LINE:COL: error: ..., and then no output file is written. Warnings in the same\n"
@@ -73,7 +75,8 @@ constexpr const char* manual =
     "        end\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 done (warnings allowed), 1 a file could not be read, written or assembled,\n"
+    "    0 done (warnings allowed), 1 a file could not be read (a folder, a device or a\n"
+    "    FIFO included; the text for asm at most 1 MiB), written or assembled,\n"
     "    2 a bad command line. No output file is left behind when the status is not 0.\n";
 
 const Usage picUsage{"tale pic", "tale pic --help"};
@@ -93,22 +96,31 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   return parseArguments(cli, args, picUsage, manual, out, err);
 }
 
+// The text of a picture is a few lines a command; more than this is not a picture's text.
+constexpr size_t pictureTextLimit = size_t{1} << 20;
+
 int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("disasm", args, false, input, output, out, err)) return *done;
-  std::string why;
-  auto bytes = readWholeFile(input, why);
-  if (!bytes) {
-    err << "tale pic: cannot read '" << input << "': " << why << "\n";
+  Result<FileHead> picture = readFileHead(input, pictureBufferSize);
+  if (!picture) {
+    err << "tale pic: cannot read '" << input << "': " << picture.error().message << "\n";
     return 1;
   }
-  std::string text = disassemblePicture(*bytes);
+  if (!picture->complete()) {
+    err << formatDiagnostic({Severity::warning, input, 0, 0,
+                             "the file has " + std::to_string(picture->size) +
+                                 " bytes; the reader reads only the first " +
+                                 std::to_string(pictureBufferSize) + ", and those are shown"})
+        << "\n";
+  }
+  std::string text = disassemblePicture(picture->bytes);
   if (output.empty()) {
     out << text;
     return 0;
   }
-  if (!writeWholeFile(output, text, why)) {
-    err << "tale pic: cannot write '" << output << "': " << why << "\n";
+  if (Result<void> written = writeFile(output, text); !written) {
+    err << "tale pic: " << written.error().message << "\n";
     return 1;
   }
   return 0;
@@ -117,22 +129,24 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("asm", args, true, input, output, out, err)) return *done;
-  std::string why;
-  auto text = readWholeFile(input, why);
+  Result<FileHead> text = readFileHead(input, pictureTextLimit);
   if (!text) {
-    err << "tale pic: cannot read '" << input << "': " << why << "\n";
+    err << "tale pic: cannot read '" << input << "': " << text.error().message << "\n";
     return 1;
   }
-  AssembledPicture picture =
-      assemblePicture(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+  if (!text->complete()) {
+    err << "tale pic: cannot read '" << input << "': it is over " << (pictureTextLimit >> 20)
+        << " MiB, more than the text of any picture\n";
+    return 1;
+  }
+  AssembledPicture picture = assemblePicture(asText(text->bytes));
   for (Diagnostic d : picture.diagnostics) {
     d.file = input;
     err << formatDiagnostic(d) << "\n";
   }
   if (!picture.ok()) return 1;
-  std::string_view data(reinterpret_cast<const char*>(picture.bytes.data()), picture.bytes.size());
-  if (!writeWholeFile(output, data, why)) {
-    err << "tale pic: cannot write '" << output << "': " << why << "\n";
+  if (Result<void> written = writeFile(output, picture.bytes); !written) {
+    err << "tale pic: " << written.error().message << "\n";
     return 1;
   }
   return 0;

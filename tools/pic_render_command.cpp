@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "screen/png.h"
 #include "tools/display_choice.h"
 #include "tools/file_io.h"
 #include "tools/picture_render.h"
@@ -68,33 +67,31 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
 
-  std::string why;
   std::error_code ec;
   if (std::filesystem::is_directory(output, ec)) {
     return badUsage(err, "-o: '" + output + "' is a folder");
   }
-  auto bytes = readWholeFile(input, why);
-  if (!bytes) {
-    err << "tale pic render: cannot read '" << input << "': " << why << "\n";
+  Result<FileHead> file = readFileHead(input, pictureBufferSize);
+  if (!file) {
+    err << "tale pic render: cannot read '" << input << "': " << file.error().message << "\n";
     return 1;
   }
-  const PictureBuffer picture = loadPictureBuffer(*bytes);
+  const PictureBuffer picture = loadPictureBuffer(file->bytes);
 
   std::unique_ptr<StagedFolder> steps;
   std::optional<screen::Image> finalImage;
   if (!stepsFolder.empty()) {
-    StagedFolder::Problem problem;
-    steps = StagedFolder::open(stepsFolder, why, problem);
-    if (!steps) {
-      if (problem == StagedFolder::Problem::notAFolder) return badUsage(err, "--steps: " + why);
-      err << "tale pic render: " << why << "\n";
+    auto staged = StagedFolder::open(stepsFolder);
+    if (!staged) {
+      if (staged.error().targetIsAFile) return badUsage(err, "--steps: " + staged.error().message);
+      err << "tale pic render: " << staged.error().message << "\n";
       return 1;
     }
+    steps = std::move(*staged);
     std::vector<screen::Image> images = renderPictureSteps(picture, settings);
     for (size_t i = 0; i < images.size(); ++i) {
-      std::string problemText = screen::writePng(steps->path() / stepName(i + 1), images[i], "");
-      if (!problemText.empty()) {
-        err << "tale pic render: " << problemText << "\n";
+      if (auto written = writePngFile(steps->path() / stepName(i + 1), images[i], ""); !written) {
+        err << "tale pic render: " << written.error().message << "\n";
         return 1;
       }
     }
@@ -102,15 +99,16 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   }
   if (!finalImage) finalImage = renderPicture(picture, settings);
 
-  std::string problem = screen::writePng(output, *finalImage, "");
-  if (!problem.empty()) {
-    err << "tale pic render: " << problem << "\n";
+  if (auto written = writePngFile(output, *finalImage, ""); !written) {
+    err << "tale pic render: " << written.error().message << "\n";
     return 1;
   }
-  if (steps && !steps->commit(why)) {
-    std::filesystem::remove(output, ec);
-    err << "tale pic render: " << why << "\n";
-    return 1;
+  if (steps) {
+    if (auto committed = steps->commit(); !committed) {
+      std::filesystem::remove(output, ec);
+      err << "tale pic render: " << committed.error().message << "\n";
+      return 1;
+    }
   }
   return 0;
 }

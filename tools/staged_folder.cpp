@@ -7,16 +7,14 @@ namespace tale::tools {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<StagedFolder> StagedFolder::open(const fs::path& target, std::string& why,
-                                                 Problem& problem) {
+Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::open(
+    const fs::path& target) {
   fs::path folder = target;
   if (!folder.has_filename()) folder = folder.parent_path();  // "out/" names "out"
   std::error_code ec;
   bool exists = fs::exists(folder, ec);
   if (exists && !fs::is_directory(folder, ec)) {
-    why = "'" + target.string() + "' is a file, not a folder";
-    problem = Problem::notAFolder;
-    return nullptr;
+    return OpenFailure{true, "'" + target.string() + "' is a file, not a folder"};
   }
   // Inside an existing folder the files are on its file system and a rename moves them; a new
   // folder is staged beside it and renamed as a whole.
@@ -26,11 +24,9 @@ std::unique_ptr<StagedFolder> StagedFolder::open(const fs::path& target, std::st
   std::string name = ".tale-staging-" + std::to_string(seed());
   fs::path staging = exists ? folder / name : parent / ("." + folder.filename().string() + name);
   if (!fs::create_directory(staging, ec) || ec) {
-    why = "cannot make a folder beside '" + target.string() + "': " + ec.message();
-    problem = Problem::cannotWrite;
-    return nullptr;
+    return OpenFailure{false,
+                       "cannot make a folder beside '" + target.string() + "': " + ec.message()};
   }
-  problem = Problem::none;
   return std::unique_ptr<StagedFolder>(new StagedFolder(folder, staging, exists));
 }
 
@@ -39,29 +35,28 @@ StagedFolder::~StagedFolder() {
   fs::remove_all(staging_, ec);
 }
 
-bool StagedFolder::commit(std::string& why) {
+Result<void> StagedFolder::commit() {
   std::error_code ec;
   if (!targetExists_) {
-    fs::rename(staging_, target_, ec);
-    if (!ec) return true;
+    std::error_code renamed;
+    fs::rename(staging_, target_, renamed);
+    if (!renamed) return {};
     // Someone made the folder meanwhile: move the files in one by one instead.
     if (!fs::is_directory(target_, ec)) {
-      why = "cannot make '" + target_.string() + "': " + ec.message();
-      return false;
+      return Failure{"cannot make '" + target_.string() + "': " + renamed.message()};
     }
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(staging_, ec)) {
     fs::rename(entry.path(), target_ / entry.path().filename(), ec);
     if (ec) {
-      why = "cannot write '" + (target_ / entry.path().filename()).string() + "': " + ec.message();
-      return false;
+      return Failure{"cannot write '" + (target_ / entry.path().filename()).string() +
+                     "': " + ec.message()};
     }
   }
   if (ec) {
-    why = "cannot read '" + staging_.string() + "': " + ec.message();
-    return false;
+    return Failure{"cannot read '" + staging_.string() + "': " + ec.message()};
   }
-  return true;
+  return {};
 }
 
 }  // namespace tale::tools

@@ -7,25 +7,29 @@
 #include <memory>
 #include <string>
 
+#include "base/result.h"
+
 namespace tale::tools {
 
 class StagedFolder {
  public:
-  enum class Problem { none, notAFolder, cannotWrite };
+  // Why no staging folder could be had: the target is a file (a mistake of the command line),
+  // or no folder can be made beside it.
+  struct OpenFailure {
+    bool targetIsAFile = false;
+    std::string message;
+  };
 
-  // The staging folder for `target`, or none with the reason in `why` and `problem`: the
-  // target is a file, or no folder can be made beside it.
-  static std::unique_ptr<StagedFolder> open(const std::filesystem::path& target, std::string& why,
-                                            Problem& problem);
+  static Result<std::unique_ptr<StagedFolder>, OpenFailure> open(
+      const std::filesystem::path& target);
   ~StagedFolder();  // removes the staging folder and whatever is still in it
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
 
   // Where the files go until commit.
   const std::filesystem::path& path() const { return staging_; }
-  // Moves the files into the target (replacing files of the same names); false with the
-  // reason in `why`.
-  bool commit(std::string& why);
+  // Moves the files into the target, replacing files of the same names.
+  Result<void> commit();
 
  private:
   StagedFolder(std::filesystem::path target, std::filesystem::path staging, bool targetExists)

@@ -1,6 +1,7 @@
 #include "tools/story_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,10 +52,12 @@ class Checker {
   }
 
   std::optional<std::vector<uint8_t>> load(const fs::path& path) {
-    std::string why;
-    auto bytes = readWholeFile(path, why);
-    if (!bytes) report(Severity::error, shown(path), 0, 0, "cannot be read: " + why);
-    return bytes;
+    Result<FileHead> file = readFileHead(path, SIZE_MAX);
+    if (!file) {
+      report(Severity::error, shown(path), 0, 0, "cannot be read: " + file.error().message);
+      return std::nullopt;
+    }
+    return std::move(file->bytes);
   }
 
   void checkCredits() {

@@ -1,6 +1,7 @@
 #include "tools/story_export.h"
 
 #include <exception>
+#include <optional>
 
 #include "pc/host.h"
 #include "pc/key_table.h"
@@ -28,7 +29,10 @@ class ExportHost : public pc::Host {
     screen::ScreenOptions options = settings_.screen;
     options.border = false;
     renderer_.render(machine_.video, options, image_);
-    sink_(image_, machine_.text.shadowGrid());
+    if (Result<void> handedOn = sink_(image_, machine_.text.shadowGrid()); !handedOn) {
+      pageFailure_ = handedOn.error();
+      throw pc::ProgramExit{1};
+    }
   }
 
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
@@ -40,6 +44,7 @@ class ExportHost : public pc::Host {
 
   size_t waits() const { return waits_; }
   bool capped() const { return waits_ > settings_.maxWaits; }
+  const std::optional<Failure>& pageFailure() const { return pageFailure_; }
 
  private:
   // The first wait on a CGA is the monitor question.
@@ -51,12 +56,13 @@ class ExportHost : public pc::Host {
   screen::ScreenRenderer renderer_;
   screen::Image image_;
   size_t waits_ = 0;
+  std::optional<Failure> pageFailure_;
 };
 
 }  // namespace
 
-ExportOutcome readStoryThrough(const std::filesystem::path& folder, const ExportSettings& settings,
-                               const PageSink& sink) {
+Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
+                                       const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
   pc::MachineConfig config;
   config.folder = folder;
@@ -65,10 +71,11 @@ ExportOutcome readStoryThrough(const std::filesystem::path& folder, const Export
     pc::Machine machine(config);
     ExportHost host(machine, settings, sink);
     reader::runProgram(machine, host, "");
+    if (host.pageFailure()) return *host.pageFailure();
     outcome.waits = host.waits();
     outcome.finished = !host.capped();
   } catch (const std::exception& failure) {
-    outcome.error = failure.what();
+    return Failure{failure.what()};
   }
   return outcome;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
 #include "display/raster.h"
 #include "pc/bios_text.h"
 #include "screen/screen_image.h"
@@ -22,18 +23,19 @@ struct ExportSettings {
   size_t maxWaits = 10000;
 };
 
-// Told of each screen at a key wait, in order, the monitor question's left out.
-using PageSink = std::function<void(const screen::Image& image, const pc::TextGrid& text)>;
+// Told of each screen at a key wait, in order, the monitor question's left out. A failure ends
+// the reading there.
+using PageSink = std::function<Result<void>(const screen::Image& image, const pc::TextGrid& text)>;
 
 struct ExportOutcome {
   bool finished = false;  // the reader came to its end; false when the cap stopped it
   size_t waits = 0;       // key waits met, the monitor question's included
-  std::string error;      // the run could not start or a page could not be handed on
 };
 
 // Reads the story in `folder`: 'y' or 'n' at the monitor question (RGB or composite; the
-// PCjr asks none), then space at every wait, which at the final prompt ends the run.
-ExportOutcome readStoryThrough(const std::filesystem::path& folder, const ExportSettings& settings,
-                               const PageSink& sink);
+// PCjr asks none), then space at every wait, which at the final prompt ends the run. A
+// failure when the run cannot start or a page could not be handed on.
+Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
+                                       const ExportSettings& settings, const PageSink& sink);
 
 }  // namespace tale::tools

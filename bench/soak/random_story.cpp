@@ -67,8 +67,10 @@ std::string randomText(std::mt19937& random) {
 void writeRandomStory(const fs::path& folder, std::mt19937& random) {
   fs::create_directories(folder);
   writeFile(folder / "story", randomText(random));
-  if (below(random, 4) != 0)
-    writeFile(folder / "credits", "Title\0Author\0Year\0" + randomText(random).substr(0, 20));
+  if (below(random, 4) != 0) {
+    writeFile(folder / "credits",
+              std::string("Title\0Author\0Year\0", 18) + randomText(random).substr(0, 20));
+  }
   if (below(random, 4) != 0) writeFile(folder / "banner", randomPicture(random));
   for (const char* name : pictureNames) {
     if (below(random, 3) != 0)
@@ -77,15 +79,19 @@ void writeRandomStory(const fs::path& folder, std::mt19937& random) {
 }
 
 std::vector<pc::KeyStroke> randomKeys(std::mt19937& random) {
-  static constexpr std::array<pc::SpecialKey, 6> special = {
-      pc::SpecialKey::space,    pc::SpecialKey::enter,     pc::SpecialKey::escape,
-      pc::SpecialKey::ctrlLeft, pc::SpecialKey::ctrlRight, pc::SpecialKey::f1};
+  static const std::array<pc::KeyStroke, 6> special = {
+      pc::keyStrokeFor(pc::SpecialKey::space),
+      pc::keyStrokeFor(pc::SpecialKey::enter),
+      pc::keyStrokeFor(pc::SpecialKey::escape),
+      pc::keyStrokeFor(pc::SpecialKey::left, pc::withCtrl),
+      pc::keyStrokeFor(pc::SpecialKey::right, pc::withCtrl),
+      pc::keyStrokeFor(pc::SpecialKey::f1)};
   std::vector<pc::KeyStroke> keys(below(random, 64));
   for (auto& key : keys) {
     if (below(random, 3) == 0) {
       key = *pc::keyStrokeForCharacter(static_cast<char>(' ' + below(random, 95)));
     } else {
-      key = pc::keyStrokeFor(special[below(random, special.size())]);
+      key = special[below(random, special.size())];
     }
   }
   return keys;

@@ -1,17 +1,19 @@
 #include "frontend/headless/headless_host.h"
 
+#include <array>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/png.h"
+#include "tools/file_io.h"
 
 namespace tale::frontend {
 
-KeyList parseKeyList(std::string_view list) {
-  KeyList result;
+Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list) {
+  std::deque<pc::KeyStroke> keys;
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
@@ -20,15 +22,13 @@ KeyList parseKeyList(std::string_view list) {
     if (name.empty() && list.empty()) break;
     auto key = pc::keyStrokeForName(name);
     if (!key) {
-      result.error = name.empty() ? "an empty key name in the key list"
-                                  : "unknown key '" + std::string(name) + "' in the key list";
-      result.keys.clear();
-      return result;
+      return Failure{name.empty() ? "an empty key name in the key list"
+                                  : "unknown key '" + std::string(name) + "' in the key list"};
     }
-    result.keys.push_back(*key);
+    keys.push_back(*key);
     start = comma + 1;
   }
-  return result;
+  return keys;
 }
 
 std::string textGridDump(const pc::TextGrid& grid) {
@@ -65,20 +65,21 @@ void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
 void HeadlessHost::dump() {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%03zu", waits_);
-  const std::filesystem::path base = *dumpFolder_ / stem;
-  auto write = [](const std::filesystem::path& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-  };
-  std::string text = textGridDump(machine_.text.shadowGrid());
-  write(base.string() + ".txt", text.data(), text.size());
-  auto memory = machine_.video.memory();
-  write(base.string() + ".vram", memory.data(), memory.size());
+  const std::string base = (*dumpFolder_ / stem).string();
+  const std::string text = textGridDump(machine_.text.shadowGrid());
   renderer_.render(machine_.video, screenOptions_, image_);
-  std::string problem = screen::writePng(base.string() + ".png", image_,
-                                         screen::textGridText(machine_.text.shadowGrid()));
-  if (!problem.empty()) throw std::runtime_error(problem);
+  Result<std::vector<uint8_t>> png =
+      screen::encodePng(image_, screen::textGridText(machine_.text.shadowGrid()));
+  if (!png) throw std::runtime_error("cannot write " + base + ".png: " + png.error().message);
+  // The three files of one wait are there together or not at all.
+  const std::array<tools::FileToWrite, 3> files{{
+      {base + ".txt", text},
+      {base + ".vram", tools::asText(machine_.video.memory())},
+      {base + ".png", tools::asText(*png)},
+  }};
+  if (Result<void> written = tools::writeFiles(files); !written) {
+    throw std::runtime_error(written.error().message);
+  }
 }
 
 }  // namespace tale::frontend

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "pc/host.h"
 #include "pc/key_buffer.h"
 #include "pc/machine.h"
@@ -17,12 +18,8 @@
 
 namespace tale::frontend {
 
-// A comma-separated key list (see pc::keyStrokeForName); an error message for a bad one.
-struct KeyList {
-  std::deque<pc::KeyStroke> keys;
-  std::string error;  // empty when the list is good
-};
-KeyList parseKeyList(std::string_view list);
+// A comma-separated key list (see pc::keyStrokeForName); a failure names a bad key.
+Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list);
 
 // The shadow text grid as 25 lines of 40 characters: blanks for empty cells, every other code
 // as its byte.
@@ -30,7 +27,8 @@ std::string textGridDump(const pc::TextGrid& grid);
 
 class HeadlessHost : public pc::Host {
  public:
-  // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it.
+  // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it; when they
+  // cannot all be written, none is left and the run ends with std::runtime_error.
   HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
                std::optional<std::filesystem::path> dumpFolder,
                screen::ScreenOptions screenOptions = {});

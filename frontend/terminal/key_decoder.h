@@ -1,6 +1,7 @@
-// Bytes from a terminal in raw mode to the keys of the PC keyboard: printable characters,
-// the control keys, and the escape sequences of the xterm, vt and Linux console families.
-// A lone ESC is told apart from the start of a sequence by how long the next byte takes.
+// Bytes from a terminal in raw mode to the keys of the PC keyboard: printable characters, the
+// Ctrl keys, Alt keys (ESC and the key's bytes at once), and the escape sequences of the xterm,
+// vt and Linux console families with their modifiers. A lone ESC is told apart from the start
+// of a sequence split between reads by how long the next byte takes.
 #pragma once
 
 #include <chrono>
@@ -15,15 +16,13 @@
 namespace tale::frontend::terminal {
 
 struct TerminalKey {
-  enum class Kind { special, character, interrupt };
-  Kind kind = Kind::special;
-  pc::SpecialKey special = pc::SpecialKey::escape;
-  char character = 0;
+  enum class Kind { key, interrupt };
+  Kind kind = Kind::key;
+  pc::KeyStroke stroke;
 
-  static TerminalKey of(pc::SpecialKey key) { return {Kind::special, key, 0}; }
-  static TerminalKey of(char c) { return {Kind::character, pc::SpecialKey::escape, c}; }
+  static TerminalKey of(pc::KeyStroke stroke) { return {Kind::key, stroke}; }
   // Ctrl+C: raw mode turns it into a byte instead of a signal.
-  static TerminalKey interrupt() { return {Kind::interrupt, pc::SpecialKey::escape, 0}; }
+  static TerminalKey interrupt() { return {Kind::interrupt, {}}; }
   bool operator==(const TerminalKey&) const = default;
 };
 
@@ -43,14 +42,15 @@ class KeyDecoder {
   std::optional<Clock::time_point> deadline() const;
 
  private:
-  void plainByte(uint8_t byte, std::vector<TerminalKey>& out);
+  void plainByte(uint8_t byte, pc::Modifiers held, std::vector<TerminalKey>& out);
   void sequenceByte(uint8_t byte, std::vector<TerminalKey>& out);
   void giveUpSequence(std::vector<TerminalKey>& out);
   void finishControlSequence(uint8_t final, std::vector<TerminalKey>& out);
 
   Clock::duration escapeTimeout_;
-  std::string pending_;    // the sequence so far, from its ESC on
-  bool overlong_ = false;  // a sequence too long to be a key: skipped to its final byte
+  std::string pending_;       // the sequence so far, from its ESC on
+  bool overlong_ = false;     // a sequence too long to be a key: skipped to its final byte
+  bool escapeAlone_ = false;  // the pending ESC ended a read: a byte after it is a key of its own
   Clock::time_point pendingSince_{};
 };
 

@@ -92,11 +92,8 @@ bool TerminalHost::deliver(pc::KeyBuffer& keys) {
       decoded_.clear();
       throw pc::ProgramExit{130};
     }
-    std::optional<pc::KeyStroke> stroke = key.kind == TerminalKey::Kind::special
-                                              ? pc::keyStrokeFor(key.special)
-                                              : pc::keyStrokeForCharacter(key.character);
     // A full buffer drops the key, as the PC's does.
-    if (stroke) keys.push(*stroke);
+    keys.push(key.stroke);
   }
   decoded_.clear();
   return any;

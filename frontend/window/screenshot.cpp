@@ -1,9 +1,8 @@
 #include "frontend/window/screenshot.h"
 
 #include <array>
-#include <stdexcept>
 
-#include "screen/png.h"
+#include "tools/file_io.h"
 
 namespace tale::frontend {
 
@@ -13,8 +12,8 @@ std::string screenshotFileName(const std::tm& time) {
   return name.data();
 }
 
-std::string writeScreenshot(const screen::Image& image, std::string_view text,
-                            const std::filesystem::path& folder) {
+Result<std::string> writeScreenshot(const screen::Image& image, std::string_view text,
+                                    const std::filesystem::path& folder) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -23,8 +22,8 @@ std::string writeScreenshot(const screen::Image& image, std::string_view text,
   for (int n = 2; std::filesystem::exists(folder / name); ++n) {
     name = stem + "-" + std::to_string(n) + ".png";
   }
-  if (std::string error = screen::writePng(folder / name, image, text); !error.empty()) {
-    throw std::runtime_error(error);
+  if (Result<void> written = tools::writePngFile(folder / name, image, text); !written) {
+    return written.error();
   }
   return name;
 }

@@ -127,14 +127,10 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
       shownGeneration_.reset();
       break;
     case SDL_KEYDOWN:
-      if (auto command = windowCommandFor(event.key); command != WindowCommand::none) {
-        run(command);
-      } else if (auto stroke = keyStrokeForKeyDown(event.key)) {
-        keys.push(*stroke);
-      }
+      run(keyboard_.keyDown(event.key, keys));
       break;
     case SDL_TEXTINPUT:
-      pushTextInput(event.text.text, keys);
+      keyboard_.textInput(event.text.text, keys);
       break;
     default:
       break;
@@ -230,13 +226,11 @@ void WindowHost::saveScreenshot() {
   options.scale = 1;
   options.border = false;
   screenRenderer_.render(machine_.video, options, shot_);
-  try {
-    std::string name = writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()),
-                                       std::filesystem::current_path());
-    showTitle("Saved " + name);
-  } catch (const std::exception& error) {
-    showTitle(std::string("No screenshot: ") + error.what());
-  }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  Result<std::string> name =
+      writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()), folder);
+  showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {

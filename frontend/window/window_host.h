@@ -62,6 +62,7 @@ class WindowHost : public pc::Host {
   int shownScale_ = 0;
   bool redraw_ = true;
   std::optional<pc::Clock::time_point> titleResetAt_;
+  SdlKeyboard keyboard_;
 };
 
 }  // namespace tale::frontend

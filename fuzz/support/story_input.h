@@ -2,7 +2,7 @@
 // and a key list cut out of one byte string.
 //
 //   flags byte          bit 0: PCjr instead of CGA; bit 1: a 300-byte stack reserve (%300)
-//   keys chunk          one byte a key: below 25 a special key, else the character
+//   keys chunk          one byte a key: a printable character itself, else a key of the key table
 //   story, credits, banner chunks
 //   picture chunks      the name (up to 8 characters, then NUL), then the picture's bytes
 //

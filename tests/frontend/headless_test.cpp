@@ -24,17 +24,21 @@ std::string slurp(const fs::path& path) {
 }
 
 TEST(KeyList, NamesAndCharacters) {
-  KeyList list = parseKeyList("y,Y,esc,ENTER,comma,f10,ctrl-left,pgdn");
-  ASSERT_TRUE(list.error.empty()) << list.error;
-  ASSERT_EQ(list.keys.size(), 8u);
-  EXPECT_EQ(list.keys[0].characterCode, 'y');
-  EXPECT_EQ(list.keys[1].characterCode, 'Y');
-  EXPECT_EQ(list.keys[2].characterCode, 0x1B);
-  EXPECT_EQ(list.keys[4].characterCode, ',');
-  EXPECT_EQ(list.keys[6], (pc::KeyStroke{0x73, 0}));
-  EXPECT_TRUE(parseKeyList("").keys.empty());
-  for (const char* bad : {"esc,,enter", "bogus", "f11", "ab", ","}) {
-    EXPECT_FALSE(parseKeyList(bad).error.empty()) << bad;
+  auto list = parseKeyList("y,Y,esc,ENTER,comma,f10,ctrl-left,pgdn");
+  ASSERT_TRUE(list) << list.error().message;
+  ASSERT_EQ(list->size(), 8u);
+  EXPECT_EQ((*list)[0].characterCode, 'y');
+  EXPECT_EQ((*list)[1].characterCode, 'Y');
+  EXPECT_EQ((*list)[2].characterCode, 0x1B);
+  EXPECT_EQ((*list)[4].characterCode, ',');
+  EXPECT_EQ((*list)[6], (pc::KeyStroke{0x73, 0}));
+  auto none = parseKeyList("");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+  for (const char* bad : {"esc,,enter", "bogus", "f13", "ab", ","}) {
+    auto refused = parseKeyList(bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_FALSE(refused.error().message.empty()) << bad;
   }
 }
 

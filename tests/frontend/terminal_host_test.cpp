@@ -131,15 +131,18 @@ TEST_F(TerminalHostTest, DrawsTheScreenAndGivesTheTerminalBack) {
 
 TEST_F(TerminalHostTest, TypedBytesBecomePcKeys) {
   TerminalHost host(machine, settings, options());
-  pty.type("a\x1b[1;5C\r");
+  // Alt+X is a key of its own, not ESC and x; LF is Ctrl+J, not Enter.
+  pty.type("a\x1b[1;5C\r\x1bx\n");
   pc::Clock::time_point deadline = pc::Clock::now() + 2s;
-  while (machine.keys.size() < 3 && pc::Clock::now() < deadline) {
+  while (machine.keys.size() < 5 && pc::Clock::now() < deadline) {
     host.waitForInput(machine.keys, deadline);
   }
-  ASSERT_EQ(machine.keys.size(), 3u);
+  ASSERT_EQ(machine.keys.size(), 5u);
   EXPECT_EQ(machine.keys.read(), *pc::keyStrokeForCharacter('a'));
-  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::ctrlRight));
+  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::right, pc::withCtrl));
   EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::enter));
+  EXPECT_EQ(machine.keys.read(), (pc::KeyStroke{0x2D, 0}));
+  EXPECT_EQ(machine.keys.read(), (pc::KeyStroke{0x24, 0x0A}));
 }
 
 TEST_F(TerminalHostTest, LoneEscapeArrivesAfterItsTimeout) {

@@ -108,6 +108,18 @@ TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
   EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
 }
 
+TEST_F(TerminalTmux, AltAndAKeyIsOneKeyNotEscape) {
+  TmuxPane pane(command());
+  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  pane.keys("n");
+  pane.waitFor("ESC to QUIT");
+  // tmux sends Alt+X as ESC x: read as ESC, it would end the story at its title screen.
+  pane.keys("M-x");
+  std::string page = pane.waitFor("Once upon");
+  EXPECT_NE(page.find("Once upon a time there was a little"), std::string::npos) << page;
+  EXPECT_EQ(page.find("EXIT="), std::string::npos) << page;
+}
+
 TEST_F(TerminalTmux, CtrlCEndsWith130AndGivesTheTerminalBack) {
   TmuxPane pane(command());
   if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";

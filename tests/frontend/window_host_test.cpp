@@ -55,11 +55,15 @@ TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
   pushText(" ");
   pushKeyDown(SDLK_RETURN);
   pushKeyDown(SDLK_LEFT, KMOD_LCTRL);
+  // Alt+X comes as a key-down and as the text "x": one key, Alt+X.
+  pushKeyDown(SDLK_x, KMOD_LALT);
+  pushText("x");
   host.waitForInput(machine.keys, host.now() + 5s);
-  ASSERT_EQ(machine.keys.size(), 3u);
+  ASSERT_EQ(machine.keys.size(), 4u);
   EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::space));
   EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::enter));
-  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::ctrlLeft));
+  EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::left, pc::withCtrl));
+  EXPECT_EQ(machine.keys.read(), (pc::KeyStroke{0x2D, 0}));
 }
 
 TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {

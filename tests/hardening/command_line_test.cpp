@@ -48,7 +48,7 @@ TEST(CommandLine, BadOptionsAreOneLineAndStatusTwo) {
       "--scale",
       "--keys space,warp --dump {dump} {story}",
       "--keys space, --dump {dump} {story}",
-      "--keys ctrl-up --dump {dump} {story}",
+      "--keys meta-up --dump {dump} {story}",
       "--keys esc --dump {file} {story}",
       "--keys esc --dump {file}/below {story}",
       "--keys esc --dump /proc/tale-cannot-be-here {story}",

@@ -44,9 +44,8 @@ TEST_P(SolidColours, EveryNibbleShowsItsArtifactColourAcrossTheArea) {
     // Away from the picture's edges, where the filters reach into the black border.
     for (int y : {0, 99, 199}) {
       for (int x = 8; x < 632; ++x) {
-        ASSERT_TRUE(near(rgbAt(image, x, y), expected, 1))
-            << "nibble " << nibble << " at " << x << "," << y << ": " << rgbAt(image, x, y)
-            << " instead of " << expected << savedScreen(image, "solid");
+        ASSERT_EQ(rgbAt(image, x, y), expected)
+            << "nibble " << nibble << " at " << x << "," << y << savedScreen(image, "solid");
       }
     }
   }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "screen/png.h"
 #include "screen/screen_image.h"
+#include "tools/file_io.h"
 
 namespace tale::testing {
 
@@ -21,8 +21,8 @@ inline std::string savedScreen(const screen::Image& image, const std::string& na
     if (c == '/' || c == ' ') c = '_';
   }
   std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (stem + ".png");
-  std::string error = screen::writePng(path, image, name);
-  if (!error.empty()) return "\n(the screen could not be saved: " + error + ")";
+  Result<void> written = tools::writePngFile(path, image, name);
+  if (!written) return "\n(the screen could not be saved: " + written.error().message + ")";
   return "\nscreen saved to " + path.string();
 }
 

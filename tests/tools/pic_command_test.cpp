@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <sstream>
@@ -53,6 +54,56 @@ TEST(PicCommand, NamesAFileItCannotRead) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
   }
+}
+
+TEST(PicCommand, ALinkPlantedBesideTheOutputIsNotFollowed) {
+  testing::TempFolder dir;
+  dir.write("a.txt", "end\n");
+  dir.write("victim", "keep me");
+  // The name a fixed temporary file would have had.
+  std::filesystem::create_symlink(dir / "victim", dir / "X.PIC.tmp-tale");
+  Outcome r = pic({"asm", (dir / "a.txt").string(), "-o", (dir / "X.PIC").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("X.PIC"), "\xFF");
+  EXPECT_EQ(dir.read("victim"), "keep me");
+}
+
+// Inputs that are not a file of some bytes: one line and status 1, at once, for every verb.
+TEST(PicCommand, RefusesWhatIsNotARegularFile) {
+  testing::TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& input : {std::string("/dev/zero"), (dir / "fifo").string()}) {
+    for (const char* verb : {"asm", "disasm", "render"}) {
+      Outcome r = pic({verb, input, "-o", (dir / "out").string()});
+      EXPECT_EQ(r.status, 1) << verb << " " << input;
+      EXPECT_EQ(r.err, std::string(verb == std::string("render") ? "tale pic render" : "tale pic") +
+                           ": cannot read '" + input + "': it is not a regular file\n");
+      EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+  }
+}
+
+// A gigabyte file is read as the reader reads it: its first 1,024 bytes.
+TEST(PicCommand, ReadsNoMoreOfAHugeFileThanTheReaderWould) {
+  testing::TempFolder dir;
+  const std::filesystem::path huge = dir.write("HUGE.PIC", "\xF4\x03\xFF");
+  std::filesystem::resize_file(huge, uint64_t{1} << 30);
+  Outcome d = pic({"disasm", huge.string()});
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.out.rfind("fill 3\nend\ntail 00", 0), 0u) << d.out.substr(0, 80);
+  EXPECT_LT(d.out.size(), 8192u);
+  EXPECT_EQ(d.err, huge.string() +
+                       ": warning: the file has 1073741824 bytes; the reader reads only the first "
+                       "1024, and those are shown\n");
+
+  Outcome a = pic({"asm", huge.string(), "-o", (dir / "OUT.PIC").string()});
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.err, "tale pic: cannot read '" + huge.string() +
+                       "': it is over 1 MiB, more than the text of any picture\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.PIC"));
+
+  Outcome r = pic({"render", huge.string(), "-o", (dir / "out.png").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(PicCommand, BadCommandLinesGiveOneLineAndStatusTwo) {

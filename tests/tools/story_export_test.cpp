@@ -30,19 +30,34 @@ TEST(StoryExport, AnswersTheQuestionTurnsEveryPageAndAlwaysEnds) {
     settings.display = c.display;
     settings.maxWaits = c.maxWaits;
     std::vector<std::string> texts;
-    ExportOutcome outcome =
-        readStoryThrough(dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) {
+    Result<ExportOutcome> outcome = readStoryThrough(
+        dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) -> Result<void> {
           texts.push_back(screen::textGridText(grid));
+          return {};
         });
-    EXPECT_EQ(outcome.error, "");
-    EXPECT_EQ(outcome.finished, c.finished);
-    EXPECT_EQ(outcome.waits, c.waits);
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    EXPECT_EQ(outcome->finished, c.finished);
+    EXPECT_EQ(outcome->waits, c.waits);
     ASSERT_EQ(texts.size(), c.pages);
     EXPECT_NE(texts[0].find("Press ANY key"), std::string::npos);  // the title screen
     if (c.finished) {
       EXPECT_NE(texts[2].find("THE  END"), std::string::npos);
     }
   }
+}
+
+TEST(StoryExport, APageThatCannotBeHandedOnEndsTheRunAsAFailure) {
+  testing::TempFolder dir;
+  dir.write("story", "One.\r]X[Two.");
+  size_t pages = 0;
+  Result<ExportOutcome> outcome = readStoryThrough(
+      dir.path(), {}, [&](const screen::Image&, const pc::TextGrid&) -> Result<void> {
+        if (++pages == 2) return Failure{"the disk is full"};
+        return {};
+      });
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().message, "the disk is full");
+  EXPECT_EQ(pages, 2u);
 }
 
 }  // namespace
