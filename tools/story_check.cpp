@@ -106,8 +106,8 @@ class Checker {
     std::span<const uint8_t> loaded(bytes->data(), std::min(bytes->size(), pictureBufferSize));
     bool ended = false;
     for (const PictureItem& item : splitPicture(loaded)) {
-      if (item.kind == ItemKind::end) ended = true;
-      if (item.kind != ItemKind::fill) continue;
+      if (item.is(picture::command::end)) ended = true;
+      if (!item.is(picture::command::fill)) continue;
       const uint8_t colour = loaded[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
       if (colour > noColour) {
