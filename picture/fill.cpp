@@ -13,9 +13,9 @@ namespace tale::picture {
 namespace {
 constexpr uint16_t notFillable = 0xFFFF;
 
-// Whether `Bytes` bytes (1, or a multiple of 8) are all clear: a run looks at sixteen, then
-// eight, then single bytes, which is the same as looking at them one by one in far fewer
-// steps.
+// Whether `Bytes` bytes (1, or a multiple of 8) are all clear. A run looks at sixteen bytes at
+// a time while it can, then at eight, then at one: the same as looking at them one by one, in
+// far fewer steps.
 template <int Bytes>
 bool allClear(const uint8_t* bytes) {
   if constexpr (Bytes == 1) {
@@ -85,12 +85,14 @@ uint16_t PictureRenderer::fillPixelTest(uint8_t x, uint8_t y) const {
 
 namespace {
 
-// How a row's pixels sit in its bytes: `Pixels` to a byte, two on a CGA (the left one in the
-// high nibble), one on a PCjr. A pixel is named by its place among the row's pixels counted
-// from the start of video memory: byte * Pixels + its place in the byte.
-template <int Pixels>
-struct ByteLayout {
+// A run over a row whose pixels sit `Pixels` to a byte (two on a CGA, the left one in the high
+// nibble; one on a PCjr), going `Step` (1 rightward, -1 leftward); both are fixed at compile
+// time, which keeps the many short runs of a picture cheap. A pixel is named by its place
+// counted from the start of video memory: byte * Pixels + its place in the byte.
+template <int Pixels, int Step>
+struct RunLayout {
   static_assert(Pixels == 1 || Pixels == 2);
+  static_assert(Step == 1 || Step == -1);
   static constexpr int shift = Pixels == 2 ? 1 : 0;
 
   static int place(const display::PixelLocation& at) {
@@ -105,44 +107,43 @@ struct ByteLayout {
   static uint8_t maskFrom(int place) { return inByte(place) == 0 ? 0xFF : mask(place); }
   static uint8_t maskTo(int place) { return inByte(place) == Pixels - 1 ? 0xFF : mask(place); }
 
-  // The clear pixels from `first` one way (`step` 1 rightward, -1 leftward), at most `room`
-  // of them. Whole clear bytes, sixteen or eight at a time where they can, stand for their
-  // pixels.
-  static int clearRun(const uint8_t* bytes, int first, int step, int room) {
+  // The clear pixels from `first` on, at most `room` of them. Whole clear bytes, as many at a time
+  // as they can, stand for their pixels.
+  static int clearRun(const uint8_t* bytes, int first, int room) {
     int count = 0;
     auto clear = [&](int at) { return (bytes[byteOf(at)] & mask(at)) == 0; };
     // The pixels up to a byte's edge one by one; going right a byte opens with its first
     // pixel, going left with its last.
-    const int opening = step > 0 ? 0 : Pixels - 1;
-    while (count < room && inByte(first + step * count) != opening) {
-      if (!clear(first + step * count)) return count;
+    const int opening = Step > 0 ? 0 : Pixels - 1;
+    while (count < room && inByte(first + Step * count) != opening) {
+      if (!clear(first + Step * count)) return count;
       ++count;
     }
     if (count < room) {
-      int offset = byteOf(first + step * count);
-      skipClear<16>(bytes, offset, count, step, room);
-      skipClear<8>(bytes, offset, count, step, room);
-      skipClear<1>(bytes, offset, count, step, room);
+      int offset = byteOf(first + Step * count);
+      skipClear<16>(bytes, offset, count, room);
+      skipClear<8>(bytes, offset, count, room);
+      skipClear<1>(bytes, offset, count, room);
     }
-    while (count < room && clear(first + step * count)) ++count;
+    while (count < room && clear(first + Step * count)) ++count;
     return count;
   }
 
   // Past whole clear bytes from `offset`, `Bytes` at a time; going left, they end at the
   // byte in hand.
   template <int Bytes>
-  static void skipClear(const uint8_t* bytes, int& offset, int& count, int step, int room) {
-    const int start = step > 0 ? 0 : -(Bytes - 1);
+  static void skipClear(const uint8_t* bytes, int& offset, int& count, int room) {
+    const int start = Step > 0 ? 0 : -(Bytes - 1);
     while (count + Bytes * Pixels <= room && allClear<Bytes>(bytes + offset + start)) {
       count += Bytes * Pixels;
-      offset += step * Bytes;
+      offset += Step * Bytes;
     }
   }
 
-  // The run of `count` pixels from `first` one way, as the adapter writes it.
-  static pc::VideoRun run(uint16_t segment, int first, int step, int count, uint8_t pattern) {
-    const int low = step > 0 ? first : first - (count - 1);
-    const int high = step > 0 ? first + (count - 1) : first;
+  // The run of `count` pixels from `first` on, as the adapter writes it.
+  static pc::VideoRun run(uint16_t segment, int first, int count, uint8_t pattern) {
+    const int low = Step > 0 ? first : first - (count - 1);
+    const int high = Step > 0 ? first + (count - 1) : first;
     return {.segment = segment,
             .offset = static_cast<uint16_t>(byteOf(low)),
             .bytes = static_cast<uint16_t>(byteOf(high) - byteOf(low) + 1),
@@ -163,15 +164,19 @@ uint16_t PictureRenderer::fillRun(uint8_t x, uint8_t y, int step) {
   pc::VideoAdapter& video = raster_.video();
   const uint8_t* bytes = std::as_const(video).memory().data();
   const int room = step > 0 ? bounds.high - x : x - bounds.low + 1;
-  auto fill = [&]<int Pixels>(ByteLayout<Pixels>) {
-    const int first = ByteLayout<Pixels>::place(at);
-    const int count = ByteLayout<Pixels>::clearRun(bytes, first, step, room);
-    if (count > 0) {
-      video.writeRun(ByteLayout<Pixels>::run(at.segment, first, step, count, patternByte(y)));
-    }
+  auto fill = [&]<int Pixels, int Step>(RunLayout<Pixels, Step>) {
+    using Layout = RunLayout<Pixels, Step>;
+    const int first = Layout::place(at);
+    const int count = Layout::clearRun(bytes, first, room);
+    if (count > 0) video.writeRun(Layout::run(at.segment, first, count, patternByte(y)));
     return count;
   };
-  const int count = at.maskIndex == 2 ? fill(ByteLayout<1>{}) : fill(ByteLayout<2>{});
+  int count = 0;
+  if (at.maskIndex == 2) {
+    count = step > 0 ? fill(RunLayout<1, 1>{}) : fill(RunLayout<1, -1>{});
+  } else {
+    count = step > 0 ? fill(RunLayout<2, 1>{}) : fill(RunLayout<2, -1>{});
+  }
   // Past x 0 the 16-bit x is 0xFFFF.
   return static_cast<uint16_t>(x + step * count);
 }
