@@ -1,35 +1,19 @@
-// The story that comes with tale, carried inside the binary, and a private folder that holds
-// it for one run, so that tale reads it wherever the binary lies.
+// The story that comes with tale, carried inside the binary and read straight from the
+// binary's own bytes: nothing of it is ever written to disk.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <span>
-#include <string_view>
+
+#include "pc/memory_folder.h"
+#include "pc/story_source.h"
 
 namespace tale::app {
 
-struct BundledFile {
-  std::string_view name;
-  std::span<const uint8_t> bytes;
-};
-
 // The bundled story's files: credits, banner, story and its pictures.
-std::span<const BundledFile> bundledStory();
+std::span<const pc::FileView> bundledStory();
 
-// A fresh folder of the system's temporary area, readable by its owner only, holding the
-// bundled story; removed with its files when it goes.
-class BundledStoryFolder {
- public:
-  BundledStoryFolder();  // throws std::runtime_error when the folder cannot be made
-  ~BundledStoryFolder();
-  BundledStoryFolder(const BundledStoryFolder&) = delete;
-  BundledStoryFolder& operator=(const BundledStoryFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// The bundled story as a story folder for a machine or a tool.
+std::shared_ptr<pc::StorySource> bundledStorySource();
 
 }  // namespace tale::app

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pc/story_source.h"
+
 namespace tale::app {
 
 struct StoryFolderChoice {
@@ -18,6 +20,6 @@ StoryFolderChoice chooseStoryFolder(const std::optional<std::filesystem::path>& 
 
 // The credits' first line (within the bytes the reader would read), code page 437 as UTF-8;
 // empty when there are no credits.
-std::string storyTitle(const std::filesystem::path& folder);
+std::string storyTitle(pc::StorySource& story);
 
 }  // namespace tale::app

@@ -13,12 +13,10 @@ namespace {
 
 void renderFrames(benchmark::State& state, display::DisplayKind kind, CompositeMode mode,
                   bool aspect) {
-  pc::MachineConfig config;
-  config.kind = kind == display::DisplayKind::pcjr ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  pc::Machine machine(config);
+  const display::DisplayProfile& profile = display::displayProfile(kind);
+  pc::Machine machine(display::machineConfigFor(profile));
   display::Raster raster(machine);
-  raster.config.rgbMonitor = kind == display::DisplayKind::rgb ? 0xFF : 0;
-  raster.initDisplay();
+  display::setUpDisplay(raster, profile);
   std::mt19937 random(1);
   for (uint8_t& byte : machine.video.memory()) byte = static_cast<uint8_t>(random());
   ScreenOptions options;

@@ -22,8 +22,8 @@ file(WRITE ${OUTPUT}.new
   "// Generated from the bundled story's built files; do not edit.\n"
   "#include \"app/bundled_story.h\"\n\n"
   "namespace tale::app {\n\nnamespace {\n${arrays}}  // namespace\n\n"
-  "std::span<const BundledFile> bundledStory() {\n"
-  "  static constexpr BundledFile files[] = {\n${entries}  };\n"
+  "std::span<const pc::FileView> bundledStory() {\n"
+  "  static constexpr pc::FileView files[] = {\n${entries}  };\n"
   "  return files;\n}\n\n}  // namespace tale::app\n")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

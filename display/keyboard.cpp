@@ -4,7 +4,6 @@ namespace tale::display {
 
 namespace {
 
-constexpr uint8_t hsyncRegister = 2;  // CRT controller: horizontal sync position
 constexpr uint8_t hsyncLowest = 41;
 constexpr uint8_t hsyncHighest = 47;
 
@@ -105,7 +104,7 @@ void Keyboard::shiftScreen(KeyCode key) {
     if (hsyncPosition >= hsyncHighest) return;
     ++hsyncPosition;
   }
-  machine_.video.out(pc::port::crtcIndex, hsyncRegister);
+  machine_.video.out(pc::port::crtcIndex, pc::crtc::horizontalSyncPosition);
   machine_.video.out(pc::port::crtcData, hsyncPosition);
 }
 

@@ -1,32 +1,68 @@
 #include "display/raster.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace tale::display {
+
+namespace {
+// The composite set-up: 640-dot graphics with the colour burst on, and lit dots in white.
+constexpr uint8_t compositeModeControl =
+    pc::modebit::graphics | pc::modebit::videoEnable | pc::modebit::hires;
+constexpr uint8_t compositeColourSelect =
+    pc::colourbit::palette | pc::colourbit::intensity | pc::colourbit::colour;
+// The RGB set-up's BIOS colour calls.
+constexpr uint8_t blue = 1;
+constexpr uint8_t greenRedBrown = 0;
+}  // namespace
 
 void Raster::initDisplay() {
   config.modelByte = machine_.readModelByte();
   pc::VideoAdapter& video = machine_.video;
-  if (config.modelByte == pcjrModel) {
-    video.setMode(9);
+  if (isPcjr()) {
+    video.setMode(pc::pcjrMode9.number);
     return;
   }
-  video.setMode(4);
+  video.setMode(pc::cgaMode4.number);
   if (config.rgbMonitor != 0) {
-    video.setColours(0, 1);  // background and border blue
-    video.setColours(1, 0);  // palette 0: green, red, brown
+    video.setColours(0, blue);           // background and border
+    video.setColours(1, greenRedBrown);  // palette 0
     return;
   }
   for (size_t i = 0; i < compositeCrtc.size(); ++i) {
     video.out(pc::port::crtcIndex, static_cast<uint8_t>(i));
     video.out(pc::port::crtcData, compositeCrtc[i]);
   }
-  // 640-dot graphics with the colour burst on, and foreground colour 15.
-  video.out(pc::port::modeControl, 0x1A);
-  video.out(pc::port::colourSelect, 0x3F);
+  video.out(pc::port::modeControl, compositeModeControl);
+  video.out(pc::port::colourSelect, compositeColourSelect);
 }
 
-DisplayKind Raster::displayKind() const {
-  if (config.modelByte == pcjrModel) return DisplayKind::pcjr;
-  return config.rgbMonitor != 0 ? DisplayKind::rgb : DisplayKind::composite;
+void Raster::chooseRgbMonitor() {
+  config.rgbMonitor = 0xFF;
+  initDisplay();
+}
+
+const DisplayProfile& Raster::profile() const {
+  // The program tells the PCjr from the CGA by the model byte alone, and the CGA's monitors
+  // apart by the answer it keeps.
+  const pc::MachineKind machine = isPcjr() ? pc::MachineKind::pcjr : pc::MachineKind::cga;
+  const bool rgb = config.rgbMonitor != 0;
+  for (const DisplayProfile& candidate : displayProfiles) {
+    if (candidate.machine == machine &&
+        (!candidate.asksMonitorQuestion || candidate.rgbMonitor == rgb)) {
+      return candidate;
+    }
+  }
+  return displayProfiles.front();
+}
+
+void setUpDisplay(Raster& raster, const DisplayProfile& profile) {
+  if (raster.video().kind() != profile.machine) {
+    throw std::invalid_argument("display profile '" + std::string(profile.word) +
+                                "' set up on another machine");
+  }
+  raster.initDisplay();
+  if (profile.asksMonitorQuestion && profile.rgbMonitor) raster.chooseRgbMonitor();
 }
 
 PixelLocation Raster::pixelAddress(uint16_t x, uint16_t y) const {
@@ -42,11 +78,12 @@ PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
   // caller outside the screen gets an address in video memory and never a read past the table.
   if (isPcjr()) {
     size_t row = (2u * (y / 4u)) % rowOffsets.size();
-    return {true, pc::pcjrSegment, static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x),
-            2};
+    return {true, pc::pcjrMode9.layout.segment,
+            static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x), 2};
   }
   size_t row = (y / 2u) % rowOffsets.size();
-  return {true, pc::cgaSegment, static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
+  return {true, pc::cgaMode4.layout.segment,
+          static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
           static_cast<uint8_t>(x % 2)};
 }
 
@@ -71,14 +108,7 @@ void Raster::setPictureClip(uint16_t limitY) {
 
 void Raster::selectFillColour(uint16_t colour) {
   // Colours above 15 have no table entry: their low four bits choose one.
-  size_t index = colour & 0x0F;
-  if (isPcjr()) {
-    fillPattern = pcjrColours[index];
-  } else if (config.rgbMonitor != 0) {
-    fillPattern = rgbColours[index];
-  } else {
-    fillPattern = compositeColours[index];
-  }
+  fillPattern = profile().colours[colour % pictureColourCount];
 }
 
 uint8_t Raster::readVideo(const PixelLocation& at) const {

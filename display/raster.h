@@ -1,21 +1,20 @@
-// The display set-up for the three display kinds (PCjr, CGA composite, CGA RGB) and the
-// logical picture raster of 160 x 200 pixels over video memory: pixel addresses, plotting,
-// the picture view and the fill colour tables.
+// The display set-up of the reader's start (the mode for the machine, the monitor the answer
+// names) and the logical picture raster of 160 x 200 pixels over video memory: pixel
+// addresses, plotting, the picture view and the fill colour of the display.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "display/display_profile.h"
 #include "pc/machine.h"
 
 namespace tale::display {
 
 struct DisplayConfig {
-  uint8_t modelByte = 0;   // the BIOS model byte; 0xFD is a PCjr
+  uint8_t modelByte = 0;   // the BIOS model byte, as read at the set-up
   uint8_t rgbMonitor = 0;  // 0 composite, anything else RGB
 };
-
-enum class DisplayKind { pcjr, composite, rgb };
 
 struct PictureView {
   uint16_t originX = 0;
@@ -32,38 +31,41 @@ struct PixelLocation {
 
 inline constexpr uint16_t rasterWidth = 160;
 inline constexpr uint16_t rasterHeight = 200;
-inline constexpr uint8_t pcjrModel = 0xFD;
-
+// Offsets of the CGA's 100 rows of a bank; the PCjr's rows are two of them wide.
 inline constexpr std::array<uint16_t, 100> rowOffsets = [] {
   std::array<uint16_t, 100> rows{};
-  for (uint16_t k = 0; k < rows.size(); ++k) rows[k] = static_cast<uint16_t>(80 * k);
+  for (size_t k = 0; k < rows.size(); ++k) {
+    rows[k] = static_cast<uint16_t>(k * pc::cgaMode4.layout.rowBytes);
+  }
   return rows;
 }();
-inline constexpr std::array<uint16_t, 4> bankOffsets = {0x0000, 0x2000, 0x4000, 0x6000};
+static_assert(pc::pcjrMode9.layout.rowBytes == 2 * pc::cgaMode4.layout.rowBytes);
+inline constexpr std::array<uint16_t, 4> bankOffsets = [] {
+  std::array<uint16_t, 4> banks{};
+  for (size_t k = 0; k < banks.size(); ++k) {
+    banks[k] = static_cast<uint16_t>(k * pc::pcjrMode9.layout.bankBytes);
+  }
+  return banks;
+}();
+static_assert(pc::cgaMode4.layout.bankBytes == pc::pcjrMode9.layout.bankBytes);
 inline constexpr std::array<uint8_t, 3> pixelMasks = {0xF0, 0x0F, 0xFF};
 
-// CRT controller registers 0 to 9 for the composite set-up: the CGA's graphics timing.
-inline constexpr std::array<uint8_t, 10> compositeCrtc = {0x38, 0x28, 0x2D, 0x0A, 0x7F,
-                                                          0x06, 0x64, 0x70, 0x02, 0x01};
-
-// Fill patterns by picture colour. Composite nibbles are artifact colours; RGB words dither
-// two dots a pixel, low byte on even rows and high byte on odd rows; PCjr bytes are two
-// 4-bit dots.
-inline constexpr std::array<uint8_t, 16> compositeColours = {
-    0xDD, 0xCC, 0x88, 0x33, 0x11, 0x22, 0xFF, 0x55, 0xAA, 0xBB, 0x99, 0x66, 0xEE, 0x44, 0x77, 0x00};
-inline constexpr std::array<uint16_t, 16> rgbColours = {
-    0x77DD, 0xDAAD, 0xEEBB, 0x0011, 0x5544, 0x0000, 0xFFFF, 0x4433,
-    0x8822, 0x5555, 0x4411, 0xCC33, 0xEEEE, 0xAAAA, 0x00DD, 0x0000};
-inline constexpr std::array<uint8_t, 16> pcjrColours = {
-    0xEE, 0xDD, 0x66, 0x99, 0x22, 0x11, 0xFF, 0x77, 0x55, 0xAA, 0x33, 0xBB, 0xCC, 0x44, 0x80, 0x00};
+// CRT controller registers 0 to 9 for the composite set-up: the program loads the BIOS's own
+// graphics timing again.
+inline constexpr const auto& compositeCrtc = pc::cgaMode4.crtcTiming;
 
 class Raster {
  public:
   explicit Raster(pc::Machine& machine) : machine_(machine) {}
 
+  // The mode for the machine that the model byte names; on a CGA the monitor that
+  // config.rgbMonitor names. Every call clears the screen.
   void initDisplay();
-  DisplayKind displayKind() const;
-  bool isPcjr() const { return config.modelByte == pcjrModel; }
+  // The monitor question answered Y: the RGB monitor's set-up.
+  void chooseRgbMonitor();
+  // The display that the configuration names.
+  const DisplayProfile& profile() const;
+  bool isPcjr() const { return config.modelByte == pc::modelPcjr; }
 
   PixelLocation pixelAddress(uint16_t x, uint16_t y) const;
   PixelLocation rawPixelAddress(uint16_t x, uint16_t y) const;
@@ -87,5 +89,9 @@ class Raster {
  private:
   pc::Machine& machine_;
 };
+
+// A fresh raster set up for the profile's display as the reader's start sets it up, with the
+// monitor question answered as the profile says. The raster's machine must be the profile's.
+void setUpDisplay(Raster& raster, const DisplayProfile& profile);
 
 }  // namespace tale::display

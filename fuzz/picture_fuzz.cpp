@@ -21,13 +21,13 @@ using namespace tale;
 struct AdapterState {
   pc::MachineKind kind;
   uint8_t mode, modeControl, colourSelect, crtcIndex;
-  uint8_t crtc[pc::crtcRegisterCount];
+  uint8_t crtc[pc::crtc::registerCount];
 };
 
 AdapterState adapterState(const pc::VideoAdapter& video) {
   AdapterState s{video.kind(),         video.mode(),      video.modeControl(),
                  video.colourSelect(), video.crtcIndex(), {}};
-  for (size_t i = 0; i < pc::crtcRegisterCount; ++i) s.crtc[i] = video.crtc(i);
+  for (size_t i = 0; i < pc::crtc::registerCount; ++i) s.crtc[i] = video.crtc(i);
   return s;
 }
 
@@ -41,10 +41,9 @@ bool sameState(const AdapterState& a, const AdapterState& b) {
 // of the shown memory would land there or in the registers.
 bool unshownMemoryClear(const pc::VideoAdapter& video) {
   const bool pcjr = video.kind() == pc::MachineKind::pcjr;
-  const uint16_t segment = pcjr ? pc::cgaSegment : pc::pcjrSegment;
-  const size_t bytes = pcjr ? pc::cgaMemoryBytes : pc::pcjrMemoryBytes;
-  for (size_t i = 0; i < bytes; ++i) {
-    if (video.read(segment, static_cast<uint16_t>(i)) != 0) return false;
+  const pc::VideoLayout& unshown = pcjr ? pc::cgaMode4.layout : pc::pcjrMode9.layout;
+  for (size_t i = 0; i < unshown.memoryBytes; ++i) {
+    if (video.read(unshown.segment, static_cast<uint16_t>(i)) != 0) return false;
   }
   return true;
 }
@@ -58,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data + 3, size - 3);
   const size_t extent = bytes.empty() ? 0 : extentChoice % (bytes.size() + 1);
 
-  const auto kind = static_cast<display::DisplayKind>(options % 3);
+  const display::DisplayProfile& profile =
+      display::displayProfiles[options % display::displayProfiles.size()];
   const uint16_t reserve = (options & 0x04) ? uint16_t{0xF000} : runtime::minimumReserveSize;
   const auto context =
       (options & 0x08) ? runtime::FillContext::banner : runtime::FillContext::storyPicture;
@@ -68,12 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One machine of each kind for the process: the mode set below clears its video memory, and
   // nothing else of it is drawn on.
   static const std::unique_ptr<pc::Machine> machines[] = {
-      std::make_unique<pc::Machine>(pc::MachineConfig{".", pc::MachineKind::cga, {}}),
-      std::make_unique<pc::Machine>(pc::MachineConfig{".", pc::MachineKind::pcjr, {}})};
-  pc::Machine* machine = machines[kind == display::DisplayKind::pcjr ? 1 : 0].get();
+      std::make_unique<pc::Machine>(pc::MachineConfig{.kind = pc::MachineKind::cga}),
+      std::make_unique<pc::Machine>(pc::MachineConfig{.kind = pc::MachineKind::pcjr})};
+  pc::Machine* machine = machines[profile.machine == pc::MachineKind::pcjr ? 1 : 0].get();
   display::Raster raster(*machine);
-  if (kind == display::DisplayKind::rgb) raster.config.rgbMonitor = 0xFF;
-  raster.initDisplay();
+  display::setUpDisplay(raster, profile);
   raster.setPictureOrigin(originX, 0);
   raster.setPictureClip(limitY);
   picture::PictureRenderer renderer(raster, reserve);

@@ -5,11 +5,6 @@
 namespace tale::pc {
 
 namespace {
-constexpr int cgaRowBytes = 80;
-constexpr int pcjrRowBytes = 160;
-constexpr int cgaCellBytes = 2;   // 8 dots of 2 bits
-constexpr int pcjrCellBytes = 4;  // 8 dots of 4 bits
-
 // A dot row of 8 one-bit dots widened to `bits` bits a dot, each set dot taking `value`.
 uint32_t widen(uint8_t dots, int bits, uint8_t value) {
   uint32_t out = 0;
@@ -36,20 +31,24 @@ void BiosText::setCursorPosition(uint8_t row, uint8_t column) {
   cursorColumn_ = column;
 }
 
-uint16_t BiosText::cellRowOffset(int row, int column, int dotRow) const {
-  int y = row * 8 + dotRow;
-  if (pcjrLayout()) {
-    return static_cast<uint16_t>((y % 4) * 0x2000 + (y / 4) * pcjrRowBytes +
-                                 column * pcjrCellBytes);
+const VideoLayout& BiosText::layout() const {
+  if (video_.kind() == MachineKind::pcjr && video_.mode() == pcjrMode9.number) {
+    return pcjrMode9.layout;
   }
-  return static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * cgaRowBytes + column * cgaCellBytes);
+  return cgaMode4.layout;
+}
+
+uint16_t BiosText::cellRowOffset(int row, int column, int dotRow) const {
+  const auto y = static_cast<unsigned>(row * 8 + dotRow);
+  return static_cast<uint16_t>(layout().rowOffset(y) +
+                               static_cast<size_t>(column) * static_cast<size_t>(cellBytes()));
 }
 
 void BiosText::drawGlyph(int row, int column, uint8_t character, uint8_t colour) {
   const Glyph& glyph = font8x8[character];
   const bool invert = (colour & 0x80) != 0;
-  const int bits = pcjrLayout() ? 4 : 2;
-  const int bytes = pcjrLayout() ? pcjrCellBytes : cgaCellBytes;
+  const auto bits = static_cast<int>(layout().bitsPerDot);
+  const int bytes = cellBytes();
   const uint8_t value = static_cast<uint8_t>(colour & ((1u << bits) - 1));
   const uint16_t segment = video_.segment();
   for (int dotRow = 0; dotRow < 8; ++dotRow) {
@@ -65,8 +64,8 @@ void BiosText::drawGlyph(int row, int column, uint8_t character, uint8_t colour)
 }
 
 void BiosText::fillCell(int row, int column, uint8_t fill) {
-  const int bits = pcjrLayout() ? 4 : 2;
-  const int bytes = pcjrLayout() ? pcjrCellBytes : cgaCellBytes;
+  const auto bits = static_cast<int>(layout().bitsPerDot);
+  const int bytes = cellBytes();
   const uint8_t value = static_cast<uint8_t>(fill & ((1u << bits) - 1));
   const uint32_t dots = widen(0xFF, bits, value);
   for (int dotRow = 0; dotRow < 8; ++dotRow) {
@@ -80,7 +79,7 @@ void BiosText::fillCell(int row, int column, uint8_t fill) {
 }
 
 void BiosText::copyCell(int fromRow, int toRow, int column) {
-  const int bytes = pcjrLayout() ? pcjrCellBytes : cgaCellBytes;
+  const int bytes = cellBytes();
   for (int dotRow = 0; dotRow < 8; ++dotRow) {
     uint16_t from = cellRowOffset(fromRow, column, dotRow);
     uint16_t to = cellRowOffset(toRow, column, dotRow);

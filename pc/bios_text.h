@@ -43,8 +43,11 @@ class BiosText {
   void copyCell(int fromRow, int toRow, int column);
   // Video memory offsets of the bytes that hold one dot row of a cell.
   uint16_t cellRowOffset(int row, int column, int dotRow) const;
-  // Mode 9 exists only on the PCjr; the layout follows the memory the display shows.
-  bool pcjrLayout() const { return video_.kind() == MachineKind::pcjr && video_.mode() == 9; }
+  // The layout of the mode last set: mode 9 exists only on the PCjr, and any other mode is
+  // drawn as the CGA's graphics mode.
+  const VideoLayout& layout() const;
+  // Bytes of one dot row of a cell: 8 dots.
+  int cellBytes() const { return static_cast<int>(layout().bitsPerDot); }
   // A mode set clears video memory behind this service's back: the grid forgets it then.
   void forgetClearedScreen() const;
 

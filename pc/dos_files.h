@@ -1,16 +1,18 @@
-// The DOS file service (INT 21h 3Ch to 42h) over one host folder, the story folder.
-// Every host failure is the call's ordinary failure, -1, without a message: the host form of
-// a critical-error handler that fails the call under way.
+// The DOS file service (INT 21h 3Ch to 42h) over one story source: the story folder on disk or
+// in memory. Every host failure is the call's ordinary failure, -1, without a message: the host
+// form of a critical-error handler that fails the call under way.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/story_source.h"
 
 namespace tale::pc {
 
@@ -23,8 +25,7 @@ using FileFaultHook = std::function<std::optional<uint16_t>(FileOperation, std::
 
 class DosFiles {
  public:
-  explicit DosFiles(std::filesystem::path folder);
-  ~DosFiles();
+  explicit DosFiles(std::shared_ptr<StorySource> source);
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
@@ -37,26 +38,20 @@ class DosFiles {
   // 42h: the new position, or none on failure.
   std::optional<uint32_t> seek(int16_t handle, int32_t offset, uint8_t origin);
 
-  // The host file that a DOS name stands for: a plain name of the folder (no directory,
-  // drive or separator), matched exactly or else regardless of letter case (the first such
-  // name in sorted order), which does not lead outside the folder, links included. For a
-  // name to be created, the file need not exist yet.
-  std::optional<std::filesystem::path> resolve(std::string_view name, bool mustExist = true) const;
-
-  const std::filesystem::path& folder() const { return folder_; }
+  StorySource& source() const { return *source_; }
   void setFaultHook(FileFaultHook hook) { faultHook_ = std::move(hook); }
 
  private:
   struct OpenFile {
-    int descriptor = -1;
-    std::string name;
+    std::unique_ptr<StoryFile> file;
+    std::string name;  // as the program gave it, for the fault hook
   };
   static constexpr int16_t firstHandle = 5;  // 0 to 4 are DOS's standard devices
-  int16_t install(int descriptor, std::string_view name);
+  int16_t install(std::unique_ptr<StoryFile> file, std::string_view name);
   OpenFile* lookup(int16_t handle);
   std::optional<uint16_t> fault(FileOperation op, std::string_view name) const;
 
-  std::filesystem::path folder_;
+  std::shared_ptr<StorySource> source_;
   std::array<OpenFile, 15> files_{};
   FileFaultHook faultHook_;
 };

@@ -1,23 +1,23 @@
-// One emulated PC: memory, the DOS file service over the story folder, the video adapter, the
+// One emulated PC: memory, the DOS file service over the story's files, the video adapter, the
 // BIOS text service, the BIOS key buffer and the model byte. Built fresh for every run and
 // every test; it knows nothing of stories.
 #pragma once
 
-#include <filesystem>
+#include <memory>
 
 #include "pc/bios_text.h"
 #include "pc/dos_files.h"
 #include "pc/key_buffer.h"
 #include "pc/memory.h"
+#include "pc/memory_folder.h"
+#include "pc/story_source.h"
 #include "pc/video_adapter.h"
 
 namespace tale::pc {
 
-inline constexpr uint8_t modelPc = 0xFF;  // a PC with a CGA
-inline constexpr uint8_t modelPcjr = 0xFD;
-
 struct MachineConfig {
-  std::filesystem::path folder = ".";
+  // Where the DOS file service finds its files; none at all unless one is given.
+  std::shared_ptr<StorySource> story = std::make_shared<MemoryFolder>();
   MachineKind kind = MachineKind::cga;
   MemoryLayout memory{};
 };
@@ -25,10 +25,10 @@ struct MachineConfig {
 class Machine {
  public:
   explicit Machine(const MachineConfig& config)
-      : memory(config.memory), files(config.folder), video(config.kind), text(video) {}
+      : memory(config.memory), files(config.story), video(config.kind), text(video) {}
 
   // The BIOS ROM's model byte at F000:FFFE.
-  uint8_t readModelByte() const { return video.kind() == MachineKind::pcjr ? modelPcjr : modelPc; }
+  uint8_t readModelByte() const { return modelByteOf(video.kind()); }
 
   Memory memory;
   DosFiles files;

@@ -4,32 +4,21 @@
 
 namespace tale::pc {
 
-namespace {
-// CRT controller values that the BIOS loads for the CGA's 320 x 200 graphics modes.
-constexpr std::array<uint8_t, 10> cgaGraphicsCrtc = {0x38, 0x28, 0x2D, 0x0A, 0x7F,
-                                                     0x06, 0x64, 0x70, 0x02, 0x01};
-// The PCjr BIOS's values for its 16-colour 320 x 200 mode.
-constexpr std::array<uint8_t, 10> pcjrMode9Crtc = {0x71, 0x50, 0x56, 0x0C, 0x3F,
-                                                   0x06, 0x32, 0x38, 0x02, 0x03};
-// Mode control and colour select after a BIOS set of mode 4: graphics, video on, blink;
-// palette 1 with background 0 as the BIOS leaves it.
-constexpr uint8_t mode4Control = 0x2A;
-constexpr uint8_t mode4ColourSelect = 0x30;
-}  // namespace
-
 VideoAdapter::VideoAdapter(MachineKind kind) : kind_(kind) {}
 
 void VideoAdapter::setMode(uint8_t mode) {
   mode_ = mode;
-  if (mode == 9 && kind_ == MachineKind::pcjr) {
+  // Any mode but the PCjr's own is taken for the CGA's graphics mode: the only other one the
+  // reader sets.
+  if (mode == pcjrMode9.number && kind_ == MachineKind::pcjr) {
     pcjr_.fill(0);
-    std::copy(pcjrMode9Crtc.begin(), pcjrMode9Crtc.end(), crtc_.begin());
-    modeControl_ = modebit::graphics | modebit::videoEnable;
+    std::copy(pcjrMode9.crtcTiming.begin(), pcjrMode9.crtcTiming.end(), crtc_.begin());
+    modeControl_ = pcjrMode9.modeControl;
   } else {
     cga_.fill(0);
-    std::copy(cgaGraphicsCrtc.begin(), cgaGraphicsCrtc.end(), crtc_.begin());
-    modeControl_ = mode4Control;
-    colourSelect_ = mode4ColourSelect;
+    std::copy(cgaMode4.crtcTiming.begin(), cgaMode4.crtcTiming.end(), crtc_.begin());
+    modeControl_ = cgaMode4.modeControl;
+    colourSelect_ = cgaMode4ColourSelect;
   }
   ++modeSets_;
   ++generation_;
@@ -37,10 +26,12 @@ void VideoAdapter::setMode(uint8_t mode) {
 
 void VideoAdapter::setColours(uint8_t bh, uint8_t bl) {
   if (bh == 0) {
-    // Background: replaces bits 0-4, the colour and the palette's intensity.
-    colourSelect_ = static_cast<uint8_t>((colourSelect_ & 0xE0) | (bl & 0x1F));
+    // Background: replaces the colour and the palette's intensity.
+    constexpr uint8_t background = colourbit::colour | colourbit::intensity;
+    colourSelect_ = static_cast<uint8_t>((colourSelect_ & ~background) | (bl & background));
   } else if (bh == 1) {
-    colourSelect_ = static_cast<uint8_t>((colourSelect_ & 0xDF) | ((bl & 1) ? 0x20 : 0));
+    colourSelect_ = static_cast<uint8_t>((colourSelect_ & ~colourbit::palette) |
+                                         ((bl & 1) ? colourbit::palette : 0));
   }
   ++generation_;
 }
@@ -48,7 +39,7 @@ void VideoAdapter::setColours(uint8_t bh, uint8_t bl) {
 void VideoAdapter::out(uint16_t port, uint8_t value) {
   switch (port) {
     case port::crtcIndex:
-      crtcIndex_ = value & 0x1F;
+      crtcIndex_ = value & crtc::indexMask;
       return;
     case port::crtcData:
       if (crtcIndex_ < crtc_.size()) crtc_[crtcIndex_] = value;
@@ -66,8 +57,8 @@ void VideoAdapter::out(uint16_t port, uint8_t value) {
 }
 
 std::span<uint8_t> VideoAdapter::memoryAt(uint16_t segment) {
-  if (segment == cgaSegment) return cga_;
-  if (segment == pcjrSegment) return pcjr_;
+  if (segment == cgaMode4.layout.segment) return cga_;
+  if (segment == pcjrMode9.layout.segment) return pcjr_;
   return {};
 }
 

@@ -1,38 +1,15 @@
-// The video hardware of the emulated PC: CGA memory at B800 (16 KB) and PCjr memory at 1800
-// (32 KB), the BIOS mode set and colour calls (INT 10h AH=00h, 0Bh) and the CGA ports
-// (CRT controller 3D4/3D5, mode control 3D8, colour select 3D9). All of it stays readable
-// for the screen image.
+// The video hardware of the emulated PC: the CGA's and the PCjr's memory, the BIOS mode set
+// and colour calls (INT 10h AH=00h, 0Bh) and the CGA ports (CRT controller, mode control,
+// colour select; named in video_registers.h). All of it stays readable for the screen image.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "pc/video_registers.h"
+
 namespace tale::pc {
-
-enum class MachineKind { cga, pcjr };
-
-namespace port {
-inline constexpr uint16_t crtcIndex = 0x3D4;     // CRT controller register number
-inline constexpr uint16_t crtcData = 0x3D5;      // CRT controller register value
-inline constexpr uint16_t modeControl = 0x3D8;   // CGA mode control
-inline constexpr uint16_t colourSelect = 0x3D9;  // CGA colour select
-}  // namespace port
-
-namespace modebit {
-inline constexpr uint8_t highBandwidth = 0x01;  // 80-column text clock
-inline constexpr uint8_t graphics = 0x02;       // graphics instead of text
-inline constexpr uint8_t burstOff = 0x04;       // colour burst disabled (grey on composite)
-inline constexpr uint8_t videoEnable = 0x08;
-inline constexpr uint8_t hires = 0x10;  // 640-dot graphics
-inline constexpr uint8_t blink = 0x20;
-}  // namespace modebit
-
-inline constexpr uint16_t cgaSegment = 0xB800;
-inline constexpr uint16_t pcjrSegment = 0x1800;
-inline constexpr size_t cgaMemoryBytes = 0x4000;
-inline constexpr size_t pcjrMemoryBytes = 0x8000;
-inline constexpr size_t crtcRegisterCount = 18;
 
 // A stretch of video memory written in one go: `bytes` bytes from `offset`, `value` going into
 // the bits of `firstMask` in the first byte, of `lastMask` in the last (in a one-byte run, the
@@ -68,8 +45,9 @@ class VideoAdapter {
   void writeRun(const VideoRun& run);
 
   MachineKind kind() const { return kind_; }
-  uint16_t segment() const { return kind_ == MachineKind::pcjr ? pcjrSegment : cgaSegment; }
-  // The memory that the display shows: 16 KB on a CGA, 32 KB on a PCjr.
+  // The layout of the memory that the display shows: the CGA's 16 KB or the PCjr's 32 KB.
+  const VideoLayout& layout() const { return graphicsModeOf(kind_).layout; }
+  uint16_t segment() const { return layout().segment; }
   std::span<const uint8_t> memory() const;
   std::span<uint8_t> memory();
   uint8_t mode() const { return mode_; }
@@ -86,13 +64,13 @@ class VideoAdapter {
   std::span<uint8_t> memoryAt(uint16_t segment);
 
   MachineKind kind_;
-  std::array<uint8_t, cgaMemoryBytes> cga_{};
-  std::array<uint8_t, pcjrMemoryBytes> pcjr_{};
+  std::array<uint8_t, cgaMode4.layout.memoryBytes> cga_{};
+  std::array<uint8_t, pcjrMode9.layout.memoryBytes> pcjr_{};
   uint8_t mode_ = 0;
   uint8_t modeControl_ = 0;
   uint8_t colourSelect_ = 0;
   uint8_t crtcIndex_ = 0;
-  std::array<uint8_t, crtcRegisterCount> crtc_{};
+  std::array<uint8_t, crtc::registerCount> crtc_{};
   uint64_t generation_ = 0;
   uint64_t modeSets_ = 0;
 };

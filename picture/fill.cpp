@@ -66,9 +66,10 @@ bool PictureRenderer::showsVideo(const display::PixelLocation& at) const {
 }
 
 uint8_t PictureRenderer::patternByte(uint8_t y) const {
-  // On RGB the pattern's high byte serves the odd rows, by the fill's own y.
+  // Where patterns dither row pairs (RGB) the high byte serves the odd rows, by the fill's
+  // own y.
   const uint16_t pattern = raster_.fillPattern;
-  if (raster_.displayKind() == display::DisplayKind::rgb && (y & 1) != 0) {
+  if (raster_.profile().rowPairs && (y & 1) != 0) {
     return static_cast<uint8_t>(pattern >> 8);
   }
   return static_cast<uint8_t>(pattern);

@@ -6,13 +6,6 @@
 
 namespace tale::screen {
 
-namespace {
-constexpr int cgaCentredR2 = 45;
-constexpr int cgaStepDots = 16;
-constexpr int pcjrCentredR2 = 0x56;
-constexpr int pcjrStepDots = 8;
-}  // namespace
-
 FrameSize frameSize(bool border) {
   if (!border) return {pictureWidth, pictureHeight};
   return {pictureWidth + 2 * borderWidth, pictureHeight + 2 * borderHeight};
@@ -37,9 +30,10 @@ int sourceRow(int outRow, int outHeight, int frameHeight) {
 }
 
 int horizontalShift(const pc::VideoAdapter& video) {
-  int r2 = video.crtc(2);
-  if (video.kind() == pc::MachineKind::pcjr) return (pcjrCentredR2 - r2) * pcjrStepDots;
-  return (cgaCentredR2 - r2) * cgaStepDots;
+  // The BIOS's own sync position centres the picture; each step moves it a character clock.
+  const pc::GraphicsMode& mode = pc::graphicsModeOf(video.kind());
+  const int centred = mode.crtcTiming[pc::crtc::horizontalSyncPosition];
+  return (centred - video.crtc(pc::crtc::horizontalSyncPosition)) * mode.dotsPerCharacter;
 }
 
 }  // namespace tale::screen

@@ -11,11 +11,6 @@ namespace tale::screen {
 
 namespace {
 
-constexpr size_t cgaBankBytes = 0x2000;
-constexpr size_t cgaRowBytes = 80;
-constexpr size_t pcjrBankBytes = 0x2000;
-constexpr size_t pcjrRowBytes = 160;
-
 void put(uint8_t* row, int x, const Rgb& c) {
   uint8_t* p = row + 3 * static_cast<size_t>(x);
   p[0] = c.r;
@@ -38,15 +33,16 @@ void fillRow(uint8_t* row, int width, const Rgb& c) {
 // dots 1-3 come from palette 0 (green, red, brown) or 1 (cyan, magenta, light grey) by bit 5,
 // with bit 4 adding intensity. With the burst bit set the CGA gives cyan, red, light grey.
 std::array<Rgb, 4> rgbPalette(uint8_t modeControl, uint8_t colourSelect) {
-  unsigned intensity = (colourSelect & 0x10) ? 8 : 0;
+  unsigned intensity = (colourSelect & pc::colourbit::intensity) ? 8 : 0;
   std::array<unsigned, 3> base = {2, 4, 6};
   if (modeControl & pc::modebit::burstOff) {
     base = {3, 4, 7};
-  } else if (colourSelect & 0x20) {
+  } else if (colourSelect & pc::colourbit::palette) {
     base = {3, 5, 7};
   }
-  return {standardColours[colourSelect & 0x0F], standardColours[base[0] + intensity],
-          standardColours[base[1] + intensity], standardColours[base[2] + intensity]};
+  return {standardColours[colourSelect & pc::colourbit::colour],
+          standardColours[base[0] + intensity], standardColours[base[1] + intensity],
+          standardColours[base[2] + intensity]};
 }
 
 // The picture row from bytes whose pixels `table` holds, each byte `pixels` grid dots wide, at
@@ -140,20 +136,24 @@ void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOpti
   int top = options.border ? borderHeight : 0;
 
   auto memory = video.memory();
-  bool pcjr = video.kind() == pc::MachineKind::pcjr;
+  const pc::VideoLayout& layout = video.layout();
+  // The adapter's state says what the monitor shows: four bits a dot are the PCjr's sixteen
+  // colours, whatever its mode control holds; on the CGA the 640-dot bit is the composite
+  // monitor's mode and any other state the 320-dot mode on the RGB monitor, the two set-ups
+  // the reader makes after the monitor question.
+  bool pcjr = layout.bitsPerDot == pc::pcjrMode9.layout.bitsPerDot;
   bool hires = !pcjr && (video.modeControl() & pc::modebit::hires);
   bool fringes = hires && options.composite == CompositeMode::ntsc;
   // In the 640-dot mode colour select bits 0-3 give the colour of lit dots and the border is
   // black. Only white dots are modelled; any other colour but black shows as white.
-  uint8_t litDots = (video.colourSelect() & 0x0F) ? 0xFF : 0x00;
+  uint8_t litDots = (video.colourSelect() & pc::colourbit::colour) ? 0xFF : 0x00;
   if (hires) decoder_.configure(options.era, !(video.modeControl() & pc::modebit::burstOff));
   int pixels = buildByteTable(video, pcjr, hires);
-  Rgb border = (pcjr || hires) ? Rgb{} : standardColours[video.colourSelect() & 0x0F];
-  size_t bank = pcjr ? pcjrBankBytes : cgaBankBytes;
-  size_t rowBytes = pcjr ? pcjrRowBytes : cgaRowBytes;
-  unsigned banks = pcjr ? 4 : 2;
-  bool whole = memory.size() >= banks * bank;
-  std::array<uint8_t, cgaRowBytes> lit{};
+  Rgb border =
+      (pcjr || hires) ? Rgb{} : standardColours[video.colourSelect() & pc::colourbit::colour];
+  const size_t rowBytes = layout.rowBytes;
+  bool whole = memory.size() >= layout.banks * layout.bankBytes;
+  std::array<uint8_t, pc::cgaMode4.layout.rowBytes> lit{};
 
   for (int fy = 0; fy < size.height; ++fy) {
     uint8_t* row = frame.rgb.data() + 3 * static_cast<size_t>(fy) * size.width;
@@ -162,8 +162,7 @@ void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOpti
       fillRow(row, size.width, border);
       continue;
     }
-    auto uy = static_cast<size_t>(y);
-    const uint8_t* source = memory.data() + (uy % banks) * bank + (uy / banks) * rowBytes;
+    const uint8_t* source = memory.data() + layout.rowOffset(static_cast<unsigned>(y));
     if (hires && litDots == 0) source = lit.data();  // all zero: no lit dots
     if (fringes) {
       compositeRow(source, left, row, size.width);

@@ -1,23 +1,15 @@
-// The screen options that the picture and export tools share: which display to emulate and
-// how its image is made (scale, aspect, composite colours), parsed from their words.
+// The --display words of the picture and export tools: the display profiles' words, so that
+// a new profile is a new word.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "display/raster.h"
-#include "pc/machine.h"
-#include "screen/screen_options.h"
+#include "display/display_profile.h"
 
 namespace tale::tools {
 
-// --display's words: composite, rgb, pcjr.
-std::optional<display::DisplayKind> displayKindForName(const std::string& name);
-
-pc::MachineKind machineKindFor(display::DisplayKind kind);
-
-// A fresh raster set up for the display kind as the reader sets it up: the RGB flag where the
-// monitor question would have been answered Y, then the video mode.
-void setUpDisplay(display::Raster& raster, display::DisplayKind kind);
+// composite, rgb, pcjr: in the profiles' order.
+std::vector<std::string> displayWords();
 
 }  // namespace tale::tools

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "screen/cp437.h"
+#include "screen/numbered_name.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/display_choice.h"
@@ -59,9 +60,7 @@ int badUsage(std::ostream& err, const std::string& message) {
 }
 
 std::string pageName(size_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%03zu.png", number);
-  return name;
+  return screen::numberedStem(number) + ".png";
 }
 
 // The screen's text rows without the blank rows above and below them, and with one blank row
@@ -89,7 +88,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   int scale = 1;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_option("-o,--output", output, "the folder to write");
-  cli.add_option("--display", displayName)->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+  cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
@@ -102,7 +101,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   ExportSettings settings;
-  settings.display = *displayKindForName(displayName);
+  settings.display = *display::displayKindNamed(displayName);
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
   settings.screen.composite =

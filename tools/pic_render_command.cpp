@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "screen/numbered_name.h"
 #include "tools/display_choice.h"
 #include "tools/file_io.h"
 #include "tools/picture_render.h"
@@ -33,9 +34,7 @@ runtime::FillContext contextForFile(const std::filesystem::path& file) {
 }
 
 std::string stepName(size_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%03zu.png", number);
-  return name;
+  return screen::numberedStem(number) + ".png";
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   cli.add_option("FILE", input, "the picture file")->required();
   cli.add_option("-o,--output", output, "the PNG file to write")->required();
   cli.add_option("--display", displayName, "composite, rgb or pcjr")
-      ->check(CLI::IsMember({"composite", "rgb", "pcjr"}));
+      ->check(CLI::IsMember(displayWords()));
   cli.add_flag("--frame", frame, "draw the picture area's outline first");
   cli.add_option("--clip", clip, "the picture's lower limit: 136 or 200")
       ->check(CLI::IsMember({136, 200}));
@@ -60,7 +59,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
   PictureRenderSettings settings;
-  settings.display = *displayKindForName(displayName);
+  settings.display = *display::displayKindNamed(displayName);
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
   settings.context = contextForFile(input);

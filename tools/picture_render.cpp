@@ -4,7 +4,6 @@
 
 #include "pc/machine.h"
 #include "picture/picture.h"
-#include "tools/display_choice.h"
 
 namespace tale::tools {
 
@@ -15,11 +14,10 @@ PictureBuffer loadPictureBuffer(std::span<const uint8_t> file) {
 }
 
 screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings) {
-  pc::MachineConfig config;
-  config.kind = machineKindFor(settings.display);
-  pc::Machine machine(config);
+  const display::DisplayProfile& profile = display::displayProfile(settings.display);
+  pc::Machine machine(display::machineConfigFor(profile));
   display::Raster raster(machine);
-  setUpDisplay(raster, settings.display);
+  display::setUpDisplay(raster, profile);
   raster.setPictureOrigin(0, 0);
   raster.setPictureClip(settings.limitY);
   picture::PictureRenderer renderer(raster, runtime::defaultReserveSize);

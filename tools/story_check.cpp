@@ -5,9 +5,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "pc/dos_files.h"
-#include "tools/file_io.h"
+#include "display/display_profile.h"
+#include "pc/disk_folder.h"
+#include "reader/reader.h"
 #include "tools/picture_items.h"
 
 namespace tale::tools {
@@ -16,16 +18,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t storyBufferSize = 8192;
-constexpr size_t creditsBufferSize = 60;
-constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
-constexpr size_t creditsWidth = 20;        // the credits window's columns
-constexpr uint8_t rgbBlankColour = 5;      // its RGB pattern is the background
-constexpr uint8_t noColour = 15;           // its pattern is 0 on every display
+constexpr size_t storyBufferSize = reader::storyBufferBytes;
+constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
+constexpr size_t longestPictureName = reader::longestPictureName;
+constexpr size_t creditsWidth = 20;  // the credits window's columns
+
+// What was read of a file: as much as the reader reads, and one byte more for a story, so that
+// a huge file costs no more than a small one; its size as the host gives it.
+struct Loaded {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+};
+
+std::string whyNotOpened(pc::OpenFailure failure) {
+  switch (failure) {
+    case pc::OpenFailure::outside:
+      return "leads outside the story folder: the reader does not follow it there";
+    case pc::OpenFailure::notRegular:
+      return "is not an ordinary file (a folder, a device or a pipe): the reader takes it as "
+             "missing";
+    case pc::OpenFailure::denied:
+      return "cannot be read: permission denied";
+    default:
+      return "cannot be read";
+  }
+}
 
 class Checker {
  public:
-  explicit Checker(const fs::path& folder) : folder_(folder), files_(folder) {}
+  // The folder's names are read once: every name asked for afterwards is matched among them.
+  Checker(pc::StorySource& story, const fs::path& folder)
+      : folder_(folder), story_(story), names_(story.names()) {}
 
   std::vector<Diagnostic> run() {
     checkCredits();
@@ -39,38 +62,68 @@ class Checker {
     out_.push_back({s, file, line, column, std::move(message)});
   }
 
-  std::string shown(const fs::path& found) const { return (folder_ / found.filename()).string(); }
-
-  // The file that a DOS name stands for; an error when there is none.
-  std::optional<fs::path> find(const std::string& name) {
-    auto path = files_.resolve(name);
-    if (!path) {
-      report(Severity::error, (folder_ / name).string(), 0, 0,
-             "missing: no file '" + name + "' in the story folder");
+  // A colour whose pattern is 0 leaves the area as clear as it was: the background.
+  void checkFillColour(const std::string& file, uint8_t colour, const std::string& at) {
+    std::vector<const display::DisplayProfile*> blank;
+    for (const display::DisplayProfile& profile : display::displayProfiles) {
+      if (profile.colours[colour] == 0) blank.push_back(&profile);
     }
-    return path;
+    const std::string fills = "fill colour " + std::to_string(colour) + " fills nothing on ";
+    if (blank.size() == display::displayProfiles.size()) {
+      report(Severity::warning, file, 0, 0, fills + "any display" + at);
+      return;
+    }
+    for (const display::DisplayProfile* profile : blank) {
+      std::string message = fills;
+      message += profile->described;
+      message += ": it is the background there";
+      report(Severity::warning, file, 0, 0, message + at);
+    }
   }
 
-  std::optional<std::vector<uint8_t>> load(const fs::path& path) {
-    Result<FileHead> file = readFileHead(path, SIZE_MAX);
-    if (!file) {
-      report(Severity::error, shown(path), 0, 0, "cannot be read: " + file.error().message);
+  std::string shown(const std::string& found) const { return (folder_ / found).string(); }
+
+  // The name of the folder that a DOS name stands for; an error when there is none.
+  std::optional<std::string> find(const std::string& name) {
+    auto found = pc::matchName(name, names_);
+    if (!found) {
+      report(Severity::error, shown(name), 0, 0,
+             "missing: no file '" + name + "' in the story folder");
+    }
+    return found;
+  }
+
+  std::optional<Loaded> load(const std::string& found, size_t limit) {
+    pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
+    if (opened.failure == pc::OpenFailure::missing) {
+      // Gone since the names were read, or a link that leads nowhere.
+      report(Severity::error, shown(found), 0, 0, "missing: it leads to no file");
       return std::nullopt;
     }
-    return std::move(file->bytes);
+    if (!opened.file) {
+      report(Severity::error, shown(found), 0, 0, whyNotOpened(opened.failure));
+      return std::nullopt;
+    }
+    auto bytes = pc::readUpTo(*opened.file, limit);
+    if (!bytes) {
+      report(Severity::error, shown(found), 0, 0, "cannot be read: a read failed");
+      return std::nullopt;
+    }
+    uint64_t size = std::max<uint64_t>(opened.file->size().value_or(0), bytes->size());
+    return Loaded{std::move(*bytes), size};
   }
 
   void checkCredits() {
-    auto path = find("credits");
-    if (!path) return;
-    auto bytes = load(*path);
-    if (!bytes) return;
-    const std::string file = shown(*path);
-    size_t size = std::min(bytes->size(), creditsBufferSize);
+    auto found = find("credits");
+    if (!found) return;
+    auto loaded = load(*found, creditsBufferSize);
+    if (!loaded) return;
+    const std::vector<uint8_t>& bytes = loaded->bytes;
+    const std::string file = shown(*found);
     size_t start = 0;
     int texts = 0;
-    for (size_t i = 0; i < size && texts < 3; ++i) {
-      if ((*bytes)[i] != 0) continue;
+    for (size_t i = 0; i < bytes.size() && texts < 3; ++i) {
+      if (bytes[i] != 0) continue;
       ++texts;
       if (i - start > creditsWidth) {
         report(Severity::warning, file, 0, 0,
@@ -82,44 +135,41 @@ class Checker {
     }
     if (texts < 3) {
       report(Severity::error, file, 0, 0,
-             "holds " + std::to_string(texts) +
-                 " NUL-ended texts within its first 60 bytes: the credits need three (title, "
-                 "author, a third line)");
+             "holds " + std::to_string(texts) + " NUL-ended texts within its first " +
+                 std::to_string(creditsBufferSize) +
+                 " bytes: the credits need three (title, author, a third line)");
     }
   }
 
-  void checkPicture(const fs::path& path) {
-    if (!checked_.insert(path).second) return;
-    auto bytes = load(path);
-    if (!bytes) return;
-    const std::string file = shown(path);
-    if (bytes->empty()) {
+  void checkPicture(const std::string& found) {
+    if (!checked_.insert(found).second) return;
+    auto loaded = load(found, pictureBufferSize);
+    if (!loaded) return;
+    const std::vector<uint8_t>& bytes = loaded->bytes;
+    const std::string file = shown(found);
+    if (bytes.empty()) {
       report(Severity::warning, file, 0, 0,
              "is empty: the reader draws the picture before it again");
       return;
     }
-    if (bytes->size() > pictureBufferSize) {
+    if (loaded->size > pictureBufferSize) {
       report(
           Severity::warning, file, 0, 0,
-          "has " + std::to_string(bytes->size()) + " bytes: the reader loads only the first 1,024");
+          "has " + std::to_string(loaded->size) + " bytes: the reader loads only the first 1,024");
     }
-    std::span<const uint8_t> loaded(bytes->data(), std::min(bytes->size(), pictureBufferSize));
     bool ended = false;
-    for (const PictureItem& item : splitPicture(loaded)) {
+    for (const PictureItem& item : splitPicture(bytes)) {
       if (item.is(picture::command::end)) ended = true;
       if (!item.is(picture::command::fill)) continue;
-      const uint8_t colour = loaded[item.offset + 1];
+      const uint8_t colour = bytes[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
-      if (colour > noColour) {
+      if (colour >= display::pictureColourCount) {
         report(Severity::warning, file, 0, 0,
                "fill colour " + std::to_string(colour) +
                    " is above 15: the displays have no colour for it" + at);
-      } else if (colour == noColour) {
-        report(Severity::warning, file, 0, 0, "fill colour 15 fills nothing on any display" + at);
-      } else if (colour == rgbBlankColour) {
-        report(Severity::warning, file, 0, 0,
-               "fill colour 5 fills nothing on an RGB display: it is the background there" + at);
+        continue;
       }
+      checkFillColour(file, colour, at);
     }
     if (!ended) {
       report(Severity::error, file, 0, 0,
@@ -147,12 +197,13 @@ class Checker {
   }
 
   void checkStory() {
-    auto path = find("story");
-    if (!path) return;
-    auto bytes = load(*path);
-    if (!bytes) return;
-    const std::vector<uint8_t>& story = *bytes;
-    const std::string file = shown(*path);
+    auto found = find("story");
+    if (!found) return;
+    // One byte beyond what the reader reads tells whether the story is cut.
+    auto loaded = load(*found, storyBufferSize + 1);
+    if (!loaded) return;
+    const std::vector<uint8_t>& story = loaded->bytes;
+    const std::string file = shown(*found);
     auto report = [&](Severity s, size_t offset, std::string message) {
       auto [line, column] = place(story, offset);
       this->report(s, file, line, column, std::move(message));
@@ -198,7 +249,8 @@ class Checker {
     const std::string shownName = "'" + name + "'";
     if (name.size() > longestPictureName) {
       report(Severity::error, "picture name " + shownName + " has " + std::to_string(name.size()) +
-                                  " bytes: a name holds at most 15");
+                                  " bytes: a name holds at most " +
+                                  std::to_string(longestPictureName));
       return;
     }
     if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
@@ -208,28 +260,30 @@ class Checker {
       return;
     }
     const std::string fileName = name + ".PIC";
-    if (!files_.resolve(fileName, false)) {
-      report(Severity::error, "picture name " + shownName + " leads outside the story folder");
-      return;
-    }
-    auto path = files_.resolve(fileName);
-    if (!path) {
+    auto found = pc::matchName(fileName, names_);
+    if (!found) {
       report(Severity::error, "no picture file " + fileName + " in the story folder");
       return;
     }
-    checkPicture(*path);
+    checkPicture(*found);
   }
 
   fs::path folder_;
-  pc::DosFiles files_;
-  std::set<fs::path> checked_;
+  pc::StorySource& story_;
+  const std::vector<std::string> names_;
+  std::set<std::string> checked_;
   std::vector<Diagnostic> out_;
 };
 
 }  // namespace
 
+std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folder) {
+  return Checker(story, folder).run();
+}
+
 std::vector<Diagnostic> checkStoryFolder(const fs::path& folder) {
-  return Checker(folder).run();
+  pc::DiskFolder story(folder);
+  return checkStory(story, folder);
 }
 
 }  // namespace tale::tools

@@ -5,13 +5,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "pc/story_source.h"
 #include "tools/diagnostic.h"
 
 namespace tale::tools {
 
 // Story problems carry the line and column of the story text (lines end at CR, or at LF where
 // the story has no CR); problems in the binary files name the file, and the byte offset in the
-// message. File names are given as the folder joined with the name found in it.
+// message. File names are given as `folder` joined with the name found in the story. No more of
+// a file is read than the reader reads and what tells whether there is more.
+std::vector<Diagnostic> checkStory(pc::StorySource& story, const std::filesystem::path& folder);
+// The story folder on disk.
 std::vector<Diagnostic> checkStoryFolder(const std::filesystem::path& folder);
 
 }  // namespace tale::tools

@@ -3,11 +3,12 @@
 #include <exception>
 #include <optional>
 
+#include "display/display_profile.h"
+#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
-#include "tools/display_choice.h"
 
 namespace tale::tools {
 
@@ -18,7 +19,10 @@ namespace {
 class ExportHost : public pc::Host {
  public:
   ExportHost(const pc::Machine& machine, const ExportSettings& settings, const PageSink& sink)
-      : machine_(machine), settings_(settings), sink_(sink) {}
+      : machine_(machine),
+        settings_(settings),
+        profile_(display::displayProfile(settings.display)),
+        sink_(sink) {}
 
   pc::Clock::time_point now() override { return {}; }
 
@@ -38,7 +42,7 @@ class ExportHost : public pc::Host {
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
     if (!keys.empty()) return;
     char key = ' ';
-    if (atQuestion()) key = settings_.display == display::DisplayKind::rgb ? 'y' : 'n';
+    if (atQuestion()) key = profile_.rgbMonitor ? 'y' : 'n';
     keys.push(*pc::keyStrokeForCharacter(key));
   }
 
@@ -47,11 +51,12 @@ class ExportHost : public pc::Host {
   const std::optional<Failure>& pageFailure() const { return pageFailure_; }
 
  private:
-  // The first wait on a CGA is the monitor question.
-  bool atQuestion() const { return waits_ == 1 && settings_.display != display::DisplayKind::pcjr; }
+  // The monitor question, where the reader asks it, is the first wait.
+  bool atQuestion() const { return waits_ == 1 && profile_.asksMonitorQuestion; }
 
   const pc::Machine& machine_;
   const ExportSettings& settings_;
+  const display::DisplayProfile& profile_;
   const PageSink& sink_;
   screen::ScreenRenderer renderer_;
   screen::Image image_;
@@ -64,9 +69,8 @@ class ExportHost : public pc::Host {
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
-  pc::MachineConfig config;
-  config.folder = folder;
-  config.kind = machineKindFor(settings.display);
+  pc::MachineConfig config = display::machineConfigFor(display::displayProfile(settings.display));
+  config.story = pc::diskFolder(folder);
   try {
     pc::Machine machine(config);
     ExportHost host(machine, settings, sink);

@@ -1,29 +1,25 @@
 #include "tools/story_title.h"
 
-#include <array>
-#include <span>
-
-#include "pc/dos_files.h"
+#include "pc/disk_folder.h"
+#include "reader/reader.h"
 #include "screen/cp437.h"
 
 namespace tale::tools {
 
-std::string creditsTitle(const std::filesystem::path& folder) {
-  // Through the DOS file service, so the name is matched as the reader matches it.
-  pc::DosFiles files(folder);
-  int16_t handle = files.open("credits", 0);
-  if (handle < 0) return {};
-  std::array<uint8_t, 60> credits{};
-  int16_t count = files.read(handle, credits);
-  files.close(handle);
-  if (count <= 0) return {};
-  std::span<const uint8_t> bytes(credits.data(), static_cast<size_t>(count));
-  size_t length = 0;
-  while (length < bytes.size() && bytes[length] != 0) ++length;
-  std::string title = screen::cp437ToUtf8(bytes.first(length));
+std::string creditsTitle(pc::StorySource& story) {
+  pc::OpenedFile credits = story.open("credits", pc::FileAccess::read);
+  if (!credits.file) return {};
+  auto bytes = pc::readUpTo(*credits.file, reader::creditsBufferBytes);
+  if (!bytes) return {};
+  std::string title = screen::cp437ToUtf8(std::span(*bytes).first(runtime::textLength(*bytes)));
   title.erase(0, title.find_first_not_of(' '));
   title.erase(title.find_last_not_of(' ') + 1);
   return title;
+}
+
+std::string creditsTitle(const std::filesystem::path& folder) {
+  pc::DiskFolder story(folder);
+  return creditsTitle(story);
 }
 
 }  // namespace tale::tools

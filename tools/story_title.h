@@ -1,14 +1,17 @@
 // The story's title as the title screen shows it: the credits' first line, for the tools that
-// name a story (the export's page title).
+// name a story (the export's page title) and the window's title.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "pc/story_source.h"
+
 namespace tale::tools {
 
 // The credits' first line within the 60 bytes the reader reads, code page 437 as UTF-8, the
 // blanks around it cut; empty when there are no credits.
+std::string creditsTitle(pc::StorySource& story);
 std::string creditsTitle(const std::filesystem::path& folder);
 
 }  // namespace tale::tools

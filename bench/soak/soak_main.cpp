@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frontend/headless/headless_host.h"
+#include "pc/disk_folder.h"
 #include "pc/machine.h"
 #include "random_story.h"
 #include "reader/reader.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
   size_t failures = 0, waits = 0;
   const auto started = Clock::now();
   for (size_t run = 1; run <= runs; ++run) {
-    pc::MachineConfig config;
-    config.folder = run % 2 ? bundled : folders[run % randomStories];
+    const fs::path& folder = run % 2 ? bundled : folders[run % randomStories];
+    pc::MachineConfig config{pc::diskFolder(folder)};
     config.kind = (run / 2) % 2 ? pc::MachineKind::pcjr : pc::MachineKind::cga;
     const std::vector<pc::KeyStroke> keys = soak::randomKeys(random);
     const std::string tail = soak::randomTail(random);
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     if (status != 0 || took > runBound) {
       ++failures;
       std::fprintf(stderr, "run %zu (%s, %zu keys, tail '%s'): status %d in %.3f s\n", run,
-                   config.folder.c_str(), keys.size(), tail.c_str(), status,
+                   folder.c_str(), keys.size(), tail.c_str(), status,
                    std::chrono::duration<double>(took).count());
     }
     if (run == baselineRun) baselineKb = residentKb();

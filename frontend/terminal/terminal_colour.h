@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/colours.h"
+
 namespace tale::frontend::terminal {
 
-struct Rgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  bool operator==(const Rgb&) const = default;
-};
+using screen::Rgb;
 
 enum class ColourMode { trueColour, palette256 };
 

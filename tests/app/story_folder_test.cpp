@@ -1,6 +1,6 @@
 #include "app/story_folder.h"
 
-#include "app/bundled_story.h"
+#include "pc/disk_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,32 +37,14 @@ TEST(StoryFolder, NamedThenCurrentThenBundled) {
   });
 }
 
-TEST(StoryFolder, TheBinaryCarriesTheBuiltStory) {
-  fs::path copy;
-  {
-    BundledStoryFolder folder;
-    copy = folder.path();
-    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::others_all, fs::perms::none);
-    for (const char* name : {"credits", "banner", "story"}) {
-      EXPECT_EQ(fs::file_size(copy / name), fs::file_size(fs::path(TALE_BUNDLED_STORY) / name))
-          << name;
-    }
-    size_t pictures = 0;
-    for (const auto& entry : fs::directory_iterator(copy)) {
-      pictures += entry.path().extension() == ".PIC";
-    }
-    EXPECT_GE(pictures, 5u);
-  }
-  EXPECT_FALSE(fs::exists(copy)) << "removed with its files";
-}
-
 TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
   testing::TempFolder story;
-  EXPECT_EQ(storyTitle(story.path()), "");
+  pc::DiskFolder source(story.path());
+  EXPECT_EQ(storyTitle(source), "");
   story.write("credits", "  Caf\x82 Tales \0Me\0x\0"s);
-  EXPECT_EQ(storyTitle(story.path()), "Caf\xC3\xA9 Tales");
+  EXPECT_EQ(storyTitle(source), "Caf\xC3\xA9 Tales");
   story.write("credits", std::string(80, 'A'));
-  EXPECT_EQ(storyTitle(story.path()).size(), 60u) << "only what the reader reads";
+  EXPECT_EQ(storyTitle(source).size(), 60u) << "only what the reader reads";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 namespace tale::display {
 namespace {
 
+constexpr uint8_t syncRegister = pc::crtc::horizontalSyncPosition;
+
 using namespace std::chrono_literals;
 using pc::KeyStroke;
 
@@ -100,35 +102,35 @@ TEST(Keyboard, CtrlArrowsShiftTheScreenWithinItsRange) {
     for (uint8_t expected : c.positions) {
       const bool atEnd = expected == rig.keyboard.hsyncPosition;
       // A marker in the register shows whether this key writes it.
-      rig.machine.video.out(pc::port::crtcIndex, 2);
+      rig.machine.video.out(pc::port::crtcIndex, syncRegister);
       rig.machine.video.out(pc::port::crtcData, 0x99);
       rig.type({key(c.key)});
       EXPECT_EQ(rig.keyboard.waitKey(), c.key[5] == 'r' ? keyCtrlRight : keyCtrlLeft);
       EXPECT_EQ(rig.keyboard.hsyncPosition, expected);
-      EXPECT_EQ(rig.machine.video.crtc(2), atEnd ? 0x99 : expected) << c.key;
+      EXPECT_EQ(rig.machine.video.crtc(syncRegister), atEnd ? 0x99 : expected) << c.key;
     }
   }
 }
 
 TEST(Keyboard, EveryKeyOnACgaWritesTheSyncPosition) {
   Rig rig(pc::MachineKind::cga);
-  ASSERT_EQ(rig.machine.video.crtc(2), 45);
+  ASSERT_EQ(rig.machine.video.crtc(syncRegister), 45);
   rig.type({key("a")});
   EXPECT_EQ(rig.keyboard.waitKey(), 'a');
-  EXPECT_EQ(rig.machine.video.crtc(2), 44);
-  EXPECT_EQ(rig.machine.video.crtcIndex(), 2);
+  EXPECT_EQ(rig.machine.video.crtc(syncRegister), 44);
+  EXPECT_EQ(rig.machine.video.crtcIndex(), syncRegister);
 }
 
 TEST(Keyboard, PcjrWritesNoPortAndCtrlArrowsAreOrdinaryKeys) {
   Rig rig(pc::MachineKind::pcjr);
-  const uint8_t before = rig.machine.video.crtc(2);
+  const uint8_t before = rig.machine.video.crtc(syncRegister);
   const uint64_t generation = rig.machine.video.generation();
   rig.type({key("ctrl-left"), key("ctrl-right"), key("a")});
   EXPECT_EQ(rig.keyboard.waitKey(), keyCtrlLeft);
   EXPECT_EQ(rig.keyboard.waitKey(), keyCtrlRight);
   EXPECT_EQ(rig.keyboard.waitKey(), 'a');
   EXPECT_EQ(rig.keyboard.hsyncPosition, 44);
-  EXPECT_EQ(rig.machine.video.crtc(2), before);
+  EXPECT_EQ(rig.machine.video.crtc(syncRegister), before);
   EXPECT_EQ(rig.machine.video.generation(), generation);
 }
 

@@ -6,16 +6,19 @@ namespace tale::display {
 namespace {
 
 struct Fixture {
-  explicit Fixture(pc::MachineKind kind, uint8_t rgb = 0) : machine(config(kind)), raster(machine) {
-    raster.config.rgbMonitor = rgb;
-    raster.initDisplay();
+  explicit Fixture(DisplayKind kind)
+      : machine(machineConfigFor(displayProfile(kind))), raster(machine) {
+    setUpDisplay(raster, displayProfile(kind));
     raster.setPictureOrigin(0, 0);
     raster.setPictureClip(200);
   }
-  static pc::MachineConfig config(pc::MachineKind kind) {
-    pc::MachineConfig c;
-    c.kind = kind;
-    return c;
+  // The program's own configuration on a machine, whatever it holds.
+  Fixture(pc::MachineKind kind, uint8_t rgbMonitor)
+      : machine(pc::MachineConfig{.kind = kind}), raster(machine) {
+    raster.config.rgbMonitor = rgbMonitor;
+    raster.initDisplay();
+    raster.setPictureOrigin(0, 0);
+    raster.setPictureClip(200);
   }
   pc::Machine machine;
   Raster raster;
@@ -23,19 +26,15 @@ struct Fixture {
 
 TEST(Raster, PixelAddressesOfBothLayouts) {
   struct Case {
-    pc::MachineKind kind;
+    DisplayKind kind;
     uint16_t x, y, offset;
     uint8_t mask;
   } cases[] = {
-      {pc::MachineKind::cga, 0, 0, 0x0000, 0xF0},
-      {pc::MachineKind::cga, 1, 1, 0x2000, 0x0F},
-      {pc::MachineKind::cga, 2, 2, 81, 0xF0},
-      {pc::MachineKind::cga, 159, 199, 0x3F3F, 0x0F},
-      {pc::MachineKind::pcjr, 0, 1, 0x2000, 0xFF},
-      {pc::MachineKind::pcjr, 0, 2, 0x4000, 0xFF},
-      {pc::MachineKind::pcjr, 0, 3, 0x6000, 0xFF},
-      {pc::MachineKind::pcjr, 0, 4, 160, 0xFF},
-      {pc::MachineKind::pcjr, 159, 199, 0x7F3F, 0xFF},
+      {DisplayKind::composite, 0, 0, 0x0000, 0xF0}, {DisplayKind::composite, 1, 1, 0x2000, 0x0F},
+      {DisplayKind::composite, 2, 2, 81, 0xF0},     {DisplayKind::rgb, 159, 199, 0x3F3F, 0x0F},
+      {DisplayKind::pcjr, 0, 1, 0x2000, 0xFF},      {DisplayKind::pcjr, 0, 2, 0x4000, 0xFF},
+      {DisplayKind::pcjr, 0, 3, 0x6000, 0xFF},      {DisplayKind::pcjr, 0, 4, 160, 0xFF},
+      {DisplayKind::pcjr, 159, 199, 0x7F3F, 0xFF},
   };
   for (const Case& c : cases) {
     Fixture f(c.kind);
@@ -43,12 +42,12 @@ TEST(Raster, PixelAddressesOfBothLayouts) {
     EXPECT_TRUE(at.inView);
     EXPECT_EQ(at.offset, c.offset) << c.x << "," << c.y;
     EXPECT_EQ(pixelMasks[at.maskIndex], c.mask) << c.x << "," << c.y;
-    EXPECT_EQ(at.segment, c.kind == pc::MachineKind::pcjr ? 0x1800 : 0xB800);
+    EXPECT_EQ(at.segment, c.kind == DisplayKind::pcjr ? 0x1800 : 0xB800);
   }
 }
 
 TEST(Raster, ClipsAndKeepsLowBytes) {
-  Fixture f(pc::MachineKind::cga);
+  Fixture f(DisplayKind::composite);
   f.raster.setPictureClip(136);
   struct Case {
     uint16_t x, y;
@@ -67,7 +66,7 @@ TEST(Raster, ClipsAndKeepsLowBytes) {
 }
 
 TEST(Raster, PlotOrAndXor) {
-  Fixture f(pc::MachineKind::cga);
+  Fixture f(DisplayKind::composite);
   f.raster.plotPixel(3, 0);
   f.raster.plotPixel(3, 0);
   EXPECT_EQ(f.machine.video.read(0xB800, 1), 0x0F);
@@ -99,21 +98,24 @@ TEST(Raster, FillColoursOfEachDisplay) {
 }
 
 TEST(Raster, InitDisplaySetsUpEachKind) {
-  Fixture composite(pc::MachineKind::cga);
-  EXPECT_EQ(composite.raster.displayKind(), DisplayKind::composite);
-  EXPECT_EQ(composite.machine.video.modeControl(), 0x1A);
-  EXPECT_EQ(composite.machine.video.colourSelect(), 0x3F);
+  Fixture composite(pc::MachineKind::cga, 0);
+  EXPECT_EQ(composite.raster.profile().kind, DisplayKind::composite);
+  EXPECT_EQ(composite.machine.video.modeControl(),
+            pc::modebit::graphics | pc::modebit::videoEnable | pc::modebit::hires);
+  EXPECT_EQ(composite.machine.video.colourSelect(),
+            pc::colourbit::palette | pc::colourbit::intensity | 15)
+      << "palette 1, bright, lit dots white";
   for (size_t i = 0; i < compositeCrtc.size(); ++i) {
     EXPECT_EQ(composite.machine.video.crtc(i), compositeCrtc[i]);
   }
 
   Fixture rgb(pc::MachineKind::cga, 0xFF);
-  EXPECT_EQ(rgb.raster.displayKind(), DisplayKind::rgb);
+  EXPECT_EQ(rgb.raster.profile().kind, DisplayKind::rgb);
   EXPECT_EQ(rgb.machine.video.mode(), 4);
   EXPECT_EQ(rgb.machine.video.colourSelect(), 0x01) << "blue background, palette 0";
 
   Fixture pcjr(pc::MachineKind::pcjr, 0xFF);
-  EXPECT_EQ(pcjr.raster.displayKind(), DisplayKind::pcjr);
+  EXPECT_EQ(pcjr.raster.profile().kind, DisplayKind::pcjr);
   EXPECT_EQ(pcjr.machine.video.mode(), 9) << "whatever rgbMonitor holds";
   EXPECT_EQ(pcjr.raster.config.modelByte, 0xFD);
 
@@ -124,7 +126,7 @@ TEST(Raster, InitDisplaySetsUpEachKind) {
 }
 
 TEST(Raster, RawAddressesOutsideTheScreenStayInVideoMemory) {
-  Fixture f(pc::MachineKind::cga);
+  Fixture f(DisplayKind::composite);
   PixelLocation at = f.raster.rawPixelAddress(4 * 255, 8 * 256 - 1);
   EXPECT_TRUE(at.inView);
   f.raster.writeVideo(at, 1);  // must not write out of bounds

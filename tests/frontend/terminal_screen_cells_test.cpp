@@ -21,11 +21,12 @@ struct Screen {
   }
   // The blinking cursor as the program draws it: the cell's bottom dot row inverted.
   void invertBottomRow(int row, int column) {
-    int y = 8 * row + 7;
+    const pc::VideoLayout& layout = machine.video.layout();
+    const auto y = static_cast<unsigned>(8 * row + 7);
     for (int b = 0; b < 2; ++b) {
-      auto offset = static_cast<uint16_t>((y % 2) * 0x2000 + (y / 2) * 80 + column * 2 + b);
-      machine.video.write(pc::cgaSegment, offset,
-                          static_cast<uint8_t>(machine.video.read(pc::cgaSegment, offset) ^ 0xFF));
+      auto offset = static_cast<uint16_t>(layout.rowOffset(y) + column * 2 + b);
+      machine.video.write(layout.segment, offset,
+                          static_cast<uint8_t>(machine.video.read(layout.segment, offset) ^ 0xFF));
     }
   }
   CellFrame compose(TerminalSize size) {

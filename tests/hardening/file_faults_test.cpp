@@ -103,8 +103,9 @@ bool screenShows(const testing::WaitSnapshot& wait, const std::string& text) {
 std::vector<uint8_t> pictureArea(const std::vector<uint8_t>& video) {
   std::vector<uint8_t> area;
   for (int y = 0; y < 136; ++y) {
-    auto row = video.begin() + (y % 2) * 0x2000 + (y / 2) * 80;
-    area.insert(area.end(), row, row + 80);
+    const pc::VideoLayout& layout = pc::cgaMode4.layout;
+    auto row = video.begin() + static_cast<ptrdiff_t>(layout.rowOffset(static_cast<unsigned>(y)));
+    area.insert(area.end(), row, row + static_cast<ptrdiff_t>(layout.rowBytes));
   }
   return area;
 }

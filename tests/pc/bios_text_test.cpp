@@ -10,15 +10,13 @@ namespace tale::pc {
 namespace {
 
 // The value of dot (x, y) of the 320 x 200 picture, read from the memory layout of the mode:
-// mode 4 two bits a dot in two banks of 80-byte rows, mode 9 four bits a dot in four banks of
-// 160-byte rows; the leftmost dot in the high bits.
+// mode 4 two bits a dot, mode 9 four bits a dot; the leftmost dot in the high bits.
 int dotAt(const VideoAdapter& video, int x, int y) {
-  if (video.mode() == 9) {
-    const int offset = (y % 4) * 0x2000 + (y / 4) * 160 + x / 2;
-    return (video.memory()[offset] >> (4 - 4 * (x % 2))) & 0x0F;
-  }
-  const int offset = (y % 2) * 0x2000 + (y / 2) * 80 + x / 4;
-  return (video.memory()[offset] >> (6 - 2 * (x % 4))) & 0x03;
+  const VideoLayout& layout = video.layout();
+  const auto bits = static_cast<int>(layout.bitsPerDot);
+  const int dotsPerByte = 8 / bits;
+  const size_t offset = layout.rowOffset(static_cast<unsigned>(y)) + x / dotsPerByte;
+  return (video.memory()[offset] >> (8 - bits - bits * (x % dotsPerByte))) & ((1 << bits) - 1);
 }
 
 bool glyphDot(uint8_t character, int dotX, int dotY) {

@@ -9,10 +9,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr uint16_t cgaSegment = cgaMode4.layout.segment;
+constexpr size_t cgaMemoryBytes = cgaMode4.layout.memoryBytes;
+
 // Memory of a freshly set CGA with `bytes` written from `offset` one by one.
 VideoAdapter cgaWith(uint16_t offset, const Bytes& bytes) {
   VideoAdapter video(MachineKind::cga);
-  video.setMode(4);
+  video.setMode(cgaMode4.number);
   for (size_t i = 0; i < bytes.size(); ++i) {
     video.write(cgaSegment, static_cast<uint16_t>(offset + i), bytes[i]);
   }
@@ -58,18 +61,26 @@ TEST(VideoRun, WritesTheMaskedEndsAndWholeBytesBetween) {
 TEST(VideoRun, WrapsAtTheEndOfMemoryAsSingleWritesDo) {
   const auto last = static_cast<uint16_t>(cgaMemoryBytes - 2);
   VideoAdapter video = cgaWith(last, {0x11, 0x22});
-  video.writeRun({cgaSegment, last, 5, 0xC3, 0xF0, 0x0F});
+  video.writeRun({.segment = cgaSegment,
+                  .offset = last,
+                  .bytes = 5,
+                  .value = 0xC3,
+                  .firstMask = 0xF0,
+                  .lastMask = 0x0F});
   EXPECT_EQ(bytesAt(video, last, 5), (Bytes{0xC1, 0xC3, 0xC3, 0xC3, 0x03}));
   // Offsets past the memory's size name the same bytes again.
-  video.writeRun({cgaSegment, static_cast<uint16_t>(cgaMemoryBytes + 10), 1, 0x99});
+  video.writeRun({.segment = cgaSegment,
+                  .offset = static_cast<uint16_t>(cgaMemoryBytes + 10),
+                  .bytes = 1,
+                  .value = 0x99});
   EXPECT_EQ(video.read(cgaSegment, 10), 0x99);
 }
 
 TEST(VideoRun, ASegmentWithoutVideoMemoryIgnoresIt) {
   VideoAdapter video(MachineKind::cga);
-  video.setMode(4);
+  video.setMode(cgaMode4.number);
   const uint64_t generation = video.generation();
-  video.writeRun({0xA000, 0, 200, 0xFF});
+  video.writeRun({.segment = 0xA000, .offset = 0, .bytes = 200, .value = 0xFF});
   EXPECT_EQ(video.generation(), generation);
   EXPECT_EQ(bytesAt(video, 0, 200), Bytes(200, 0));
 }

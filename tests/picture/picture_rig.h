@@ -2,6 +2,8 @@
 // view, and readers of the logical pixels in video memory, for the picture renderer's tests.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,33 +20,23 @@ namespace tale::testing {
 using display::DisplayKind;
 using PixelSet = std::set<std::pair<int, int>>;  // (x, y)
 
-inline constexpr DisplayKind allDisplayKinds[] = {DisplayKind::composite, DisplayKind::rgb,
-                                                  DisplayKind::pcjr};
+inline constexpr auto allDisplayKinds = [] {
+  std::array<DisplayKind, display::displayProfiles.size()> kinds{};
+  for (size_t i = 0; i < kinds.size(); ++i) kinds[i] = display::displayProfiles[i].kind;
+  return kinds;
+}();
 
 inline std::string kindName(DisplayKind kind) {
-  switch (kind) {
-    case DisplayKind::composite:
-      return "composite";
-    case DisplayKind::rgb:
-      return "rgb";
-    case DisplayKind::pcjr:
-      return "pcjr";
-  }
-  return "?";
-}
-
-inline pc::MachineConfig machineFor(DisplayKind kind) {
-  pc::MachineConfig config;
-  config.kind = kind == DisplayKind::pcjr ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  return config;
+  return std::string(display::displayProfile(kind).word);
 }
 
 struct PictureRig {
   explicit PictureRig(DisplayKind kind, uint16_t reserveSize = runtime::defaultReserveSize,
                       uint16_t limitY = 136)
-      : machine(machineFor(kind)), raster(machine), renderer(raster, reserveSize) {
-    if (kind == DisplayKind::rgb) raster.config.rgbMonitor = 0xFF;
-    raster.initDisplay();
+      : machine(display::machineConfigFor(display::displayProfile(kind))),
+        raster(machine),
+        renderer(raster, reserveSize) {
+    display::setUpDisplay(raster, display::displayProfile(kind));
     raster.setPictureOrigin(0, 0);
     raster.setPictureClip(limitY);
   }
@@ -74,7 +66,7 @@ struct PictureRig {
   }
   // The bits that a fill with `pattern` leaves in a clear pixel at (x, y).
   uint8_t filledValue(uint16_t pattern, int x, int y) const {
-    bool oddRow = raster.displayKind() == DisplayKind::rgb && (y & 1) != 0;
+    bool oddRow = raster.profile().rowPairs && (y & 1) != 0;
     auto byte = static_cast<uint8_t>(oddRow ? pattern >> 8 : pattern);
     if (raster.isPcjr()) return byte;
     return (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);

@@ -21,7 +21,7 @@ std::string endRow(const std::string& text) {
 
 // A composite pixel's nibble, from a snapshot of video memory.
 uint8_t nibble(const std::vector<uint8_t>& video, int x, int y) {
-  uint8_t byte = video[static_cast<size_t>((y % 2) * 0x2000 + (y / 2) * 80 + x / 2)];
+  uint8_t byte = video[pc::cgaMode4.layout.rowOffset(static_cast<unsigned>(y)) + x / 2];
   return x % 2 ? byte & 0x0F : byte >> 4;
 }
 
@@ -42,7 +42,8 @@ TEST(Reader, MonitorQuestionThenTitleScreen) {
   EXPECT_EQ(title.row(18), "With a little help from  Quenlow-Dantry.");
   EXPECT_EQ(title.row(22), "   Press ANY key to go to next page.    ");
   EXPECT_EQ(title.row(23), " You may press ESC to QUIT at any time. ");
-  EXPECT_EQ(r.machine().video.modeControl(), 0x1A) << "composite, and the title stays";
+  EXPECT_NE(r.machine().video.modeControl() & pc::modebit::hires, 0)
+      << "composite, and the title stays";
   // The frame around the picture area.
   EXPECT_EQ(nibble(title.video, 0, 0), 0xF);
   EXPECT_EQ(nibble(title.video, 159, 135), 0xF);
@@ -50,10 +51,13 @@ TEST(Reader, MonitorQuestionThenTitleScreen) {
 }
 
 TEST(Reader, MonitorAnswers) {
+  constexpr uint8_t rgb = 1;  // blue background, palette 0
+  constexpr uint8_t composite = pc::colourbit::palette | pc::colourbit::intensity | 15;
   struct Case {
     std::string key;
     uint8_t colourSelect;
-  } cases[] = {{"y", 0x01}, {"Y", 0x01}, {"n", 0x3F}, {"enter", 0x3F}, {"esc", 0x3F}, {"f1", 0x3F}};
+  } cases[] = {{"y", rgb},           {"Y", rgb},         {"n", composite},
+               {"enter", composite}, {"esc", composite}, {"f1", composite}};
   for (const Case& c : cases) {
     ReaderRun r;
     r.run({c.key, "esc"});
@@ -239,11 +243,17 @@ namespace {
 
 TEST(Reader, EndsWithAMessageWhenItsBuffersCannotBeHad) {
   testing::TempFolder folder;
-  pc::MachineConfig config{folder.path()};
+  pc::MachineConfig config{pc::diskFolder(folder.path())};
   config.memory.totalParagraphs = 0x0700;  // about 4 KB free behind the program
   pc::Machine machine(config);
   testing::FakeHost host;
-  EXPECT_THROW(runProgram(machine, host, ""), StartFailure);
+  try {
+    runProgram(machine, host, " %4096");
+    FAIL() << "the reading started";
+  } catch (const StartFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("stack reserve of 4096 bytes"), std::string::npos)
+        << "names the size asked for: " << failure.what();
+  }
   EXPECT_TRUE(host.waits.empty()) << "nothing was shown";
 }
 

@@ -118,7 +118,8 @@ TEST(CompositeBurst, OffGivesGreyLevelsOnly) {
   for (uint16_t y = 0; y < 200; ++y) {
     for (uint16_t x = 0; x < 160; ++x) setup.setPixel(x, y, static_cast<uint8_t>((x / 10) * 0x11));
   }
-  setup.machine.video.out(pc::port::modeControl, 0x1A | pc::modebit::burstOff);
+  setup.machine.video.out(pc::port::modeControl,
+                          setup.machine.video.modeControl() | pc::modebit::burstOff);
   for (CompositeMode mode : {CompositeMode::ntsc, CompositeMode::flat}) {
     for (CgaEra era : {CgaEra::old, CgaEra::late}) {
       ScreenOptions options = ScreenSetup::rawOptions();

@@ -14,16 +14,10 @@
 namespace tale::testing {
 
 struct ScreenSetup {
-  explicit ScreenSetup(display::DisplayKind kind) : machine(configFor(kind)), raster(machine) {
-    raster.config.rgbMonitor = kind == display::DisplayKind::rgb ? 0xFF : 0;
-    raster.initDisplay();
+  explicit ScreenSetup(display::DisplayKind kind)
+      : machine(display::machineConfigFor(display::displayProfile(kind))), raster(machine) {
+    display::setUpDisplay(raster, display::displayProfile(kind));
     raster.setPictureClip(display::rasterHeight);
-  }
-
-  static pc::MachineConfig configFor(display::DisplayKind kind) {
-    pc::MachineConfig config;
-    config.kind = kind == display::DisplayKind::pcjr ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-    return config;
   }
 
   // Writes the bits of `pattern` that belong to logical pixel (x, y), as a fill would.
@@ -38,8 +32,8 @@ struct ScreenSetup {
       for (uint16_t x = 0; x < display::rasterWidth; ++x) setPixel(x, y, pattern);
     }
   }
-  void setRegister2(uint8_t value) {
-    machine.video.out(pc::port::crtcIndex, 2);
+  void setHorizontalSync(uint8_t value) {
+    machine.video.out(pc::port::crtcIndex, pc::crtc::horizontalSyncPosition);
     machine.video.out(pc::port::crtcData, value);
   }
 

@@ -38,8 +38,8 @@ TEST_P(Shift, MovesThePictureByCharacterClocksAndShowsTheBorderWhereItLeft) {
   options.border = c.border;
   options.composite = c.mode;
   Image centred = setup.render(options);
-  int centre = setup.machine.video.crtc(2);
-  setup.setRegister2(static_cast<uint8_t>(centre + c.r2));
+  int centre = setup.machine.video.crtc(pc::crtc::horizontalSyncPosition);
+  setup.setHorizontalSync(static_cast<uint8_t>(centre + c.r2));
   ASSERT_EQ(horizontalShift(setup.machine.video), c.shift);
   const Image& shifted = setup.render(options);
   ASSERT_EQ(shifted.width, centred.width);
@@ -84,7 +84,7 @@ TEST(Shift, TheBorderHoldsTheWholePictureAtBothLimits) {
   ScreenOptions options = ScreenSetup::rawOptions();
   options.border = true;
   for (int r2 : {41, 47}) {
-    setup.setRegister2(static_cast<uint8_t>(r2));
+    setup.setHorizontalSync(static_cast<uint8_t>(r2));
     const Image& image = setup.render(options);
     int brown = 0;
     for (int x = 0; x < image.width; ++x) brown += rgbAt(image, x, 100) == standardColours[6];

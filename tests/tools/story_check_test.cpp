@@ -1,9 +1,16 @@
 #include "tools/story_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <map>
+#include <memory>
 #include <sstream>
 
+#include "pc/memory_folder.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
 
@@ -102,6 +109,104 @@ TEST(StoryCheck, ChecksEachPictureOnceAndOnlyTheStoryThatIsRead) {
   EXPECT_EQ(got[1].rfind("P.PIC: warning: fill colour 15", 0), 0u) << got[1];
 }
 
+// Counts what a check asks of its story: listings of the names, opens, and bytes read.
+class CountingSource final : public pc::StorySource {
+ public:
+  explicit CountingSource(pc::StorySource& inner) : inner_(inner) {}
+
+  int listings = 0;
+  std::vector<std::string> opened;
+  std::map<std::string, size_t> bytesRead;
+
+  std::vector<std::string> names() const override {
+    ++const_cast<CountingSource*>(this)->listings;
+    return inner_.names();
+  }
+  pc::OpenedFile open(std::string_view name, pc::FileAccess access) override {
+    opened.emplace_back(name);
+    pc::OpenedFile f = inner_.open(name, access);
+    if (f.file) f.file = std::make_unique<CountingFile>(std::move(f.file), bytesRead[f.name]);
+    return f;
+  }
+  pc::OpenedFile create(std::string_view name) override { return inner_.create(name); }
+  bool remove(std::string_view name) override { return inner_.remove(name); }
+
+ private:
+  class CountingFile final : public pc::StoryFile {
+   public:
+    CountingFile(std::unique_ptr<pc::StoryFile> inner, size_t& count)
+        : inner_(std::move(inner)), count_(count) {}
+    std::optional<size_t> read(std::span<uint8_t> buffer) override {
+      auto n = inner_->read(buffer);
+      count_ += n.value_or(0);
+      return n;
+    }
+    std::optional<size_t> write(std::span<const uint8_t> bytes) override {
+      return inner_->write(bytes);
+    }
+    std::optional<uint64_t> seek(int64_t offset, pc::SeekOrigin origin) override {
+      return inner_->seek(offset, origin);
+    }
+    std::optional<uint64_t> size() const override { return inner_->size(); }
+    bool close() override { return inner_->close(); }
+
+   private:
+    std::unique_ptr<pc::StoryFile> inner_;
+    size_t& count_;
+  };
+  pc::StorySource& inner_;
+};
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+// A folder of many files and a story of many missing pictures once cost a scan of the folder
+// per name, and every file was read whole.
+TEST(StoryCheck, ReadsTheNamesOnceAndNoMoreThanTheReaderReads) {
+  std::string story;
+  for (int i = 0; i < 300; ++i) story += "]GONE" + std::to_string(i) + "[";
+  story += "]P[" + std::string(1000000, 'x');
+  std::vector<pc::FileBytes> files = {
+      {"credits", bytesOf(goodCredits + std::string(10000, 'c'))},
+      {"banner", bytesOf(std::string(100000, '\x01') + "\xFF")},
+      {"story", bytesOf(story)},
+      {"P.PIC", bytesOf(goodPicture + std::string(50000, '\xFF'))},
+  };
+  for (int i = 0; i < 2000; ++i) files.push_back({"OTHER" + std::to_string(i), {}});
+  pc::MemoryFolder folder(std::move(files));
+  CountingSource counting(folder);
+  std::vector<Diagnostic> got = checkStory(counting, "dir");
+  EXPECT_EQ(counting.listings, 1);
+  EXPECT_EQ(counting.opened, (std::vector<std::string>{"credits", "banner", "story", "P.PIC"}));
+  EXPECT_EQ(counting.bytesRead["credits"], 60u);
+  EXPECT_EQ(counting.bytesRead["banner"], 1024u);
+  EXPECT_EQ(counting.bytesRead["story"], 8193u) << "8,192 and one to tell that there is more";
+  EXPECT_EQ(counting.bytesRead["P.PIC"], 1024u);
+  auto count = [&](const std::string& start) {
+    return std::count_if(got.begin(), got.end(), [&](const Diagnostic& d) {
+      return (d.file + ": " + d.message).rfind(start, 0) == 0;
+    });
+  };
+  EXPECT_EQ(count("dir/story: no picture file GONE"), 300);
+  EXPECT_EQ(count("dir/story: the story is cut here"), 1);
+  EXPECT_EQ(count("dir/banner: has 100001 bytes"), 1) << "the size without reading it all";
+  EXPECT_EQ(count("dir/P.PIC: has 50006 bytes"), 1);
+}
+
+TEST(StoryCheck, AHugeStoryCostsNoMoreThanASmallOne) {
+  testing::TempFolder dir;
+  makeFolder(dir, {{"story", "Text.\r"}});
+  std::filesystem::resize_file(dir / "story", std::uintmax_t{1} << 30);  // sparse: no disk used
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> got = lines(dir);
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+  EXPECT_EQ(got[0].rfind("story:2:8187: error: the story is cut here", 0), 0u) << got[0];
+  // Loose: reading the whole gigabyte took seconds, and as much memory.
+  EXPECT_LT(took, std::chrono::seconds(2));
+}
+
 int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
   std::ostringstream o, e;
   int status = runCheckCommand(args, o, e);
@@ -131,6 +236,41 @@ TEST(CheckCommand, ExitStatusFollowsTheWorstMessage) {
   }
   EXPECT_EQ(check({"--help"}, out, err), 0);
   EXPECT_NE(out.find("EXIT STATUS"), std::string::npos);
+}
+
+// Pipes, devices and links out of the folder are one line each, and nothing waits on them.
+TEST(CheckCommand, WhatIsNotAFileOfTheFolderIsOneLine) {
+  testing::TempFolder dir, elsewhere;
+  makeFolder(dir, {{"story", "-"}, {"banner", "-"}});
+  ASSERT_EQ(::mkfifo((dir / "PIPE.PIC").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "story").c_str(), 0644), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::mknod((dir / "DEV.PIC").c_str(), S_IFCHR | 0644, ::makedev(1, 5)), 0);
+  }
+  elsewhere.write("banner", goodPicture);
+  std::filesystem::create_symlink(elsewhere / "banner", dir / "banner");
+  std::string out, err;
+  EXPECT_EQ(check({dir.path().string()}, out, err), 1);
+  const std::string at = dir.path().string() + "/";
+  EXPECT_EQ(out, at +
+                     "banner: error: leads outside the story folder: the reader does not follow "
+                     "it there\n" +
+                     at +
+                     "story: error: is not an ordinary file (a folder, a device or a pipe): "
+                     "the reader takes it as missing\n");
+  EXPECT_EQ(err, "");
+
+  // The story a regular file again: its markers lead to the pipe and the device.
+  std::filesystem::remove(dir / "story");
+  dir.write("story", "]PIPE[]DEV[\r");
+  EXPECT_EQ(check({dir.path().string()}, out, err), 1);
+  EXPECT_NE(out.find(at + "PIPE.PIC: error: is not an ordinary file"), std::string::npos) << out;
+  if (root) {
+    EXPECT_NE(out.find(at + "DEV.PIC: error: is not an ordinary file"), std::string::npos);
+  } else {
+    EXPECT_NE(out.find("no picture file DEV.PIC"), std::string::npos) << out;
+  }
 }
 
 TEST(CheckCommand, TheBundledStoryIsClean) {

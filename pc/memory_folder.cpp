@@ -1,0 +1,88 @@
+#include "pc/memory_folder.h"
+
+#include <algorithm>
+
+namespace tale::pc {
+
+namespace {
+
+class MemoryFile final : public StoryFile {
+ public:
+  explicit MemoryFile(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  std::optional<size_t> read(std::span<uint8_t> buffer) override {
+    if (position_ >= bytes_.size()) return 0;
+    const size_t count = std::min<uint64_t>(buffer.size(), bytes_.size() - position_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+    position_ += count;
+    return count;
+  }
+  std::optional<size_t> write(std::span<const uint8_t>) override { return std::nullopt; }
+  // As on a disk, the position may lie beyond the end; reads there find nothing.
+  std::optional<uint64_t> seek(int64_t offset, SeekOrigin origin) override {
+    int64_t base = 0;
+    if (origin == SeekOrigin::current) base = static_cast<int64_t>(position_);
+    if (origin == SeekOrigin::end) base = static_cast<int64_t>(bytes_.size());
+    if (offset < 0 && -offset > base) return std::nullopt;
+    position_ = static_cast<uint64_t>(base + offset);
+    return position_;
+  }
+  std::optional<uint64_t> size() const override { return bytes_.size(); }
+  bool close() override { return true; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  uint64_t position_ = 0;
+};
+
+}  // namespace
+
+MemoryFolder::MemoryFolder(std::span<const FileView> files) {
+  for (const FileView& file : files) add(file.name, file.bytes);
+}
+
+MemoryFolder::MemoryFolder(std::vector<FileBytes> files) {
+  owned_.reserve(files.size());
+  for (FileBytes& file : files) {
+    // A moved vector keeps its bytes where they were, so the view stays good.
+    owned_.push_back(std::move(file.bytes));
+    add(file.name, owned_.back());
+  }
+}
+
+void MemoryFolder::add(std::string_view name, std::span<const uint8_t> bytes) {
+  if (!isPlainName(name)) return;
+  auto at = std::lower_bound(names_.begin(), names_.end(), name);
+  auto index = at - names_.begin();
+  if (at != names_.end() && *at == name) {
+    bytes_[static_cast<size_t>(index)] = bytes;
+  } else {
+    names_.insert(at, std::string(name));
+    bytes_.insert(bytes_.begin() + index, bytes);
+  }
+}
+
+std::vector<std::string> MemoryFolder::names() const {
+  return names_;
+}
+
+OpenedFile MemoryFolder::open(std::string_view name, FileAccess access) {
+  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
+  auto found = matchName(name, names_);
+  if (!found) return {nullptr, OpenFailure::missing, {}};
+  if (access != FileAccess::read) return {nullptr, OpenFailure::denied, *found};
+  auto index = std::lower_bound(names_.begin(), names_.end(), *found) - names_.begin();
+  return {std::make_unique<MemoryFile>(bytes_[static_cast<size_t>(index)]), OpenFailure::none,
+          *found};
+}
+
+OpenedFile MemoryFolder::create(std::string_view name) {
+  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
+  return {nullptr, OpenFailure::denied, std::string(name)};
+}
+
+bool MemoryFolder::remove(std::string_view) {
+  return false;
+}
+
+}  // namespace tale::pc

@@ -1,0 +1,49 @@
+#include "pc/story_source.h"
+
+#include <algorithm>
+
+namespace tale::pc {
+
+namespace {
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
+}
+
+}  // namespace
+
+bool isPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+std::optional<std::string> matchName(std::string_view name,
+                                     std::span<const std::string> sortedNames) {
+  if (std::binary_search(sortedNames.begin(), sortedNames.end(), name)) return std::string(name);
+  auto match = std::find_if(sortedNames.begin(), sortedNames.end(), [&](const std::string& entry) {
+    return sameIgnoringCase(entry, name);
+  });
+  if (match == sortedNames.end()) return std::nullopt;
+  return *match;
+}
+
+std::optional<std::vector<uint8_t>> readUpTo(StoryFile& file, size_t limit) {
+  std::vector<uint8_t> bytes(limit);
+  size_t done = 0;
+  while (done < limit) {
+    auto n = file.read(std::span(bytes).subspan(done));
+    if (!n) return std::nullopt;
+    if (*n == 0) break;
+    done += *n;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+}  // namespace tale::pc
