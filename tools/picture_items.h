@@ -36,8 +36,8 @@ struct PictureItem {
 };
 
 // Cuts the bytes exactly as the interpreter reads them, by the command table: the first group
-// of a command is taken untested, and another group follows while the next byte is below
-// 0xF0. Bytes that run out inside a command or group give a trailing `partial` item. The items
+// of a command is taken untested, and another group follows while the next byte is below the
+// commands. Bytes that run out inside a command or group give a trailing `partial` item. The items
 // cover every byte, in order.
 std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes);
 
