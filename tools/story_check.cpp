@@ -159,8 +159,8 @@ class Checker {
     }
     bool ended = false;
     for (const PictureItem& item : splitPicture(bytes)) {
-      if (item.kind == ItemKind::end) ended = true;
-      if (item.kind != ItemKind::fill) continue;
+      if (item.is(picture::command::end)) ended = true;
+      if (!item.is(picture::command::fill)) continue;
       const uint8_t colour = bytes[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
       if (colour >= display::pictureColourCount) {
