@@ -6,6 +6,7 @@
 
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/diagnostic.h"
 #include "tools/file_io.h"
 #include "tools/pic_render_command.h"
 #include "tools/picture_items.h"
@@ -139,6 +140,14 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (!text->complete()) {
     err << "tale pic: cannot read '" << input << "': it is over " << (pictureTextLimit >> 20)
         << " MiB, more than the text of any picture\n";
+    return 1;
+  }
+  // A picture file or any other binary given by mistake would be an error on every line.
+  if (std::any_of(text->bytes.begin(), text->bytes.end(),
+                  [](uint8_t b) { return b < 0x20 && b != '\t' && b != '\r' && b != '\n'; })) {
+    err << "tale pic: cannot read '" << shownText(input)
+        << "': it is not picture text (it holds control bytes); 'tale pic disasm' reads a "
+           "picture file\n";
     return 1;
   }
   AssembledPicture picture = assemblePicture(asText(text->bytes));
