@@ -1,8 +1,10 @@
 // The text form of pictures back to bytes, with the warnings of what the reader would read
 // differently from what the text says.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "tools/picture_items.h"
 #include "tools/picture_text.h"
@@ -24,6 +26,39 @@ struct Element {
   std::vector<uint8_t> bytes;
   std::vector<int> columns;
 };
+
+constexpr std::array<std::string_view, 8> commandWords = {
+    "polyline", "rects", "ellipses", "fill", "end", "skip", "tail", "partial"};
+
+// How many single-letter edits turn one word into the other.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean 'polyline'?" for a word a slip or two away from a command, else nothing.
+std::string suggestion(std::string_view word) {
+  std::string_view best;
+  size_t bestDistance = 3;
+  for (std::string_view command : commandWords) {
+    const size_t distance = editDistance(word, command);
+    if (distance < bestDistance && distance < command.size()) {
+      best = command;
+      bestDistance = distance;
+    }
+  }
+  return best.empty() ? "" : "; did you mean '" + std::string(best) + "'?";
+}
 
 class LineReader {
  public:
@@ -68,15 +103,24 @@ class LineReader {
                                 : ItemKind::partial;
       ok = rawBytes(e);
     } else {
-      return fail(column, "unknown command '" + word + "'");
+      return fail(column, "unknown command '" + word + "'" + suggestion(word));
     }
     if (!ok) return std::nullopt;
-    if (!atEnd()) return fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    if (!atEnd()) return fail(here(), "unexpected '" + wordHere() + "' after " + word);
     return e;
   }
 
  private:
   int here() const { return static_cast<int>(pos_) + 1; }
+
+  // The text from here to the next blank or comment, as a message names it.
+  std::string wordHere() const {
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != ' ' && text_[end] != '\t' && text_[end] != ';' &&
+           text_[end] != '#')
+      ++end;
+    return std::string(text_.substr(pos_, std::max(end, pos_ + 1) - pos_));
+  }
 
   void skipBlanks() {
     while (pos_ < text_.size() &&
@@ -282,6 +326,13 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
     offset += e.bytes.size();
     if (e.kind == ItemKind::end) ended = true;
     previous = &e;
+  }
+  for (const Element& e : elements) {
+    if (e.bytes.empty()) continue;
+    const std::span<const uint8_t> operands = std::span(e.bytes).subspan(1);
+    for (const GroupOutside& outside : groupsOutsidePictureArea(e.kind, operands)) {
+      warn(e.line, e.columns[1 + outside.offset], outsideMessage(outside));
+    }
   }
   if (!ended) {
     warn(lastLine, 0,

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "display/raster.h"
 #include "picture/picture.h"
 #include "reader/story_reader.h"
 
@@ -24,6 +26,11 @@ inline constexpr uint8_t firstCommandByte = picture::command::first;
 // The reader loads no more of a picture file than this.
 inline constexpr size_t pictureBufferSize = reader::pictureBufferBytes;
 
+// The picture area that story pages draw in: the raster's 160 columns and the 136 rows above
+// the story window, which the reader clips pictures to.
+inline constexpr int pictureAreaWidth = display::rasterWidth;
+inline constexpr int pictureAreaHeight = 136;
+
 bool isCommandByte(uint8_t b);  // one of the five bytes that the interpreter dispatches
 
 enum class ItemKind { polyline, rectangles, ellipses, fill, end, skip, tail, partial };
@@ -39,5 +46,24 @@ struct PictureItem {
 // 0xF0. Bytes that run out inside a command or group give a trailing `partial` item. The items
 // cover every byte, in order.
 std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes);
+
+}  // namespace tale::tools
+
+namespace tale::tools {
+
+// A group of a command that reaches beyond the picture area: its offset among the operand bytes
+// (the bytes behind the command byte) and the group as the text form writes it.
+struct GroupOutside {
+  size_t offset;
+  std::string group;  // "point 170,20", "rectangle 150,10 20,5", "ellipse ...", "seed ..."
+};
+
+// Every such group of a command with the operands given (a fill's colour first). The reader
+// clips or wraps what lies outside, which is rarely what an author meant.
+std::vector<GroupOutside> groupsOutsidePictureArea(ItemKind kind,
+                                                   std::span<const uint8_t> operands);
+
+// The message for one of them.
+std::string outsideMessage(const GroupOutside& outside);
 
 }  // namespace tale::tools
