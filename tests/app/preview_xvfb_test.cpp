@@ -48,9 +48,10 @@ TEST(PreviewXvfb, ASavedPictureIsDrawnAgain) {
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string x = "DISPLAY=" + server.display() + " ";
   const fs::path status = folder.path() / "status", script = folder.path() / "run.sh";
-  std::ofstream(script) << quoted(TALE_BINARY) << " preview " << quoted(picture.string())
-                        << " --frontend window </dev/null; echo $? > " << quoted(status.string())
-                        << "\n";
+  // SDL and the X libraries keep some memory to the end, which is no leak of ours.
+  std::ofstream(script) << "ASAN_OPTIONS=detect_leaks=0 " << quoted(TALE_BINARY) << " preview "
+                        << quoted(picture.string()) << " --frontend window </dev/null; echo $? > "
+                        << quoted(status.string()) << "\n";
   ASSERT_EQ(std::system((x + "sh " + quoted(script.string()) + " >/dev/null 2>&1 &").c_str()), 0);
 
   const fs::path png = folder.path() / "screen.png";
