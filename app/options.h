@@ -28,6 +28,7 @@ struct ReaderOptions {
   std::optional<bool> border;  // none: the front end's own default
   std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
+  frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
   frontend::terminal::TerminalLook terminal{};
 };
 

@@ -18,6 +18,7 @@
 #include "tools/file_io.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
+#include "tools/story_folder_files.h"
 #include "tools/story_title.h"
 
 namespace tale::tools {
@@ -154,6 +155,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!std::filesystem::is_directory(folder, ec)) {
     return badUsage(err, "'" + folder + "' is not a folder");
   }
+  if (!holdsStoryFiles(folder)) return badUsage(err, notAStoryFolderMessage(folder));
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);

@@ -57,6 +57,7 @@ TEST(PictureText, DisassemblesAsTheInterpreterReads) {
       {{0xF5, 0x10, 0x20}, "partial F5 10 20  ; the picture ends inside this command\n"},
       {{0xF0, 0, 0, 5, 5, 0x0A},
        "polyline 0,0 5,5\npartial 0A  ; the picture ends inside this command\n"},
+      {{0xF0, 0, 0, 5, 5, 0x0A, 0x0B}, "polyline 0,0 5,5 10,11\n"},
       {{0xF4}, "partial F4  ; the picture ends inside this command\n"},
       {{0xF4, 0x02}, "fill 2\n"},
       {{}, ""},
