@@ -1,8 +1,10 @@
 // The text form of pictures back to bytes, with the warnings of what the reader would read
 // differently from what the text says.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "tools/picture_items.h"
 #include "tools/picture_text.h"
@@ -42,6 +44,41 @@ struct Element {
   std::vector<int> columns;
 };
 
+// The lines of bytes that no command reads.
+constexpr std::array<std::string_view, 3> rawWords = {"skip", "tail", "partial"};
+
+// How many single-letter edits turn one word into the other.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean 'polyline'?" for a word a slip or two away from a command, else nothing.
+std::string suggestion(std::string_view word) {
+  std::string_view best;
+  size_t bestDistance = 3;
+  auto consider = [&](std::string_view candidate) {
+    const size_t distance = editDistance(word, candidate);
+    if (distance < bestDistance && distance < candidate.size()) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  };
+  for (const picture::Command& command : picture::commands) consider(command.name);
+  for (std::string_view raw : rawWords) consider(raw);
+  return best.empty() ? "" : "; did you mean '" + std::string(best) + "'?";
+}
+
 class LineReader {
  public:
   LineReader(std::string_view text, int line, std::vector<Diagnostic>& out)
@@ -65,21 +102,30 @@ class LineReader {
       e.command = command;
       emit(e, command->byte, column);
       ok = operands(e, *command);
-    } else if (word == "skip" || word == "tail" || word == "partial") {
+    } else if (std::find(rawWords.begin(), rawWords.end(), word) != rawWords.end()) {
       e.kind = word == "skip"   ? ItemKind::skip
                : word == "tail" ? ItemKind::tail
                                 : ItemKind::partial;
       ok = rawBytes(e);
     } else {
-      return fail(column, "unknown command '" + word + "'");
+      return fail(column, "unknown command '" + word + "'" + suggestion(word));
     }
     if (!ok) return std::nullopt;
-    if (!atEnd()) return fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    if (!atEnd()) return fail(here(), "unexpected '" + wordHere() + "'");
     return e;
   }
 
  private:
   int here() const { return static_cast<int>(pos_) + 1; }
+
+  // The text from here to the next blank or comment, as a message names it.
+  std::string wordHere() const {
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != ' ' && text_[end] != '\t' && text_[end] != ';' &&
+           text_[end] != '#')
+      ++end;
+    return std::string(text_.substr(pos_, std::max(end, pos_ + 1) - pos_));
+  }
 
   void skipBlanks() {
     while (pos_ < text_.size() &&
@@ -185,7 +231,9 @@ class LineReader {
       // A first group that opens with a lone number needs it, at the end of the line too.
       const bool needed = i == 0 && command.firstBytes % 2 != 0;
       if (!needed && atEnd()) break;
-      if (!more) return error(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+      if (!more) {
+        return error(here(), "unexpected '" + wordHere() + "' after " + std::string(command.name));
+      }
       const size_t at = e.bytes.size();
       if (groupStart(i) == i && groupSize(i) % 2 != 0) {
         if (!loneNumber(e, fill && i == 0 ? "a colour" : "a number")) return false;
@@ -292,6 +340,13 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
     offset += e.bytes.size();
     if (e.command != nullptr && e.command->endsPicture) ended = true;
     previous = &e;
+  }
+  for (const Element& e : elements) {
+    if (e.kind != ItemKind::command) continue;
+    const std::span<const uint8_t> operands = std::span(e.bytes).subspan(1);
+    for (const GroupOutside& outside : groupsOutsidePictureArea(e.command->byte, operands)) {
+      warn(e.line, e.columns[1 + outside.offset], outsideMessage(outside));
+    }
   }
   if (!ended) {
     warn(lastLine, 0,

@@ -42,4 +42,49 @@ std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes) {
   return items;
 }
 
+std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
+                                                   std::span<const uint8_t> operands) {
+  std::vector<GroupOutside> outside;
+  auto pair = [&](size_t at) {
+    return std::to_string(operands[at]) + "," + std::to_string(operands[at + 1]);
+  };
+  // Sums in int: the reader's own 8-bit sums would wrap, and a wrap is as far outside.
+  auto beyond = [](int left, int top, int right, int bottom) {
+    return left < 0 || top < 0 || right >= pictureAreaWidth || bottom >= pictureAreaHeight;
+  };
+  switch (commandByte) {
+    case picture::command::polyline:
+    case picture::command::fill: {
+      const bool fill = commandByte == picture::command::fill;
+      for (size_t at = fill ? 1 : 0; at + 2 <= operands.size(); at += 2) {
+        if (beyond(0, 0, operands[at], operands[at + 1])) {
+          outside.push_back({at, (fill ? "seed " : "point ") + pair(at)});
+        }
+      }
+      break;
+    }
+    case picture::command::rectangles:
+    case picture::command::ellipses:
+      for (size_t at = 0; at + 4 <= operands.size(); at += 4) {
+        const int x = operands[at], y = operands[at + 1];
+        const int w = operands[at + 2], h = operands[at + 3];
+        const bool rectangle = commandByte == picture::command::rectangles;
+        if (rectangle ? beyond(x, y, x + w, y + h) : beyond(x - w, y - h, x + w, y + h)) {
+          outside.push_back(
+              {at, (rectangle ? "rectangle " : "ellipse ") + pair(at) + " " + pair(at + 2)});
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return outside;
+}
+
+std::string outsideMessage(const GroupOutside& outside) {
+  return outside.group +
+         " reaches beyond the picture area (x 0 to 159, y 0 to 135): the reader clips or wraps "
+         "what lies outside it";
+}
+
 }  // namespace tale::tools

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "display/raster.h"
 #include "picture/commands.h"
 #include "reader/story_reader.h"
 
@@ -18,6 +20,11 @@ inline constexpr uint8_t firstCommandByte = picture::command::first;
 inline constexpr uint8_t endByte = picture::command::end;
 // The reader loads no more of a picture file than this.
 inline constexpr size_t pictureBufferSize = reader::pictureBufferBytes;
+
+// The picture area that story pages draw in: the raster's 160 columns and the 136 rows above
+// the story window, which the reader clips pictures to.
+inline constexpr int pictureAreaWidth = display::rasterWidth;
+inline constexpr int pictureAreaHeight = 136;
 
 // One of the bytes that the interpreter dispatches.
 bool isCommandByte(uint8_t b);
@@ -40,5 +47,24 @@ struct PictureItem {
 // commands. Bytes that run out inside a command or group give a trailing `partial` item. The items
 // cover every byte, in order.
 std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes);
+
+}  // namespace tale::tools
+
+namespace tale::tools {
+
+// A group of a command that reaches beyond the picture area: its offset among the operand bytes
+// (the bytes behind the command byte) and the group as the text form writes it.
+struct GroupOutside {
+  size_t offset;
+  std::string group;  // "point 170,20", "rectangle 150,10 20,5", "ellipse ...", "seed ..."
+};
+
+// Every such group of the command of that byte with the operands given (a fill's colour
+// first). The reader clips or wraps what lies outside, which is rarely what an author meant.
+std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
+                                                   std::span<const uint8_t> operands);
+
+// The message for one of them.
+std::string outsideMessage(const GroupOutside& outside);
 
 }  // namespace tale::tools

@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
   --dump "$work/dump" >/dev/null) || fail "the headless reading of the bundled story failed"
 ls "$work/dump"/*.png >/dev/null 2>&1 || fail "the reading dumped no screen"
 
-for page in tale tale-pic tale-new tale-build tale-unbuild tale-check tale-export; do
+for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-check tale-export; do
   man_page=$p/share/man/man1/$page.1.gz
   [ -f "$man_page" ] || fail "no $man_page"
   warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)

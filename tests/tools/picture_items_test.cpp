@@ -20,7 +20,10 @@ using Bytes = std::vector<uint8_t>;
 Bytes sample(const picture::Command& command) {
   Bytes bytes{command.byte};
   const size_t operands = command.firstBytes + 2 * command.groupBytes;
-  for (size_t i = 0; i < operands; ++i) bytes.push_back(static_cast<uint8_t>(10 + i));
+  // Places from 10 on, sizes and radii small: every group stays inside the picture area.
+  for (size_t i = 0; i < operands; ++i) {
+    bytes.push_back(static_cast<uint8_t>(i % 4 < 2 ? 10 + i : 1 + i));
+  }
   if (!command.endsPicture) bytes.push_back(picture::command::end);
   return bytes;
 }
