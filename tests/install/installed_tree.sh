@@ -5,6 +5,8 @@
 # each shell's completion loads and knows every option of the help.
 # Usage: installed_tree.sh ROOT PREFIX
 set -euo pipefail
+# Outputs are taken whole before they are searched: a `grep -q` that stops at its first match
+# would cut the writer off, and pipefail would count that as a failure.
 root=$1
 prefix=$2
 p=$root$prefix
@@ -12,7 +14,8 @@ fail() { echo "installed tree: $*" >&2; exit 1; }
 
 tale=$p/bin/tale
 [ -x "$tale" ] || fail "no $tale"
-"$tale" --version | grep -Eq '^tale [0-9]+\.[0-9]+\.[0-9]+' || fail "--version says '$("$tale" --version)'"
+version=$("$tale" --version)
+grep -Eq '^tale [0-9]+\.[0-9]+\.[0-9]+' <<<"$version" || fail "--version says '$version'"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && "$tale" --frontend headless --keys n,space,space,space,space,space,space,esc \
@@ -24,7 +27,8 @@ for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-che
   [ -f "$man_page" ] || fail "no $man_page"
   warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
-  MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q "SYNOPSIS" || fail "man $page has no synopsis"
+  shown=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)
+  grep -q "SYNOPSIS" <<<"$shown" || fail "man $page has no synopsis"
 done
 
 desktop=$(ls "$p"/share/applications/*.desktop)
@@ -35,7 +39,8 @@ appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&
 
 for size in 16 22 24 32 48 64 128 256; do
   icon=$p/share/icons/hicolor/${size}x${size}/apps/tale.png
-  file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size px icon"
+  kind=$(file "$icon")
+  grep -q "PNG image data, $size x $size" <<<"$kind" || fail "no $size px icon"
 done
 
 # Every option of the help, in every shell's completion.
@@ -48,8 +53,9 @@ for option in $options; do
   grep -q -- "$option" "$zsh_completion" || fail "the zsh completion lacks $option"
   grep -q -- "-l ${option#--}" "$fish_completion" || fail "the fish completion lacks $option"
 done
-bash -c "source /usr/share/bash-completion/bash_completion; source '$bash_completion';
-  complete -p tale" | grep -q _tale || fail "the bash completion does not load"
+loaded=$(bash -c "source /usr/share/bash-completion/bash_completion; source '$bash_completion';
+  complete -p tale")
+grep -q _tale <<<"$loaded" || fail "the bash completion does not load"
 if command -v zsh >/dev/null; then
   zsh -n "$zsh_completion" || fail "the zsh completion does not parse"
 fi
@@ -62,7 +68,7 @@ answer() {
     COMP_WORDS=($1); COMP_CWORD=\$((\${#COMP_WORDS[@]} - 1)); COMP_LINE='$1'; COMP_POINT=\${#COMP_LINE}
     _tale tale; printf '%s\n' \"\${COMPREPLY[@]}\""
 }
-answer "tale ch" | grep -qx check || fail "bash completes no subcommand"
-answer "tale --machine p" | grep -qx pcjr || fail "bash completes no --machine value"
-answer "tale --keys space,en" | grep -qx "space,enter" || fail "bash completes no key name"
+grep -qx check <<<"$(answer "tale ch")" || fail "bash completes no subcommand"
+grep -qx pcjr <<<"$(answer "tale --machine p")" || fail "bash completes no --machine value"
+grep -qx "space,enter" <<<"$(answer "tale --keys space,en")" || fail "bash completes no key name"
 echo "installed tree: ok"

@@ -7,6 +7,7 @@ deb=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-dpkg-deb -f "$deb" Depends | grep -q libsdl2 || { echo "package: Depends lacks SDL2" >&2; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q libsdl2 <<<"$depends" || { echo "package: Depends lacks SDL2" >&2; exit 1; }
 lintian --fail-on error --tag-display-limit 0 "$deb"
 bash "$here/installed_tree.sh" "$root" /usr
