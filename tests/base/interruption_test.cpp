@@ -14,6 +14,7 @@
 
 #include "app/run.h"
 #include "support/temp_folder.h"
+#include "support/x_server.h"
 #include "tools/commands.h"
 
 namespace tale {
@@ -97,6 +98,34 @@ TEST(Interruption, ATerminatedExportDiesOfTheSignalAndLeavesNothing) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_FALSE(holdsAnything(out.path()));
+}
+
+// A window reading sent SIGTERM while it waits for a key: SDL's own wait would sleep through
+// the signal, so the window must look for it, and the process dies of it soon after.
+TEST(Interruption, ATerminatedWindowReadingDiesOfTheSignal) {
+  if (!testing::onPath("Xvfb")) GTEST_SKIP() << "no Xvfb";
+  testing::XServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempFolder story;
+  writeLongStory(story);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    execl(TALE_BINARY, TALE_BINARY, "--frontend", "window", story.path().c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Long enough for the window to be up and waiting at the monitor question.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(child, SIGTERM);
+  const std::optional<int> status = testing::waitForExit(child, std::chrono::seconds(5));
+  if (!status) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_TRUE(status.has_value()) << "the window went on after SIGTERM";
+  EXPECT_EQ(*status, 128 + SIGTERM);
 }
 
 }  // namespace
