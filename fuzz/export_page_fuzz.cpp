@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"credits", std::vector<uint8_t>(data + 1, data + 1 + creditsLength)}};
   pc::MemoryFolder folder(std::move(files));
   const std::string title = tools::creditsTitle(folder);
+  const std::string author = tools::creditsLine(folder, 1);
 
   pc::TextGrid grid{};
   const uint8_t* text = data + 1 + creditsLength;
@@ -59,11 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     grid[i / pc::textColumns][i % pc::textColumns] = text[i];
   }
   tools::ExportedPage page{"001.png", 640, 480, screen::textGridLines(grid)};
-  const std::string html = tools::exportIndexHtml(title, {page});
+  const std::string html = tools::exportIndexHtml(title, author, {page});
 
   tools::ExportedPage plain = page;
   for (std::string& line : plain.lines) line = "x";
-  const std::string reference = tools::exportIndexHtml(title.empty() ? "" : "x", {plain});
+  const std::string reference =
+      tools::exportIndexHtml(title.empty() ? "" : "x", author.empty() ? "" : "x", {plain});
 
   if (!validUtf8WithoutControls(html)) std::abort();
   for (char markup : {'<', '>', '"', '\''}) {
