@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "tools/story_open.h"
+
 namespace tale::app {
 
 namespace {
@@ -16,16 +18,17 @@ constexpr const char* description =
     "SYNOPSIS\n"
     "    tale [OPTIONS] [FOLDER] [-- WORD...]\n"
     "    tale pic asm|disasm|render ...\n"
-    "    tale check FOLDER\n"
-    "    tale export FOLDER -o DIR [OPTIONS]\n"
+    "    tale check FOLDER|ARCHIVE.zip\n"
+    "    tale export FOLDER|ARCHIVE.zip -o DIR [OPTIONS]\n"
     "\n"
     "DESCRIPTION\n"
     "    A story is a folder: credits, a banner picture, the story text and its NAME.PIC\n"
     "    pictures. tale shows the title screen, then the story page by page, a picture above\n"
     "    and seven rows of text below, as a CGA on a composite or an RGB monitor, or a PCjr,\n"
     "    showed it. FOLDER defaults to the current folder when it holds a story, else to the\n"
-    "    story that comes with tale. On a CGA the story first asks whether an RGB monitor is\n"
-    "    attached: Y for RGB, any other key for composite.\n"
+    "    story that comes with tale. A story in a zip archive is read in place, its files at\n"
+    "    the archive's top or in its one folder. On a CGA the story first asks whether an\n"
+    "    RGB monitor is attached: Y for RGB, any other key for composite.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
@@ -123,8 +126,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
 
   if (!folder.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-      fail(err, "'" + folder + "' is not a folder", result);
+    if (!std::filesystem::is_directory(folder, ec) && !tools::isArchivePath(folder)) {
+      fail(err, "'" + folder + "' is not a folder or a zip archive", result);
       return result;
     }
     options.folder = folder;

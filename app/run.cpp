@@ -22,6 +22,7 @@
 #include "runtime/startup.h"
 #include "tools/commands.h"
 #include "tools/file_io.h"
+#include "tools/story_open.h"
 
 namespace tale::app {
 
@@ -84,7 +85,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
-  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
+  Result<std::shared_ptr<pc::StorySource>> source =
+      story.bundled ? bundledStorySource() : tools::openStory(story.folder);
+  if (!source) {
+    err << "tale: " << source.error().message << "\n";
+    return 1;
+  }
+  pc::MachineConfig config{*source};
   config.kind = options.machine;
   const std::string tail = runtime::commandTailFromWords(options.tailWords);
 

@@ -7,6 +7,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
+#include "tools/story_open.h"
 
 namespace tale::tools {
 
@@ -17,7 +18,7 @@ constexpr const char* manual =
     "    tale check - check a story folder before anyone reads it\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale check FOLDER\n"
+    "    tale check FOLDER|ARCHIVE.zip\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story folder as the reader does and reports, one line each, what it would\n"
@@ -29,7 +30,8 @@ constexpr const char* manual =
     "    than three NUL-ended texts in their first 60 bytes or lines over 20 characters; a\n"
     "    story file that is a folder, a device or a pipe, or a link that leads out of the\n"
     "    folder, which the reader takes as missing. It reads no more of a file than the reader\n"
-    "    does, and the folder's names once.\n"
+    "    does, and the folder's names once. A zip archive is read in place: the story's\n"
+    "    files at its top or in its one folder; a damaged archive is one line, status 1.\n"
     "\n"
     "OUTPUT\n"
     "    FILE:LINE:COL: error|warning: MESSAGE   for the story text, lines ending at CR\n"
@@ -55,10 +57,15 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return badUsage(err, "'" + folder + "' is not a folder");
+  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
   }
-  std::vector<Diagnostic> diagnostics = checkStoryFolder(folder);
+  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  if (!story) {
+    err << "tale check: " << story.error().message << "\n";
+    return 1;
+  }
+  std::vector<Diagnostic> diagnostics = checkStory(**story, folder);
   for (const Diagnostic& d : diagnostics) out << formatDiagnostic(d) << "\n";
   return hasErrors(diagnostics) ? 1 : 0;
 }

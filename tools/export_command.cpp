@@ -14,6 +14,7 @@
 #include "tools/file_io.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
+#include "tools/story_open.h"
 #include "tools/story_title.h"
 
 namespace tale::tools {
@@ -25,7 +26,7 @@ constexpr const char* manual =
     "    tale export - a story as pictures and a web page, to share and read anywhere\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale export FOLDER -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
+    "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "\n"
     "DESCRIPTION\n"
@@ -97,8 +98,13 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return badUsage(err, "'" + folder + "' is not a folder");
+  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
+  }
+  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  if (!story) {
+    err << "tale export: " << story.error().message << "\n";
+    return 1;
   }
 
   ExportSettings settings;
@@ -118,7 +124,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   std::vector<ExportedPage> pages;
   Result<ExportOutcome> outcome = readStoryThrough(
-      folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
+      *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
         Result<void> written =
             writePngFile(staged->path() / page.image, image, screen::textGridText(text));
@@ -135,13 +141,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  std::string title = creditsTitle(folder);
-  if (title.empty()) {
-    // Without credits the folder's name stands for the title ("stories/moss/" too).
-    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
-    if (!named.has_filename()) named = named.parent_path();
-    title = named.filename().string();
-  }
+  std::string title = creditsTitle(**story);
+  // Without credits the folder's or the archive's name stands for the title.
+  if (title.empty()) title = storyFileName(folder);
   Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
   if (written) written = staged->commit();
   if (!written) {
