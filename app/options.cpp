@@ -65,6 +65,11 @@ void fail(std::ostream& err, const std::string& message, ParsedCommandLine& resu
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err) {
+  return parseCommandLine(args, Settings{}, out, err);
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const Settings& settings,
+                                   std::ostream& out, std::ostream& err) {
   ParsedCommandLine result;
   ReaderOptions& options = result.reader;
 
@@ -73,14 +78,28 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   std::vector<std::string> own(args.begin(), split);
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
+  // Each option that a setting names starts from the setting's value, so that only what the
+  // command line gives replaces it.
   CLI::App cli(description, "tale");
   cli.footer(footer);
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
+  auto choices = [](std::string_view key) {
+    for (const SettingKey& k : settingKeys()) {
+      if (k.name == key) return std::vector<std::string>(k.values.begin(), k.values.end());
+    }
+    return std::vector<std::string>();
+  };
+  auto setting = [&](std::string_view key, std::string& value, const std::string& help) {
+    value = settings.get(key);
+    return cli.add_option("--" + std::string(key), value, help)->check(CLI::IsMember(choices(key)));
+  };
   std::string folder;
-  cli.add_option("FOLDER", folder, "the story folder (default: the current folder)");
-  std::string machine = "cga";
-  cli.add_option("--machine", machine, "the machine: cga (asks for the monitor) or pcjr")
-      ->check(CLI::IsMember({"cga", "pcjr"}));
+  cli.add_option("FOLDER", folder,
+                 "the story folder or zip archive, or a folder of them (default: the current "
+                 "folder)");
+  std::string machine, monitor, composite, era, aspect, border, scale, fullscreen, colours;
+  setting("machine", machine, "the machine: cga (asks for the monitor) or pcjr");
+  setting("monitor", monitor, "the CGA's monitor: ask, rgb or composite");
   std::optional<std::string> stack;
   cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would");
   std::string frontend = "auto";
@@ -89,22 +108,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
   std::string dump;
   cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
-  std::string composite = "ntsc";
-  cli.add_option("--composite", composite, "composite colours: ntsc (with fringes) or flat")
-      ->check(CLI::IsMember({"ntsc", "flat"}));
-  std::string era = "old";
-  cli.add_option("--cga-era", era, "the CGA board: old (before 1983) or new")
-      ->check(CLI::IsMember({"old", "new"}));
-  std::optional<int> scale;
-  cli.add_option("--scale", scale, "whole-number scale of the screen image, 1 to 8")
-      ->check(CLI::Range(1, 8));
-  std::string aspect = "on";
-  cli.add_option("--aspect", aspect, "correct the picture to the monitor's 4:3: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
-  std::string border;
-  cli.add_option("--border", border, "the border around the picture: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
-  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  setting("composite", composite, "composite colours: ntsc (with fringes) or flat");
+  setting("cga-era", era, "the CGA board: old (before 1983) or new");
+  setting("scale", scale, "whole-number scale of the screen image, 1 to 8, or fit");
+  setting("aspect", aspect, "correct the picture to the monitor's 4:3: on or off");
+  setting("border", border, "the border around the picture: on, off or auto");
+  fullscreen = settings.get("fullscreen");
+  cli.add_flag_callback(
+      "--fullscreen", [&] { fullscreen = "on"; }, "window: start in full screen");
+  setting("colours", colours, "terminal: auto, 24bit or 256 colours");
+  cli.add_flag("--print-config", result.printConfig,
+               "print the settings in force as a settings file, and stop");
 
   try {
     std::vector<std::string> reversed(own.rbegin(), own.rend());
@@ -144,15 +158,29 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
   if (frontend == "headless") options.frontend = FrontendChoice::headless;
   if (!dump.empty()) options.dumpFolder = dump;
+  if (monitor == "rgb") options.monitor = MonitorAnswer::rgb;
+  if (monitor == "composite") options.monitor = MonitorAnswer::composite;
   options.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
   options.screen.era = era == "new" ? screen::CgaEra::late : screen::CgaEra::old;
   options.screen.aspect = aspect == "on";
-  if (scale) {
-    options.scale = *scale;
-    options.screen.scale = *scale;
+  if (scale != "fit") {
+    options.scale = std::stoi(scale);
+    options.screen.scale = *options.scale;
   }
-  if (!border.empty()) options.border = border == "on";
+  if (border != "auto") options.border = border == "on";
+  options.fullscreen = fullscreen == "on";
+  if (colours == "24bit") options.colours = TerminalColours::trueColour;
+  if (colours == "256") options.colours = TerminalColours::palette256;
+  const std::string shelf = settings.get("shelf");
+  if (!shelf.empty()) options.shelf = shelf;
+
+  result.inForce = settings;
+  const std::pair<std::string_view, const std::string&> given[] = {
+      {"machine", machine}, {"monitor", monitor},       {"composite", composite},
+      {"cga-era", era},     {"aspect", aspect},         {"border", border},
+      {"scale", scale},     {"fullscreen", fullscreen}, {"colours", colours}};
+  for (const auto& [key, value] : given) result.inForce.set(key, value);
   return result;
 }
 

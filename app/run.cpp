@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
 
 #include "app/bundled_story.h"
+#include "app/monitor_answer_host.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/story_folder.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
@@ -17,6 +20,7 @@
 #endif
 #include "pc/disk_folder.h"
 #include "pc/host.h"
+#include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
 #include "runtime/startup.h"
@@ -76,8 +80,16 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
     if (args[0] == "export") return tools::runExportCommand(rest, out, err);
   }
-  ParsedCommandLine parsed = parseCommandLine(args, out, err);
+  const std::optional<std::filesystem::path> settingsFile =
+      settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  SettingsRead settings = settingsFile ? readSettingsFile(*settingsFile) : SettingsRead{};
+  for (const std::string& warning : settings.warnings) err << "tale: warning: " << warning << "\n";
+  ParsedCommandLine parsed = parseCommandLine(args, settings.settings, out, err);
   if (parsed.exitStatus) return *parsed.exitStatus;
+  if (parsed.printConfig) {
+    out << configText(parsed.inForce, settingsFile);
+    return 0;
+  }
   ReaderOptions options = parsed.reader;
   if (options.frontend == FrontendChoice::automatic && (options.keys || options.dumpFolder)) {
     options.frontend = FrontendChoice::headless;
@@ -138,8 +150,19 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 #endif
       } else {
         settings.screen.border = options.border.value_or(false);
-        host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings);
+        frontend::terminal::TerminalHostOptions terminal;
+        terminal.colours = options.colours == TerminalColours::trueColour
+                               ? frontend::terminal::ColourMode::trueColour
+                           : options.colours == TerminalColours::palette256
+                               ? frontend::terminal::ColourMode::palette256
+                               : frontend::terminal::colourModeFor(std::getenv("COLORTERM"));
+        host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings, terminal);
       }
+    }
+    if (options.monitor != MonitorAnswer::ask && config.kind == pc::MachineKind::cga) {
+      const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
+      host =
+          std::make_unique<MonitorAnswerHost>(std::move(host), *pc::keyStrokeForCharacter(answer));
     }
     return reader::runProgram(*machine, *host, tail);
   } catch (const reader::StartFailure& failure) {

@@ -2,7 +2,7 @@
 # Installs, with apt-get, whatever of the build and test dependencies this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev libarchive-dev libinih-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev libarchive-dev libinih-dev pkg-config
   xvfb xdotool imagemagick tmux python3)
 missing=()
 for p in "${packages[@]}"; do
