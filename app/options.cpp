@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
+#include "frontend/headless/headless_host.h"
 #include "tools/story_open.h"
 
 namespace tale::app {
@@ -29,6 +32,12 @@ constexpr const char* description =
     "    story that comes with tale. A story in a zip archive is read in place, its files at\n"
     "    the archive's top or in its one folder. On a CGA the story first asks whether an\n"
     "    RGB monitor is attached: Y for RGB, any other key for composite.\n"
+    "\n"
+    "SETTINGS\n"
+    "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
+    "    'key = value' lines named as the options are: machine, monitor, composite, cga-era,\n"
+    "    aspect, border, scale, fullscreen (on or off), colours, graphics and shelf. The\n"
+    "    command line beats the file; --print-config shows the settings in force.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
@@ -56,131 +65,202 @@ constexpr const char* footer =
     "EXIT STATUS\n"
     "    0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
 
-void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
-  err << "tale: " << message << " (try 'tale --help')\n";
-  result.exitStatus = 2;
-}
-
-}  // namespace
-
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
-                                   std::ostream& err) {
-  return parseCommandLine(args, Settings{}, out, err);
-}
-
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const Settings& settings,
-                                   std::ostream& out, std::ostream& err) {
-  ParsedCommandLine result;
-  ReaderOptions& options = result.reader;
-
-  // Everything after the first "--" is the command tail, never an option or the folder.
-  auto split = std::find(args.begin(), args.end(), "--");
-  std::vector<std::string> own(args.begin(), split);
-  if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
-
-  // Each option that a setting names starts from the setting's value, so that only what the
-  // command line gives replaces it.
-  CLI::App cli(description, "tale");
-  cli.footer(footer);
-  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
-  auto choices = [](std::string_view key) {
-    for (const SettingKey& k : settingKeys()) {
-      if (k.name == key) return std::vector<std::string>(k.values.begin(), k.values.end());
+// An option that takes one of a few words, each standing for a value of `target`.
+template <class T>
+CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
+                      std::vector<std::pair<std::string, std::type_identity_t<T>>> words,
+                      const std::string& help) {
+  std::vector<std::string> names;
+  names.reserve(words.size());
+  for (const auto& [word, value] : words) names.push_back(word);
+  auto store = [&target, words](const std::string& given) {
+    for (const auto& [word, value] : words) {
+      if (word == given) target = value;
     }
-    return std::vector<std::string>();
   };
-  auto setting = [&](std::string_view key, std::string& value, const std::string& help) {
-    value = settings.get(key);
-    return cli.add_option("--" + std::string(key), value, help)->check(CLI::IsMember(choices(key)));
-  };
-  std::string folder;
-  cli.add_option("FOLDER", folder,
-                 "the story folder or zip archive, or a folder of them (default: the current "
-                 "folder)");
-  std::string machine, monitor, composite, era, aspect, border, scale, fullscreen, colours;
-  setting("machine", machine, "the machine: cga (asks for the monitor) or pcjr");
-  setting("monitor", monitor, "the CGA's monitor: ask, rgb or composite");
-  std::optional<std::string> stack;
-  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would");
-  std::string frontend = "auto";
-  cli.add_option("--frontend", frontend, "where to read: window, terminal or headless")
-      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
-  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
-  std::string dump;
-  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
-  setting("composite", composite, "composite colours: ntsc (with fringes) or flat");
-  setting("cga-era", era, "the CGA board: old (before 1983) or new");
-  setting("scale", scale, "whole-number scale of the screen image, 1 to 8, or fit");
-  setting("aspect", aspect, "correct the picture to the monitor's 4:3: on or off");
-  setting("border", border, "the border around the picture: on, off or auto");
-  fullscreen = settings.get("fullscreen");
-  cli.add_flag_callback(
-      "--fullscreen", [&] { fullscreen = "on"; }, "window: start in full screen");
-  setting("colours", colours, "terminal: auto, 24bit or 256 colours");
-  cli.add_flag("--print-config", result.printConfig,
-               "print the settings in force as a settings file, and stop");
+  return cli.add_option_function<std::string>(name, store, help)->check(CLI::IsMember(names));
+}
 
+// What the options are given as, where it needs a look of its own after the parse.
+struct GivenWords {
+  std::string folder;
+  std::optional<std::string> stack;
+  std::optional<std::string> keys;
+};
+
+void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
+  cli.add_option("FOLDER", given.folder,
+                 "the story folder or zip archive (default: the current folder)");
+  addWords(cli, "--machine", options.machine,
+           {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
+           "the machine: cga (asks for the monitor) or pcjr");
+  addWords(cli, "--monitor", options.monitor,
+           {{"ask", MonitorAnswer::ask},
+            {"rgb", MonitorAnswer::rgb},
+            {"composite", MonitorAnswer::composite}},
+           "the CGA's monitor: ask (the default), or rgb or composite without asking");
+  cli.add_option("--shelf", options.shelf,
+                 "the folder of stories shown when no story is named or found");
+  cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would");
+  std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
+  for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
+  const std::vector<std::string> words = frontend::frontendNames();
+  std::string names;
+  for (size_t i = 0; i < words.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  }
+  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names);
+  cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas");
+  cli.add_option("--dump", options.dumpFolder,
+                 "headless: write the screen at every key wait into DIR");
+}
+
+void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--composite", options.screen.composite,
+           {{"ntsc", screen::CompositeMode::ntsc}, {"flat", screen::CompositeMode::flat}},
+           "composite colours: ntsc (with fringes) or flat");
+  addWords(cli, "--cga-era", options.screen.era,
+           {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
+           "the CGA board: old (before 1983) or new");
+  cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
+      ->check(CLI::Range(1, 8));
+  addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
+           "correct the picture to the monitor's 4:3: on or off");
+  addWords(cli, "--border", options.border, {{"on", true}, {"off", false}},
+           "the border around the picture: on or off");
+  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+}
+
+void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--colours", options.terminal.colours, frontend::terminal::colourChoiceNames(),
+           "terminal: truecolor, 256 or 16 colours (default: what the terminal says)");
+  addWords(cli, "--graphics", options.terminal.graphics, frontend::terminal::graphicsChoiceNames(),
+           "terminal: the picture as pixels, symbols or blocks (default: auto)");
+}
+
+// The exit status when the parse ends the command (help, version, a bad option).
+std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::string>& own,
+                                     std::ostream& out, std::ostream& err) {
   try {
+    // CLI11 takes a vector of arguments last to first.
     std::vector<std::string> reversed(own.rbegin(), own.rend());
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     out << cli.help();
-    result.exitStatus = 0;
-    return result;
+    return 0;
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
-    result.exitStatus = 0;
-    return result;
+    return 0;
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     std::replace(message.begin(), message.end(), '\n', ' ');
-    fail(err, message, result);
-    return result;
+    return usageError(err, message);
   }
+  return std::nullopt;
+}
 
-  if (!folder.empty()) {
+// The words that need a look of their own; the first that is wrong fails.
+Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
+  if (!given.folder.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) && !tools::isArchivePath(folder)) {
-      fail(err, "'" + folder + "' is not a folder or a zip archive", result);
-      return result;
+    if (!std::filesystem::is_directory(given.folder, ec) && !tools::isArchivePath(given.folder)) {
+      return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
     }
-    options.folder = folder;
+    options.folder = given.folder;
   }
-  options.machine = machine == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  if (stack) {
-    if (stack->empty() || stack->find_first_not_of("0123456789") != std::string::npos) {
-      fail(err, "--stack takes a number of bytes, not '" + *stack + "'", result);
-      return result;
+  if (given.stack) {
+    const std::string& stack = *given.stack;
+    if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {
+      return Failure{"--stack takes a number of bytes, not '" + stack + "'"};
     }
-    options.tailWords.insert(options.tailWords.begin(), "%" + *stack);
+    options.tailWords.insert(options.tailWords.begin(), "%" + stack);
   }
-  if (frontend == "window") options.frontend = FrontendChoice::window;
-  if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
-  if (frontend == "headless") options.frontend = FrontendChoice::headless;
-  if (!dump.empty()) options.dumpFolder = dump;
-  if (monitor == "rgb") options.monitor = MonitorAnswer::rgb;
-  if (monitor == "composite") options.monitor = MonitorAnswer::composite;
-  options.screen.composite =
-      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
-  options.screen.era = era == "new" ? screen::CgaEra::late : screen::CgaEra::old;
-  options.screen.aspect = aspect == "on";
-  if (scale != "fit") {
-    options.scale = std::stoi(scale);
-    options.screen.scale = *options.scale;
+  if (given.keys) {
+    auto keys = frontend::parseKeyList(*given.keys);
+    if (!keys) return Failure{"--keys: " + keys.error().message};
+    options.keys = std::move(*keys);
   }
-  if (border != "auto") options.border = border == "on";
-  options.fullscreen = fullscreen == "on";
-  if (colours == "24bit") options.colours = TerminalColours::trueColour;
-  if (colours == "256") options.colours = TerminalColours::palette256;
-  const std::string shelf = settings.get("shelf");
-  if (!shelf.empty()) options.shelf = shelf;
+  if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
+  if (options.scale) options.screen.scale = *options.scale;
+  return {};
+}
 
-  result.inForce = settings;
-  const std::pair<std::string_view, const std::string&> given[] = {
-      {"machine", machine}, {"monitor", monitor},       {"composite", composite},
-      {"cga-era", era},     {"aspect", aspect},         {"border", border},
-      {"scale", scale},     {"fullscreen", fullscreen}, {"colours", colours}};
-  for (const auto& [key, value] : given) result.inForce.set(key, value);
+}  // namespace
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << "tale: " << message << " (try 'tale --help')\n";
+  return 2;
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+  return parseCommandLine(args, SettingsRead{}, out, err);
+}
+
+namespace {
+
+void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
+  addReadingOptions(cli, options, given);
+  addScreenOptions(cli, options);
+  addTerminalOptions(cli, options);
+}
+
+// Each setting parsed into `options` as its option's words, one line at a time, so that a
+// later line beats an earlier one and the command line, parsed next, beats them all. What an
+// option refuses is a warning and left out. The words taken are given back.
+std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptions& options,
+                                       std::ostream& err) {
+  std::vector<std::string> words;
+  for (const SettingLine& line : settings.lines) {
+    const auto key = std::find_if(settingKeys().begin(), settingKeys().end(),
+                                  [&](const SettingKey& k) { return k.name == line.key; });
+    std::optional<std::vector<std::string>> these = settingWords(*key, line.value);
+    std::string why = "'" + line.key + "' is on or off, not '" + line.value + "'";
+    if (these) {
+      CLI::App check;
+      GivenWords unused;
+      addOptions(check, options, unused);
+      try {
+        std::vector<std::string> reversed(these->rbegin(), these->rend());
+        check.parse(reversed);
+        words.insert(words.end(), these->begin(), these->end());
+        continue;
+      } catch (const CLI::ParseError& e) {
+        why = e.what();
+        std::replace(why.begin(), why.end(), '\n', ' ');
+      }
+    }
+    err << "tale: warning: " << settings.shown << ":" << line.line << ": " << why << "\n";
+  }
+  return words;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const SettingsRead& settings, std::ostream& out,
+                                   std::ostream& err) {
+  ParsedCommandLine result;
+  ReaderOptions& options = result.reader;
+  // Everything after the first "--" is the command tail, never an option or the folder.
+  auto split = std::find(args.begin(), args.end(), "--");
+  const std::vector<std::string> own(args.begin(), split);
+  result.optionWords = applySettings(settings, options, err);
+  result.optionWords.insert(result.optionWords.end(), own.begin(), own.end());
+  if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
+
+  CLI::App cli(description, "tale");
+  cli.footer(footer);
+  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
+  GivenWords given;
+  addOptions(cli, options, given);
+  cli.add_flag("--print-config", result.printConfig,
+               "print the settings in force as a settings file, and stop");
+  result.exitStatus = parseOwnArguments(cli, own, out, err);
+  if (result.exitStatus) return result;
+  if (auto applied = applyGivenWords(given, options); !applied) {
+    result.exitStatus = usageError(err, applied.error().message);
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 // Parsing is a plain function so that tests can run it on any argument list.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -9,30 +10,30 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "frontend/frontend_registry.h"
+#include "frontend/terminal/terminal_look.h"
+#include "pc/key_buffer.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
 
 namespace tale::app {
 
-enum class FrontendChoice { automatic, window, terminal, headless };
 // The CGA's monitor question: asked, or answered before it is shown.
 enum class MonitorAnswer { ask, rgb, composite };
-// The terminal's colours: as COLORTERM says, or chosen.
-enum class TerminalColours { automatic, trueColour, palette256 };
 
 struct ReaderOptions {
   std::optional<std::filesystem::path> folder;  // none: the current folder
   pc::MachineKind machine = pc::MachineKind::cga;
-  std::vector<std::string> tailWords;  // the DOS command tail's words
-  FrontendChoice frontend = FrontendChoice::automatic;
-  std::optional<std::string> keys;  // headless: the keys in order
+  std::vector<std::string> tailWords;             // the DOS command tail's words
+  const frontend::Frontend* frontend = nullptr;   // none: chosen by what is at hand
+  std::optional<std::deque<pc::KeyStroke>> keys;  // headless: the keys in order
   std::optional<std::filesystem::path> dumpFolder;
   screen::ScreenOptions screen{};
   std::optional<bool> border;  // none: the front end's own default
   std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
+  frontend::terminal::TerminalLook terminal{};
   MonitorAnswer monitor = MonitorAnswer::ask;
-  TerminalColours colours = TerminalColours::automatic;
   std::optional<std::filesystem::path> shelf;  // shown when no story is named or found
 };
 
@@ -40,16 +41,22 @@ struct ParsedCommandLine {
   // Set when the command is complete already (help, version, or an error): the exit status.
   std::optional<int> exitStatus;
   ReaderOptions reader;
-  Settings inForce;          // the settings file's values, the command line's over them
-  bool printConfig = false;  // --print-config: show `inForce` as a settings file and stop
+  bool printConfig = false;  // --print-config: show the settings in force and stop
+  // The words the options were parsed from: the settings' first, then the command line's own.
+  std::vector<std::string> optionWords;
 };
 
-// Parses the arguments behind the program's name, the settings standing for the options not
-// given. Help and version go to `out`; an error is one line on `err`, with exit status 2.
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const Settings& settings,
-                                   std::ostream& out, std::ostream& err);
-// With no settings file.
+// Parses the arguments behind the program's name, the settings given before them. Help and
+// version go to `out`; an error is one line on `err`, with exit status 2; a setting that its
+// option refuses is one warning on `err`, and left out.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const SettingsRead& settings, std::ostream& out,
+                                   std::ostream& err);
+// Without settings.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err);
+
+// A bad command line: one line on `err` that says how to get help; the exit status.
+int usageError(std::ostream& err, const std::string& message);
 
 }  // namespace tale::app

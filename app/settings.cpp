@@ -13,30 +13,21 @@ namespace tale::app {
 
 namespace {
 
-using namespace std::string_view_literals;
-
-constexpr std::array machines = {"cga"sv, "pcjr"sv};
-constexpr std::array monitors = {"ask"sv, "rgb"sv, "composite"sv};
-constexpr std::array composites = {"ntsc"sv, "flat"sv};
-constexpr std::array eras = {"old"sv, "new"sv};
-constexpr std::array onOff = {"on"sv, "off"sv};
-constexpr std::array borders = {"auto"sv, "on"sv, "off"sv};
-constexpr std::array scales = {"fit"sv, "1"sv, "2"sv, "3"sv, "4"sv, "5"sv, "6"sv, "7"sv, "8"sv};
-constexpr std::array colours = {"auto"sv, "24bit"sv, "256"sv};
-
 constexpr std::array keys = {
-    SettingKey{"machine", "cga", machines, "the machine: cga (asks for the monitor) or pcjr"},
-    SettingKey{"monitor", "ask", monitors, "the CGA's monitor: ask at the start, rgb or composite"},
-    SettingKey{"composite", "ntsc", composites, "composite colours: ntsc (with fringes) or flat"},
-    SettingKey{"cga-era", "old", eras, "the CGA board: old (before 1983) or new"},
-    SettingKey{"aspect", "on", onOff, "correct the picture to the monitor's 4:3: on or off"},
-    SettingKey{"border", "auto", borders,
-               "the border around the picture: on, off, or auto (on in the window only)"},
-    SettingKey{"scale", "fit", scales, "the window's scale: fit (the desktop) or 1 to 8"},
-    SettingKey{"fullscreen", "off", onOff, "the window starts in full screen: on or off"},
-    SettingKey{"colours", "auto", colours,
-               "the terminal's colours: auto (24-bit where COLORTERM says so), 24bit or 256"},
-    SettingKey{"shelf", "", {}, "the folder of stories shown when no story is named or found"},
+    SettingKey{"machine", "cga", "the machine: cga (asks for the monitor) or pcjr"},
+    SettingKey{"monitor", "ask", "the CGA's monitor: ask, or rgb or composite without asking"},
+    SettingKey{"composite", "ntsc", "composite colours: ntsc (with fringes) or flat"},
+    SettingKey{"cga-era", "old", "the CGA board: old (before 1983) or new"},
+    SettingKey{"aspect", "on", "correct the picture to the monitor's 4:3: on or off"},
+    SettingKey{"border", "on",
+               "the border around the picture: on or off (default: on in the "
+               "window, off elsewhere)"},
+    SettingKey{"scale", "2", "the window's whole-number scale, 1 to 8 (default: fit the desktop)"},
+    SettingKey{"fullscreen", "off", "the window starts in full screen: on or off", true},
+    SettingKey{"colours", "auto", "the terminal's colours: auto, truecolor, 256 or 16"},
+    SettingKey{"graphics", "auto", "the terminal's picture: auto, pixels, symbols or blocks"},
+    SettingKey{"shelf", "/path/to/stories",
+               "the folder of stories shown when no story is named or found"},
 };
 
 // The largest settings file read; a longer one is not a settings file.
@@ -48,15 +39,6 @@ const SettingKey* keyNamed(std::string_view name) {
   return found == keys.end() ? nullptr : &*found;
 }
 
-std::string joinedValues(std::span<const std::string_view> values) {
-  std::string all;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) all += i + 1 == values.size() ? " or " : ", ";
-    all += values[i];
-  }
-  return all;
-}
-
 // The text fed to inih one line at a time, so that a line's number is known while the
 // library hands over what it found there, and the lines it found nothing in can be named.
 struct LineFeed {
@@ -66,7 +48,7 @@ struct LineFeed {
   bool lineEnded = true;  // the chunk last handed over ended its line
   std::set<int> handled;  // lines where a key and value were found
   std::vector<std::pair<int, std::string>> warnings;
-  Settings* settings = nullptr;
+  std::vector<SettingLine>* lines = nullptr;
 };
 
 char* feedLine(char* buffer, int size, void* stream) {
@@ -87,20 +69,11 @@ char* feedLine(char* buffer, int size, void* stream) {
 int takeSetting(void* user, const char* /*section*/, const char* name, const char* value) {
   auto& feed = *static_cast<LineFeed*>(user);
   feed.handled.insert(feed.line);
-  const SettingKey* key = keyNamed(name);
-  if (key == nullptr) {
+  if (keyNamed(name) == nullptr) {
     feed.warnings.emplace_back(feed.line, "no setting '" + std::string(name) + "'");
-    return 1;
+  } else {
+    feed.lines->push_back({feed.line, name, value});
   }
-  const std::string_view given = value;
-  if (!key->values.empty() &&
-      std::find(key->values.begin(), key->values.end(), given) == key->values.end()) {
-    feed.warnings.emplace_back(feed.line, "'" + std::string(key->name) + "' is " +
-                                              joinedValues(key->values) + ", not '" +
-                                              std::string(given) + "'");
-    return 1;
-  }
-  feed.settings->set(key->name, std::string(given));
   return 1;
 }
 
@@ -117,23 +90,10 @@ std::span<const SettingKey> settingKeys() {
   return keys;
 }
 
-std::string Settings::get(std::string_view key) const {
-  if (auto found = values_.find(key); found != values_.end()) return found->second;
-  const SettingKey* known = keyNamed(key);
-  return known != nullptr ? std::string(known->fallback) : std::string();
-}
-
-void Settings::set(std::string_view key, std::string value) {
-  values_.insert_or_assign(std::string(key), std::move(value));
-}
-
-bool Settings::isSet(std::string_view key) const {
-  return values_.find(key) != values_.end();
-}
-
 SettingsRead parseSettings(std::string_view text, const std::string& shown) {
   SettingsRead read;
-  LineFeed feed{text, 0, 0, true, {}, {}, &read.settings};
+  read.shown = shown;
+  LineFeed feed{text, 0, 0, true, {}, {}, &read.lines};
   ini_parse_stream(feedLine, &feed, takeSetting, &feed);
   // inih passes over the lines it cannot read; they are named here.
   int line = 0;
@@ -190,13 +150,34 @@ std::optional<std::filesystem::path> settingsFilePath(const char* xdgConfigHome,
   return base / "tale" / "tale.conf";
 }
 
-std::string configText(const Settings& inForce, const std::optional<std::filesystem::path>& file) {
+std::optional<std::vector<std::string>> settingWords(const SettingKey& key,
+                                                     const std::string& value) {
+  const std::string option = "--" + std::string(key.name);
+  if (!key.flag) return std::vector<std::string>{option, value};
+  if (value == "on") return std::vector<std::string>{option};
+  if (value == "off") return std::vector<std::string>{};
+  return std::nullopt;
+}
+
+std::string configText(std::span<const std::string> arguments,
+                       const std::optional<std::filesystem::path>& file) {
   std::string text = "# tale's settings";
   if (file) text += ", read from " + file->string();
-  text += ".\n# The command line beats every line here; a line left out keeps the value shown.\n";
+  text +=
+      ".\n# The command line beats every line here. A line in comments is left to its "
+      "default.\n";
   for (const SettingKey& key : keys) {
+    const std::string option = "--" + std::string(key.name);
+    std::optional<std::string> value;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      const std::string& word = arguments[i];
+      if (key.flag && word == option) value = "on";
+      if (!key.flag && word == option && i + 1 < arguments.size()) value = arguments[i + 1];
+      if (!key.flag && word.starts_with(option + "=")) value = word.substr(option.size() + 1);
+    }
     text += "\n# " + std::string(key.help) + "\n";
-    text += std::string(key.name) + " = " + inForce.get(key.name) + "\n";
+    if (!value) text += "# ";
+    text += std::string(key.name) + " = " + value.value_or(std::string(key.example)) + "\n";
   }
   return text;
 }

@@ -2,8 +2,8 @@
 # Installs, with apt-get, whatever of the build and test dependencies this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev libarchive-dev libinih-dev pkg-config
-  xvfb xdotool imagemagick tmux python3)
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev libarchive-dev libinih-dev
+  libchafa-dev pkg-config xvfb xdotool imagemagick tmux xterm xfonts-base python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "display/raster.h"
+#include "display/display_profile.h"
 #include "pc/bios_text.h"
 #include "pc/story_source.h"
 #include "screen/screen_image.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/options.h"
@@ -15,65 +16,82 @@ using testing::quoted;
 using testing::runTale;
 using testing::TempFolder;
 
-TEST(Settings, LinesApplyAndEachBadLineIsOneWarning) {
+// What a file sets: each line "key=value" as read, and the warnings.
+std::pair<std::vector<std::string>, std::vector<std::string>> readText(const std::string& text) {
+  SettingsRead read = parseSettings(text, "f");
+  std::vector<std::string> lines;
+  for (const SettingLine& l : read.lines) {
+    lines.push_back(std::to_string(l.line) + ":" + l.key + "=" + l.value);
+  }
+  return {lines, read.warnings};
+}
+
+TEST(Settings, LinesAreReadAndEachBadLineIsOneWarning) {
   struct Case {
     std::string text;
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::string> lines;
     std::vector<std::string> warnings;
   };
   const std::string longComment = "# " + std::string(500, 'x') + "\n";
   const std::vector<Case> cases = {
-      {"machine = pcjr", {{"machine", "pcjr"}, {"scale", "fit"}}, {}},
-      {"; comment\n# comment\n\n[reader]\nmachine=pcjr\n[window]\nscale = 3\nfullscreen = on\n",
-       {{"machine", "pcjr"}, {"scale", "3"}, {"fullscreen", "on"}},
+      {"machine = pcjr", {"1:machine=pcjr"}, {}},
+      {"; comment\n# comment\n\n[reader]\nmachine=pcjr\n[window]\nscale = 3\n",
+       {"5:machine=pcjr", "7:scale=3"},
        {}},
-      {"machine = vic20\nbogus = 1\njust words\nscale = 2\n[open\nshelf = /srv/stories ; mine\n",
-       {{"machine", "cga"}, {"scale", "2"}, {"shelf", "/srv/stories"}},
-       {"f:1: 'machine' is cga or pcjr, not 'vic20'", "f:2: no setting 'bogus'",
-        "f:3: not a 'key = value' line", "f:5: not a 'key = value' line"}},
+      {"bogus = 1\njust words\nscale = 2\n[open\nshelf = /srv/stories ; mine\n",
+       {"3:scale=2", "5:shelf=/srv/stories"},
+       {"f:1: no setting 'bogus'", "f:2: not a 'key = value' line",
+        "f:4: not a 'key = value' line"}},
       // Lines longer than the library's line buffer still count as one line each.
       {longComment + "scale = 9\n" + longComment + "aspect = off\r\nnonsense\n",
-       {{"aspect", "off"}, {"scale", "fit"}},
-       {"f:2: 'scale' is fit, 1, 2, 3, 4, 5, 6, 7 or 8, not '9'", "f:5: not a 'key = value' line"}},
-      {"", {{"machine", "cga"}}, {}},
+       {"2:scale=9", "4:aspect=off"},
+       {"f:5: not a 'key = value' line"}},
+      {"", {}, {}},
   };
   for (const Case& c : cases) {
-    SettingsRead read = parseSettings(c.text, "f");
-    for (const auto& [key, value] : c.values) {
-      EXPECT_EQ(read.settings.get(key), value) << c.text << " " << key;
-    }
-    EXPECT_EQ(read.warnings, c.warnings) << c.text;
+    auto [lines, warnings] = readText(c.text);
+    EXPECT_EQ(lines, c.lines) << c.text;
+    EXPECT_EQ(warnings, c.warnings) << c.text;
   }
 }
 
-TEST(Settings, TheCommandLineBeatsTheFile) {
+TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   SettingsRead read = parseSettings(
       "machine = pcjr\nscale = 3\nborder = off\nfullscreen = on\nmonitor = rgb\ncolours = 256\n"
-      "aspect = off\n",
+      "aspect = off\nmachine = vic20\nscale = 9\nfullscreen = maybe\n",
       "f");
   ASSERT_TRUE(read.warnings.empty());
   std::ostringstream out, err;
-  ParsedCommandLine fromFile = parseCommandLine({}, read.settings, out, err);
+  ParsedCommandLine fromFile = parseCommandLine({}, read, out, err);
   ASSERT_FALSE(fromFile.exitStatus) << err.str();
   EXPECT_EQ(fromFile.reader.machine, pc::MachineKind::pcjr);
   EXPECT_EQ(fromFile.reader.scale, 3);
   EXPECT_EQ(fromFile.reader.border, false);
   EXPECT_TRUE(fromFile.reader.fullscreen);
   EXPECT_EQ(fromFile.reader.monitor, MonitorAnswer::rgb);
-  EXPECT_EQ(fromFile.reader.colours, TerminalColours::palette256);
+  EXPECT_EQ(fromFile.reader.terminal.colours, frontend::terminal::ColourChoice::palette256);
   EXPECT_FALSE(fromFile.reader.screen.aspect);
+  // Three lines the options refuse: one warning each, naming the line.
+  const std::string warnings = err.str();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 3) << warnings;
+  for (const char* line : {"f:8: ", "f:9: ", "f:10: 'fullscreen' is on or off"}) {
+    EXPECT_NE(warnings.find(std::string("tale: warning: ") + line), std::string::npos) << warnings;
+  }
 
-  ParsedCommandLine given = parseCommandLine({"--machine", "cga", "--scale", "fit", "--border",
-                                              "auto", "--monitor", "ask", "--aspect", "on"},
-                                             read.settings, out, err);
+  ParsedCommandLine given = parseCommandLine(
+      {"--machine", "cga", "--scale=2", "--border", "on", "--monitor", "ask", "--aspect", "on"},
+      read, out, err);
   ASSERT_FALSE(given.exitStatus) << err.str();
   EXPECT_EQ(given.reader.machine, pc::MachineKind::cga);
-  EXPECT_FALSE(given.reader.scale);
-  EXPECT_FALSE(given.reader.border);
+  EXPECT_EQ(given.reader.scale, 2);
+  EXPECT_EQ(given.reader.border, true);
   EXPECT_EQ(given.reader.monitor, MonitorAnswer::ask);
   EXPECT_TRUE(given.reader.screen.aspect);
-  EXPECT_EQ(given.inForce.get("machine"), "cga");
-  EXPECT_EQ(given.inForce.get("colours"), "256");
+  const std::string printed = configText(given.optionWords, std::nullopt);
+  for (const char* line : {"\nmachine = cga\n", "\nscale = 2\n", "\ncolours = 256\n",
+                           "\nfullscreen = on\n", "\n# shelf = "}) {
+    EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
+  }
 }
 
 TEST(Settings, TheFileLiesUnderTheConfigurationHome) {
@@ -88,11 +106,41 @@ TEST(Settings, TheFileLiesUnderTheConfigurationHome) {
 TEST(Settings, PrintedSettingsReadBackAsThemselves) {
   auto r = runTale("--print-config --machine pcjr --scale 4");
   ASSERT_EQ(r.status, 0) << r.output;
-  SettingsRead read = parseSettings(r.output, "printed");
-  EXPECT_TRUE(read.warnings.empty()) << r.output;
-  EXPECT_EQ(read.settings.get("machine"), "pcjr");
-  EXPECT_EQ(read.settings.get("scale"), "4");
-  EXPECT_EQ(read.settings.get("composite"), "ntsc");
+  auto [lines, warnings] = readText(r.output);
+  EXPECT_TRUE(warnings.empty()) << r.output;
+  // The set ones as lines, the others as comments; every setting is named.
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.ends_with(":machine=pcjr"); }),
+            lines.end());
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.ends_with(":scale=4"); }),
+            lines.end());
+  for (const SettingKey& key : settingKeys()) {
+    EXPECT_NE(r.output.find(std::string(key.name) + " = "), std::string::npos) << key.name;
+  }
+  // What the file would say of each setting left in comments is what tale takes without it.
+  std::string uncommented;
+  for (std::string_view rest = r.output; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    if (line.starts_with("# ") && line.find(" = ") != std::string_view::npos &&
+        !line.starts_with("# shelf") && !line.starts_with("# scale") &&
+        !line.starts_with("# border")) {
+      line.remove_prefix(2);
+    }
+    uncommented += std::string(line) + "\n";
+  }
+  std::ostringstream out, err;
+  ParsedCommandLine asFile = parseCommandLine({}, parseSettings(uncommented, "p"), out, err);
+  ParsedCommandLine none = parseCommandLine({"--machine", "pcjr", "--scale", "4"}, out, err);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(asFile.reader.screen.composite, none.reader.screen.composite);
+  EXPECT_EQ(asFile.reader.screen.era, none.reader.screen.era);
+  EXPECT_EQ(asFile.reader.screen.aspect, none.reader.screen.aspect);
+  EXPECT_EQ(asFile.reader.monitor, none.reader.monitor);
+  EXPECT_EQ(asFile.reader.fullscreen, none.reader.fullscreen);
+  EXPECT_EQ(asFile.reader.terminal.colours, none.reader.terminal.colours);
+  EXPECT_EQ(asFile.reader.terminal.graphics, none.reader.terminal.graphics);
 }
 
 // Through the tale command: the file's settings apply, its bad lines warn, and a file that is

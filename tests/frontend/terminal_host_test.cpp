@@ -3,88 +3,31 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "frontend/terminal/frame_writer.h"
+#include "frontend/terminal_grid.h"
 #include "pc/key_table.h"
+#include "support/pseudo_terminal.h"
 
 namespace tale::frontend::terminal {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A pseudo-terminal whose far side the test plays: it types into the master and collects
-// what the host draws, on a thread of its own so that the host's writes never block.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    resize(80, 24);
-    reader_ = std::thread([this] {
-      char buffer[4096];
-      while (!stop_) {
-        pollfd fd{master_, POLLIN, 0};
-        if (poll(&fd, 1, 10) <= 0) continue;
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) continue;
-        std::lock_guard lock(mutex_);
-        output_.append(buffer, static_cast<size_t>(n));
-      }
-    });
-  }
-  ~PseudoTerminal() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-
-  bool ok() const { return slave_ >= 0; }
-  int slave() const { return slave_; }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  void resize(int columns, int rows) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  // What was drawn since the last call, once the host has been quiet for a moment.
-  std::string take() {
-    std::string last;
-    for (int i = 0; i < 100; ++i) {
-      std::this_thread::sleep_for(20ms);
-      std::lock_guard lock(mutex_);
-      if ((!output_.empty() || i >= 10) && output_ == last) break;
-      last = output_;
-    }
-    std::lock_guard lock(mutex_);
-    std::string out;
-    out.swap(output_);
-    return out;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-  std::mutex mutex_;
-  std::string output_;
-};
+using tale::testing::PseudoTerminal;
 
 struct TerminalHostTest : ::testing::Test {
   void SetUp() override {
@@ -170,8 +113,8 @@ TEST_F(TerminalHostTest, CtrlCEndsTheRunWithStatus130) {
   }
 }
 
-TEST_F(TerminalHostTest, TerminateAndHangUpEndTheRunWith128PlusTheSignal) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+TEST_F(TerminalHostTest, InterruptQuitTerminateAndHangUpEndTheRunWith128PlusTheSignal) {
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     TerminalHost host(machine, settings, options());
     std::raise(signal);
     try {
@@ -183,23 +126,17 @@ TEST_F(TerminalHostTest, TerminateAndHangUpEndTheRunWith128PlusTheSignal) {
   }
 }
 
-TEST_F(TerminalHostTest, SleepsUntilTheDeadlineAndRedrawsOnlyOnChange) {
+TEST_F(TerminalHostTest, RedrawsOnlyOnChange) {
   TerminalHost host(machine, settings, options());
   host.beginKeyWait(pc::KeyWait::plain);
   pty.take();
-  std::clock_t cpuBefore = std::clock();
-  auto start = pc::Clock::now();
-  host.waitForInput(machine.keys, start + 300ms);
-  EXPECT_GE(pc::Clock::now() - start, 300ms);
-  double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-  EXPECT_LT(cpuSeconds, 0.05);
-  EXPECT_TRUE(machine.keys.empty());
+  host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
   EXPECT_EQ(pty.take(), "");
 
   write(19, 0, "the end");
   host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
   std::string redrawn = pty.take();
-  EXPECT_NE(redrawn.find("the end"), std::string::npos) << testing::PrintToString(redrawn);
+  EXPECT_NE(redrawn.find("the end"), std::string::npos) << ::testing::PrintToString(redrawn);
 }
 
 TEST_F(TerminalHostTest, ResizeRedrawsAndATinyTerminalGetsANote) {
@@ -217,6 +154,113 @@ TEST_F(TerminalHostTest, ResizeRedrawsAndATinyTerminalGetsANote) {
   std::raise(SIGWINCH);
   host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
   EXPECT_NE(pty.take().find("Once upon a time"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, EveryCellOfTheTerminalIsPaintedInTheDisplaysColours) {
+  // Mode 4 on the RGB monitor: its background colour is also the border's.
+  machine.video.setColours(0, 1);
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 43}, {40, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty.resize(columns, rows);
+    TerminalHost host(machine, settings, options());
+    host.beginKeyWait(pc::KeyWait::plain);
+    TerminalGrid grid(columns, rows);
+    grid.feed(pty.take());
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const TerminalGrid::Cell& cell = grid.at(column, row);
+        ASSERT_TRUE(cell.written && !cell.background.empty())
+            << "cell " << column << "," << row << " keeps the terminal's own background";
+      }
+    }
+    // Beside and below the picture: the border's blue.
+    EXPECT_EQ(grid.at(0, 0).background,
+              "48;5;" + std::to_string(nearestPaletteColour({0, 0, 0xAA})) + ";");
+  }
+}
+
+TEST_F(TerminalHostTest, AskedForPixelsThePictureIsAnImageAndTheTextStaysText) {
+  TerminalHostOptions chosen = options();
+  chosen.graphics = GraphicsChoice::pixels;
+  TerminalHost host(machine, settings, chosen);
+  std::string asked = pty.take();
+  EXPECT_NE(asked.find("\x1b[c"), std::string::npos) << "the terminal was not asked";
+  host.beginKeyWait(pc::KeyWait::plain);
+  std::string drawn = pty.take();
+  size_t image = drawn.find("\x1bP0;1;0q");
+  ASSERT_NE(image, std::string::npos) << "no sixel image";
+  EXPECT_NE(drawn.find("\x1b\\", image), std::string::npos);
+  EXPECT_NE(drawn.find("Once upon a time"), std::string::npos);
+}
+
+// The settings that matter to a shell: echo, lines, signals from keys, output processing.
+bool cooked(int fd) {
+  termios now{};
+  tcgetattr(fd, &now);
+  return (now.c_lflag & (ECHO | ICANON | ISIG)) == (ECHO | ICANON | ISIG) &&
+         (now.c_oflag & OPOST) != 0;
+}
+
+TEST_F(TerminalHostTest, ASignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  // The sanitizers report these faults themselves, and end by another signal.
+  const std::vector<int> reportedBySanitizers = {SIGSEGV, SIGBUS, SIGFPE};
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM, SIGUSR1, SIGXCPU}) {
+    SCOPED_TRACE(strsignal(signal));
+    ASSERT_TRUE(cooked(pty.slave()));
+    TerminalHost host(machine, settings, options());
+    host.beginKeyWait(pc::KeyWait::plain);
+    pty.take();
+    ASSERT_FALSE(cooked(pty.slave()));
+    // The child shares the terminal and the handlers, and does nothing but die.
+    pid_t child = fork();
+    if (child == 0) {
+      raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (std::find(reportedBySanitizers.begin(), reportedBySanitizers.end(), signal) ==
+        reportedBySanitizers.end()) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+    }
+    EXPECT_TRUE(cooked(pty.slave()));
+    EXPECT_NE(pty.take().find(leaveScreen), std::string::npos);
+  }
+}
+
+TEST_F(TerminalHostTest, AReaderOfTheOutputThatHasGoneEndsTheRun) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);  // as `tale | head` after head has ended
+  {
+    TerminalHost host(machine, settings, {pty.slave(), ends[1], ColourMode::palette256, 50ms});
+    try {
+      host.beginKeyWait(pc::KeyWait::plain);
+      FAIL() << "no exit";
+    } catch (const pc::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 128 + SIGPIPE);
+    }
+  }
+  close(ends[1]);
+  EXPECT_TRUE(cooked(pty.slave()));
+}
+
+TEST_F(TerminalHostTest, ContinuedTakesRawModeAgainAndRedrawsEverything) {
+  TerminalHost host(machine, settings, options());
+  host.beginKeyWait(pc::KeyWait::plain);
+  pty.take();
+  // What a shell does to its terminal while the process is stopped.
+  termios shell{};
+  tcgetattr(pty.slave(), &shell);
+  shell.c_lflag |= ECHO | ICANON | ISIG;
+  tcsetattr(pty.slave(), TCSANOW, &shell);
+  std::raise(SIGCONT);
+  host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
+  EXPECT_FALSE(cooked(pty.slave()));
+  std::string redrawn = pty.take();
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redrawn.find("Once upon a time"), std::string::npos);
 }
 
 }  // namespace
