@@ -1,8 +1,12 @@
 #include "app/run.h"
 
+#include <unistd.h>
 #include <cstdlib>
+
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +16,7 @@
 #include "app/settings.h"
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
+#include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
 #include "pc/disk_folder.h"
 #include "pc/host.h"
@@ -19,6 +24,10 @@
 #include "pc/machine.h"
 #include "reader/reader.h"
 #include "runtime/startup.h"
+#include "shelf/headless_shelf.h"
+#include "shelf/shelf_entries.h"
+#include "shelf/shelf_session.h"
+#include "shelf/terminal_shelf.h"
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/story_open.h"
@@ -89,6 +98,65 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   return settings;
 }
 
+using HostMaker = std::function<std::unique_ptr<pc::Host>(pc::Machine& machine)>;
+
+// One story read through, on a host made for its machine: the exit status.
+int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> story,
+              const HostMaker& makeHost, const std::function<void()>& finished = {}) {
+  pc::MachineConfig config{std::move(story)};
+  config.kind = options.machine;
+  auto machine = std::make_unique<pc::Machine>(config);
+  std::unique_ptr<pc::Host> host = makeHost(*machine);
+  if (options.monitor != MonitorAnswer::ask && config.kind == pc::MachineKind::cga) {
+    const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
+    host = std::make_unique<MonitorAnswerHost>(std::move(host), *pc::keyStrokeForCharacter(answer));
+  }
+  const int status =
+      reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
+  if (finished) finished();
+  return status;
+}
+
+// The shelf of `folder`, headless or in the terminal. A story that ends comes back to the
+// shelf; one that the host ends otherwise (a signal) ends tale with its status.
+int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
+              const std::filesystem::path& folder, std::ostream& err) {
+  const shelf::ShelfScan scan = shelf::scanShelf(folder);
+  for (const std::string& note : scan.notes) err << "tale: shelf: " << note << "\n";
+  const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
+  if (chosen.scripted) {
+    shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
+                                options.dumpFolder);
+    return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
+      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story);
+      frontend::HeadlessHost* headless = nullptr;
+      // The keys the story leaves and its waits go on on the shelf, taken while its host lives.
+      const int status = readStory(
+          options, entry.story,
+          [&](pc::Machine& machine) {
+            auto host = std::make_unique<frontend::HeadlessHost>(machine, std::move(screen.keys()),
+                                                                 options.dumpFolder,
+                                                                 settings.screen, screen.waits());
+            headless = host.get();
+            return host;
+          },
+          [&] {
+            screen.keys() = headless->remainingKeys();
+            screen.waits() = headless->waitCount();
+          });
+      return status == 0 ? std::nullopt : std::optional<int>(status);
+    });
+  }
+  shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
+  const frontend::Frontend& reading = chosen;
+  return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
+    const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
+      return reading.makeHost(machine, settingsFor(reading, options, *entry.story));
+    });
+    return status == 0 ? std::nullopt : std::optional<int>(status);
+  });
+}
+
 // The reading itself, once the command line is good; exceptions are the caller's.
 int read(const ReaderOptions& options, std::ostream& err) {
   const frontend::Frontend* chosen = chooseFrontend(options);
@@ -100,31 +168,33 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (!chosen->makeHost) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
-
   StoryFolderChoice story = chooseStoryFolder(options.folder);
-  if (!story.notice.empty()) err << story.notice << "\n";
+  // The settings' shelf stands in for the bundled story.
+  if (story.bundled && options.shelf) story = {*options.shelf, {}, false};
+  const bool isShelf = !story.bundled && shelf::isShelfFolder(story.folder);
+  if (!isShelf && !story.notice.empty()) err << story.notice << "\n";
+  if (chosen->scripted && options.dumpFolder) {
+    if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
+      return usageError(err, prepared.error().message);
+    }
+  }
+  if (isShelf) {
+    if (!chosen->scripted && !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
+      return usageError(err, "the shelf is shown in a terminal or headless (--keys)");
+    }
+    const frontend::Frontend* terminal = frontend::findFrontend("terminal");
+    return readShelf(options, chosen->scripted || !terminal ? *chosen : *terminal, story.folder,
+                     err);
+  }
   Result<std::shared_ptr<pc::StorySource>> source =
       story.bundled ? bundledStorySource() : tools::openStory(story.folder);
   if (!source) {
     err << "tale: " << source.error().message << "\n";
     return 1;
   }
-  pc::MachineConfig config{*source};
-  config.kind = options.machine;
-
-  if (chosen->scripted && options.dumpFolder) {
-    if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
-      return usageError(err, prepared.error().message);
-    }
-  }
-  auto machine = std::make_unique<pc::Machine>(config);
-  std::unique_ptr<pc::Host> host =
-      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story));
-  if (options.monitor != MonitorAnswer::ask && config.kind == pc::MachineKind::cga) {
-    const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
-    host = std::make_unique<MonitorAnswerHost>(std::move(host), *pc::keyStrokeForCharacter(answer));
-  }
-  return reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
+  return readStory(options, *source, [&](pc::Machine& machine) {
+    return chosen->makeHost(machine, settingsFor(*chosen, options, **source));
+  });
 }
 
 }  // namespace
