@@ -32,6 +32,7 @@ struct ReaderOptions {
   std::optional<bool> border;  // none: the front end's own default
   std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
+  frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
   frontend::terminal::TerminalLook terminal{};
   MonitorAnswer monitor = MonitorAnswer::ask;
   std::optional<std::filesystem::path> shelf;  // shown when no story is named or found

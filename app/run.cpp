@@ -30,6 +30,7 @@
 #include "shelf/terminal_shelf.h"
 #include "tools/commands.h"
 #include "tools/file_io.h"
+#include "tools/story_folder_files.h"
 #include "tools/story_open.h"
 
 namespace tale::app {
@@ -44,6 +45,9 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
   if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
   if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+  if (args[0] == "build") return tools::runBuildCommand(rest, out, err);
+  if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
+  if (args[0] == "new") return tools::runNewCommand(rest, out, err);
   return std::nullopt;
 }
 
@@ -82,12 +86,15 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
 }
 
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
-                                       const ReaderOptions& options, pc::StorySource& story) {
+                                       const ReaderOptions& options, pc::StorySource& story,
+                                       std::ostream& err) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
+  settings.scaleMode = options.scaleMode;
+  settings.notes = &err;
   settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
@@ -128,7 +135,7 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
                                 options.dumpFolder);
     return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
-      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story);
+      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story, err);
       frontend::HeadlessHost* headless = nullptr;
       // The keys the story leaves and its waits go on on the shelf, taken while its host lives.
       const int status = readStory(
@@ -151,7 +158,7 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
   const frontend::Frontend& reading = chosen;
   return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
     const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
-      return reading.makeHost(machine, settingsFor(reading, options, *entry.story));
+      return reading.makeHost(machine, settingsFor(reading, options, *entry.story, err));
     });
     return status == 0 ? std::nullopt : std::optional<int>(status);
   });
@@ -168,32 +175,50 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (!chosen->makeHost) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
+
+  // A window asked for where there is no display would draw nowhere, for ever.
+  if (options.frontend && options.frontend->name == "window" && !chosen->availableHere()) {
+    return usageError(err, "--frontend window: there is no display to open a window on");
+  }
+  if (options.folder && !tools::isArchivePath(*options.folder) &&
+      !shelf::isShelfFolder(*options.folder) && !tools::holdsStoryFiles(*options.folder)) {
+    return usageError(err, tools::notAStoryFolderMessage(*options.folder));
+  }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   // The settings' shelf stands in for the bundled story.
   if (story.bundled && options.shelf) story = {*options.shelf, {}, false};
   const bool isShelf = !story.bundled && shelf::isShelfFolder(story.folder);
   if (!isShelf && !story.notice.empty()) err << story.notice << "\n";
+  if (isShelf && !chosen->scripted && !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
+    return usageError(err, "the shelf is shown in a terminal or headless (--keys)");
+  }
+  // The story is opened before the dump folder is made, so that an archive that cannot be read
+  // leaves no folder behind.
+  std::shared_ptr<pc::StorySource> source;
+  if (!isShelf) {
+    Result<std::shared_ptr<pc::StorySource>> opened =
+        story.bundled ? bundledStorySource() : tools::openStory(story.folder);
+    if (!opened) {
+      err << "tale: " << opened.error().message << "\n";
+      return 1;
+    }
+    if (!story.bundled && !tools::holdsStoryFiles(**opened)) {
+      return usageError(err, tools::notAStoryFolderMessage(story.folder));
+    }
+    source = *opened;
+  }
   if (chosen->scripted && options.dumpFolder) {
     if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
       return usageError(err, prepared.error().message);
     }
   }
   if (isShelf) {
-    if (!chosen->scripted && !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
-      return usageError(err, "the shelf is shown in a terminal or headless (--keys)");
-    }
     const frontend::Frontend* terminal = frontend::findFrontend("terminal");
     return readShelf(options, chosen->scripted || !terminal ? *chosen : *terminal, story.folder,
                      err);
   }
-  Result<std::shared_ptr<pc::StorySource>> source =
-      story.bundled ? bundledStorySource() : tools::openStory(story.folder);
-  if (!source) {
-    err << "tale: " << source.error().message << "\n";
-    return 1;
-  }
-  return readStory(options, *source, [&](pc::Machine& machine) {
-    return chosen->makeHost(machine, settingsFor(*chosen, options, **source));
+  return readStory(options, source, [&](pc::Machine& machine) {
+    return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
   });
 }
 

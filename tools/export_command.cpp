@@ -15,6 +15,7 @@
 #include "tools/file_io.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
+#include "tools/story_folder_files.h"
 #include "tools/story_open.h"
 #include "tools/story_title.h"
 
@@ -105,6 +106,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "tale export: " << story.error().message << "\n";
     return 1;
   }
+  if (!holdsStoryFiles(**story)) return badUsage(err, notAStoryFolderMessage(folder));
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
