@@ -28,6 +28,9 @@
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
+#ifdef TALE_HAVE_SDL2
+#include "shelf/window_shelf.h"
+#endif
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/story_folder_files.h"
@@ -124,8 +127,30 @@ int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> sto
   return status;
 }
 
-// The shelf of `folder`, headless or in the terminal. A story that ends comes back to the
-// shelf; one that the host ends otherwise (a signal) ends tale with its status.
+int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
+              const std::filesystem::path& folder, std::ostream& err);
+
+// What was dropped on a window: a shelf opens as a shelf, a story folder or an archive is
+// read; anything else is one line, and the shelf it was dropped on stays.
+int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
+                const std::filesystem::path& dropped, std::ostream& err) {
+  if (shelf::isShelfFolder(dropped)) return readShelf(options, chosen, dropped, err);
+  Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
+  if (!story) {
+    err << "tale: " << story.error().message << "\n";
+    return 0;
+  }
+  if (!tools::holdsStoryFiles(**story)) {
+    err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+    return 0;
+  }
+  return readStory(options, *story, [&](pc::Machine& machine) {
+    return chosen.makeHost(machine, settingsFor(chosen, options, **story, err));
+  });
+}
+
+// The shelf of `folder`, headless, in the window or in the terminal. A story that ends comes back
+// to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
               const std::filesystem::path& folder, std::ostream& err) {
   const shelf::ShelfScan scan = shelf::scanShelf(folder);
@@ -154,14 +179,29 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
       return status == 0 ? std::nullopt : std::optional<int>(status);
     });
   }
-  shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
-  const frontend::Frontend& reading = chosen;
-  return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
+  auto readEntry = [&](const shelf::ShelfEntry& entry) {
     const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
-      return reading.makeHost(machine, settingsFor(reading, options, *entry.story, err));
+      return chosen.makeHost(machine, settingsFor(chosen, options, *entry.story, err));
     });
     return status == 0 ? std::nullopt : std::optional<int>(status);
-  });
+  };
+#ifdef TALE_HAVE_SDL2
+  if (chosen.name == "window") {
+    // The banners as the reader's display shows them.
+    display::DisplayKind display = options.monitor == MonitorAnswer::rgb
+                                       ? display::DisplayKind::rgb
+                                       : display::DisplayKind::composite;
+    if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
+    shelf::WindowShelf screen(scan, display);
+    return shelf::runShelf(heading, scan, screen, readEntry,
+                           [&](const std::filesystem::path& dropped) -> std::optional<int> {
+                             const int status = readDropped(options, chosen, dropped, err);
+                             return status == 0 ? std::nullopt : std::optional<int>(status);
+                           });
+  }
+#endif
+  shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
+  return shelf::runShelf(heading, scan, screen, readEntry);
 }
 
 // The reading itself, once the command line is good; exceptions are the caller's.
@@ -189,8 +229,14 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (story.bundled && options.shelf) story = {*options.shelf, {}, false};
   const bool isShelf = !story.bundled && shelf::isShelfFolder(story.folder);
   if (!isShelf && !story.notice.empty()) err << story.notice << "\n";
-  if (isShelf && !chosen->scripted && !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
-    return usageError(err, "the shelf is shown in a terminal or headless (--keys)");
+  // The shelf is shown where the stories are read: headless, in the window, or else in the
+  // terminal.
+  const frontend::Frontend* terminal = frontend::findFrontend("terminal");
+  const frontend::Frontend* shelfFrontend =
+      chosen->scripted || chosen->name == "window" || !terminal ? chosen : terminal;
+  if (isShelf && shelfFrontend == terminal &&
+      !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
+    return usageError(err, "the shelf is shown in a window, a terminal or headless (--keys)");
   }
   // The story is opened before the dump folder is made, so that an archive that cannot be read
   // leaves no folder behind.
@@ -212,11 +258,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
       return usageError(err, prepared.error().message);
     }
   }
-  if (isShelf) {
-    const frontend::Frontend* terminal = frontend::findFrontend("terminal");
-    return readShelf(options, chosen->scripted || !terminal ? *chosen : *terminal, story.folder,
-                     err);
-  }
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, err);
   return readStory(options, source, [&](pc::Machine& machine) {
     return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
   });

@@ -21,12 +21,18 @@ std::vector<std::string> titlesOf(const ShelfScan& scan) {
 }  // namespace
 
 int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& screen,
-             const StoryReading& read) {
+             const StoryReading& read, const DropOpening& openDropped) {
   ShelfCursor cursor(titlesOf(scan));
   for (;;) {
     screen.show({heading, scan, cursor.selected()});
     std::optional<pc::KeyStroke> key = screen.nextKey();
-    if (!key) return 0;
+    if (!key) {
+      std::optional<std::filesystem::path> dropped = screen.takeDropped();
+      if (!dropped || !openDropped) return 0;
+      screen.giveWayToStory();
+      if (std::optional<int> status = openDropped(*dropped)) return *status;
+      continue;
+    }
     switch (cursor.press(*key)) {
       case ShelfAction::leave:
         return 0;
