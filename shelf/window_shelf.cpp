@@ -71,7 +71,7 @@ WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display) {
 
 void WindowShelf::open() {
   video_.emplace();
-  window_.reset(SDL_CreateWindow("tale: a shelf of stories", SDL_WINDOWPOS_CENTERED,
+  window_.reset(SDL_CreateWindow("A shelf of stories \xE2\x80\x94 tale", SDL_WINDOWPOS_CENTERED,
                                  SDL_WINDOWPOS_CENTERED, startWidth, startHeight,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
