@@ -128,13 +128,30 @@ int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> sto
 }
 
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-              const std::filesystem::path& folder, std::ostream& err);
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan, std::ostream& err);
+
+// The stories of a shelf, what is left off told on `err`; none when it holds no story, which
+// is then told as for a folder that is no story folder.
+std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& folder,
+                                               std::ostream& err) {
+  shelf::ShelfScan scan = shelf::scanShelf(folder);
+  for (const std::string& note : scan.notes) err << "tale: shelf: " << note << "\n";
+  if (scan.entries.empty()) return std::nullopt;
+  return scan;
+}
 
 // What was dropped on a window: a shelf opens as a shelf, a story folder or an archive is
 // read; anything else is one line, and the shelf it was dropped on stays.
 int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
                 const std::filesystem::path& dropped, std::ostream& err) {
-  if (shelf::isShelfFolder(dropped)) return readShelf(options, chosen, dropped, err);
+  if (shelf::isShelfFolder(dropped)) {
+    std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
+    if (!scan) {
+      err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+      return 0;
+    }
+    return readShelf(options, chosen, dropped, *scan, err);
+  }
   Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
   if (!story) {
     err << "tale: " << story.error().message << "\n";
@@ -152,9 +169,8 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
 // The shelf of `folder`, headless, in the window or in the terminal. A story that ends comes back
 // to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-              const std::filesystem::path& folder, std::ostream& err) {
-  const shelf::ShelfScan scan = shelf::scanShelf(folder);
-  for (const std::string& note : scan.notes) err << "tale: shelf: " << note << "\n";
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan,
+              std::ostream& err) {
   const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
   if (chosen.scripted) {
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
@@ -238,10 +254,14 @@ int read(const ReaderOptions& options, std::ostream& err) {
       !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
     return usageError(err, "the shelf is shown in a window, a terminal or headless (--keys)");
   }
-  // The story is opened before the dump folder is made, so that an archive that cannot be read
-  // leaves no folder behind.
+  // The story is opened, and the shelf's stories, before the dump folder is made, so that
+  // what cannot be read leaves no folder behind.
   std::shared_ptr<pc::StorySource> source;
-  if (!isShelf) {
+  std::optional<shelf::ShelfScan> scan;
+  if (isShelf) {
+    scan = scanForReading(story.folder, err);
+    if (!scan) return usageError(err, tools::notAStoryFolderMessage(story.folder));
+  } else {
     Result<std::shared_ptr<pc::StorySource>> opened =
         story.bundled ? bundledStorySource() : tools::openStory(story.folder);
     if (!opened) {
@@ -258,7 +278,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
       return usageError(err, prepared.error().message);
     }
   }
-  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, err);
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, err);
   return readStory(options, source, [&](pc::Machine& machine) {
     return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
   });

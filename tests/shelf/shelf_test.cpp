@@ -97,5 +97,18 @@ TEST(Shelf, TheSettingsShelfStandsInForTheBundledStory) {
   EXPECT_NE(dump.read("001.txt").find("A shelf of stories"), std::string::npos);
 }
 
+TEST(Shelf, AShelfWithoutAStoryIsNoStoryFolderAndLeavesNoDump) {
+  TempFolder shelf, out;
+  shelf.write("notes/readme", "not a story");
+  shelf.write("cut.zip", "PK");
+  auto r = runTale("--frontend headless --keys esc --dump " + quoted((out / "dump").string()) +
+                   " " + quoted(shelf.path().string()));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("left off 'notes'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("left off 'cut.zip'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("is not a story folder"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(out / "dump"));
+}
+
 }  // namespace
 }  // namespace tale::shelf
