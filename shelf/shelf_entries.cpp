@@ -13,13 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isZipName(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".zip";
-}
-
 bool holdsStory(pc::StorySource& source) {
   const std::vector<std::string> names = source.names();
   return pc::matchName("story", names).has_value();
@@ -42,7 +35,7 @@ bool isShelfFolder(const fs::path& folder) {
     return false;
   }
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || isZipName(it->path())) return true;
+    if (it->is_directory(ec) || tools::hasZipName(it->path())) return true;
   }
   return false;
 }
@@ -52,7 +45,7 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   std::vector<fs::path> candidates;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || isZipName(it->path())) candidates.push_back(it->path());
+    if (it->is_directory(ec) || tools::hasZipName(it->path())) candidates.push_back(it->path());
   }
   std::sort(candidates.begin(), candidates.end());
   if (candidates.size() > maxEntries) {

@@ -22,7 +22,9 @@ inline constexpr size_t archiveFileBytes =
               size_t{reader::creditsBufferBytes}}) +
     1;
 
-// An existing file (not a folder) is taken for a zip archive.
+// A name ending in ".zip", in any case.
+bool hasZipName(const std::filesystem::path& path);
+// An existing file (not a folder) of such a name is taken for a zip archive.
 bool isArchivePath(const std::filesystem::path& path);
 
 // The story at `path`: an archive as its files; anything else as a folder on disk, which holds

@@ -1,7 +1,5 @@
 #include "tools/story_title.h"
 
-#include <array>
-
 #include "pc/disk_folder.h"
 #include "reader/reader.h"
 #include "screen/cp437.h"
@@ -13,10 +11,14 @@ std::string creditsLine(pc::StorySource& story, size_t index) {
   if (!credits.file) return {};
   auto bytes = pc::readUpTo(*credits.file, reader::creditsBufferBytes);
   if (!bytes) return {};
-  std::array<std::span<const uint8_t>, 3> lines;
-  reader::splitStrings(*bytes, lines);
-  if (index >= lines.size()) return {};
-  std::string line = screen::cp437ToUtf8(lines[index]);
+  std::span<const uint8_t> rest(*bytes);
+  for (size_t i = 0; i < index; ++i) {
+    const size_t length = runtime::textLength(rest);
+    // A text without its NUL is the last of the credits: no line follows it.
+    if (length == rest.size()) return {};
+    rest = rest.subspan(length + 1);
+  }
+  std::string line = screen::cp437ToUtf8(rest.first(runtime::textLength(rest)));
   line.erase(0, line.find_first_not_of(' '));
   line.erase(line.find_last_not_of(' ') + 1);
   return line;
@@ -29,6 +31,11 @@ std::string creditsTitle(pc::StorySource& story) {
 std::string creditsTitle(const std::filesystem::path& folder) {
   pc::DiskFolder story(folder);
   return creditsTitle(story);
+}
+
+std::string creditsAuthor(const std::filesystem::path& folder) {
+  pc::DiskFolder story(folder);
+  return creditsLine(story, 1);
 }
 
 }  // namespace tale::tools

@@ -15,5 +15,9 @@ std::string creditsTitle(pc::StorySource& story);
 // Any of the credits' three lines (0 the title, 1 the author), as the title is given.
 std::string creditsLine(pc::StorySource& story, size_t index);
 std::string creditsTitle(const std::filesystem::path& folder);
+// The credits' line of that index (0 the title, 1 the author) in the same way; empty when the
+// credits end before it.
+std::string creditsLine(pc::StorySource& story, size_t index);
+std::string creditsAuthor(const std::filesystem::path& folder);
 
 }  // namespace tale::tools
