@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "tools/command_line.h"
@@ -209,6 +210,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (title.empty()) title = storyFileName(folder);
   Result<void> written =
       writeFile(staged->path() / indexName, exportIndexHtml(title, creditsLine(**story, 1), pages));
+  // A signal that came meanwhile ends the export before anything is put in place.
+  throwIfInterrupted();
   if (written) written = staged->commit();
   if (written) written = removeStalePages(output, pages.size());
   if (!written) {
