@@ -18,8 +18,12 @@ cmake --build "$native" --target generated/font8x8.cpp generated/bundled_story.c
 
 # Emscripten's tools are Node scripts that need Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$root/web" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTALE_GENERATED="$native/generated" >/dev/null
+# emcmake tells its command line on standard error; it is shown only when configuring fails.
+if ! emcmake cmake -S "$root/web" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTALE_GENERATED="$native/generated" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log" >&2
+  exit 1
+fi
 cmake --build "$out/wasm" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
 
 mkdir -p "$out/page"

@@ -52,7 +52,8 @@
   const state = {
     waits: 0,
     firstFrameAt: null,
-    captures: null, // set to [] by a test: the canvas at every key wait
+    // The canvas at every key wait, kept when a test asks before the page starts.
+    captures: window.taleCaptureFrames ? [] : null,
   };
   window.tale = state;
 

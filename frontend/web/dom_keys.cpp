@@ -122,8 +122,7 @@ std::optional<pc::KeyStroke> keyStrokeForDomKey(const DomKeyEvent& event) {
   // The keypad first: its digits type characters too, but are keys of their own on the PC.
   for (const auto& entry : keypadKeys) {
     if (entry.code == event.code) {
-      return pc::keyStrokeFor(event.numLock ? entry.withNumLock : entry.withoutNumLock,
-                              event.held);
+      return pc::keyStrokeFor(event.numLock ? entry.withNumLock : entry.withoutNumLock, event.held);
     }
   }
   // The character already shows Shift (and Caps Lock): holding Shift again would undo it.
