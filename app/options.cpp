@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <system_error>
+#include <type_traits>
+#include <utility>
+
+#include "frontend/headless/headless_host.h"
 
 namespace tale::app {
 
@@ -53,103 +57,138 @@ constexpr const char* footer =
     "EXIT STATUS\n"
     "    0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
 
-void fail(std::ostream& err, const std::string& message, ParsedCommandLine& result) {
-  err << "tale: " << message << " (try 'tale --help')\n";
-  result.exitStatus = 2;
+// An option that takes one of a few words, each standing for a value of `target`.
+template <class T>
+CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
+                      std::vector<std::pair<std::string, std::type_identity_t<T>>> words,
+                      const std::string& help) {
+  std::vector<std::string> names;
+  names.reserve(words.size());
+  for (const auto& [word, value] : words) names.push_back(word);
+  auto store = [&target, words](const std::string& given) {
+    for (const auto& [word, value] : words) {
+      if (word == given) target = value;
+    }
+  };
+  return cli.add_option_function<std::string>(name, store, help)->check(CLI::IsMember(names));
+}
+
+// What the options are given as, where it needs a look of its own after the parse.
+struct GivenWords {
+  std::string folder;
+  std::optional<std::string> stack;
+  std::optional<std::string> keys;
+};
+
+void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
+  cli.add_option("FOLDER", given.folder, "the story folder (default: the current folder)");
+  addWords(cli, "--machine", options.machine,
+           {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
+           "the machine: cga (asks for the monitor) or pcjr");
+  cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would");
+  std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
+  for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
+  const std::vector<std::string> words = frontend::frontendNames();
+  std::string names;
+  for (size_t i = 0; i < words.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  }
+  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names);
+  cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas");
+  cli.add_option("--dump", options.dumpFolder,
+                 "headless: write the screen at every key wait into DIR");
+}
+
+void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--composite", options.screen.composite,
+           {{"ntsc", screen::CompositeMode::ntsc}, {"flat", screen::CompositeMode::flat}},
+           "composite colours: ntsc (with fringes) or flat");
+  addWords(cli, "--cga-era", options.screen.era,
+           {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
+           "the CGA board: old (before 1983) or new");
+  cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
+      ->check(CLI::Range(1, 8));
+  addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
+           "correct the picture to the monitor's 4:3: on or off");
+  addWords(cli, "--border", options.border, {{"on", true}, {"off", false}},
+           "the border around the picture: on or off");
+  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+}
+
+// The exit status when the parse ends the command (help, version, a bad option).
+std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::string>& own,
+                                     std::ostream& out, std::ostream& err) {
+  try {
+    // CLI11 takes a vector of arguments last to first.
+    std::vector<std::string> reversed(own.rbegin(), own.rend());
+    cli.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out << cli.version() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    return usageError(err, message);
+  }
+  return std::nullopt;
+}
+
+// The words that need a look of their own; the first that is wrong fails.
+Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
+  if (!given.folder.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(given.folder, ec)) {
+      return Failure{"'" + given.folder + "' is not a folder"};
+    }
+    options.folder = given.folder;
+  }
+  if (given.stack) {
+    const std::string& stack = *given.stack;
+    if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {
+      return Failure{"--stack takes a number of bytes, not '" + stack + "'"};
+    }
+    options.tailWords.insert(options.tailWords.begin(), "%" + stack);
+  }
+  if (given.keys) {
+    auto keys = frontend::parseKeyList(*given.keys);
+    if (!keys) return Failure{"--keys: " + keys.error().message};
+    options.keys = std::move(*keys);
+  }
+  if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
+  if (options.scale) options.screen.scale = *options.scale;
+  return {};
 }
 
 }  // namespace
+
+int usageError(std::ostream& err, const std::string& message) {
+  err << "tale: " << message << " (try 'tale --help')\n";
+  return 2;
+}
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err) {
   ParsedCommandLine result;
   ReaderOptions& options = result.reader;
-
   // Everything after the first "--" is the command tail, never an option or the folder.
   auto split = std::find(args.begin(), args.end(), "--");
-  std::vector<std::string> own(args.begin(), split);
+  const std::vector<std::string> own(args.begin(), split);
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
   CLI::App cli(description, "tale");
   cli.footer(footer);
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
-  std::string folder;
-  cli.add_option("FOLDER", folder, "the story folder (default: the current folder)");
-  std::string machine = "cga";
-  cli.add_option("--machine", machine, "the machine: cga (asks for the monitor) or pcjr")
-      ->check(CLI::IsMember({"cga", "pcjr"}));
-  std::optional<std::string> stack;
-  cli.add_option("--stack", stack, "stack reserve size in bytes, as the tail word %N would");
-  std::string frontend = "auto";
-  cli.add_option("--frontend", frontend, "where to read: window, terminal or headless")
-      ->check(CLI::IsMember({"auto", "window", "terminal", "headless"}));
-  cli.add_option("--keys", options.keys, "headless: the keys in order, separated by commas");
-  std::string dump;
-  cli.add_option("--dump", dump, "headless: write the screen at every key wait into DIR");
-  std::string composite = "ntsc";
-  cli.add_option("--composite", composite, "composite colours: ntsc (with fringes) or flat")
-      ->check(CLI::IsMember({"ntsc", "flat"}));
-  std::string era = "old";
-  cli.add_option("--cga-era", era, "the CGA board: old (before 1983) or new")
-      ->check(CLI::IsMember({"old", "new"}));
-  std::optional<int> scale;
-  cli.add_option("--scale", scale, "whole-number scale of the screen image, 1 to 8")
-      ->check(CLI::Range(1, 8));
-  std::string aspect = "on";
-  cli.add_option("--aspect", aspect, "correct the picture to the monitor's 4:3: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
-  std::string border;
-  cli.add_option("--border", border, "the border around the picture: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
-  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
-
-  try {
-    std::vector<std::string> reversed(own.rbegin(), own.rend());
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    out << cli.help();
-    result.exitStatus = 0;
-    return result;
-  } catch (const CLI::CallForVersion&) {
-    out << cli.version() << "\n";
-    result.exitStatus = 0;
-    return result;
-  } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    fail(err, message, result);
-    return result;
+  GivenWords given;
+  addReadingOptions(cli, options, given);
+  addScreenOptions(cli, options);
+  result.exitStatus = parseOwnArguments(cli, own, out, err);
+  if (result.exitStatus) return result;
+  if (auto applied = applyGivenWords(given, options); !applied) {
+    result.exitStatus = usageError(err, applied.error().message);
   }
-
-  if (!folder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-      fail(err, "'" + folder + "' is not a folder", result);
-      return result;
-    }
-    options.folder = folder;
-  }
-  options.machine = machine == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  if (stack) {
-    if (stack->empty() || stack->find_first_not_of("0123456789") != std::string::npos) {
-      fail(err, "--stack takes a number of bytes, not '" + *stack + "'", result);
-      return result;
-    }
-    options.tailWords.insert(options.tailWords.begin(), "%" + *stack);
-  }
-  if (frontend == "window") options.frontend = FrontendChoice::window;
-  if (frontend == "terminal") options.frontend = FrontendChoice::terminal;
-  if (frontend == "headless") options.frontend = FrontendChoice::headless;
-  if (!dump.empty()) options.dumpFolder = dump;
-  options.screen.composite =
-      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
-  options.screen.era = era == "new" ? screen::CgaEra::late : screen::CgaEra::old;
-  options.screen.aspect = aspect == "on";
-  if (scale) {
-    options.scale = *scale;
-    options.screen.scale = *scale;
-  }
-  if (!border.empty()) options.border = border == "on";
   return result;
 }
 

@@ -2,25 +2,26 @@
 // Parsing is a plain function so that tests can run it on any argument list.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "frontend/frontend_registry.h"
+#include "pc/key_buffer.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
 
 namespace tale::app {
 
-enum class FrontendChoice { automatic, window, terminal, headless };
-
 struct ReaderOptions {
   std::optional<std::filesystem::path> folder;  // none: the current folder
   pc::MachineKind machine = pc::MachineKind::cga;
-  std::vector<std::string> tailWords;  // the DOS command tail's words
-  FrontendChoice frontend = FrontendChoice::automatic;
-  std::optional<std::string> keys;  // headless: the keys in order
+  std::vector<std::string> tailWords;             // the DOS command tail's words
+  const frontend::Frontend* frontend = nullptr;   // none: chosen by what is at hand
+  std::optional<std::deque<pc::KeyStroke>> keys;  // headless: the keys in order
   std::optional<std::filesystem::path> dumpFolder;
   screen::ScreenOptions screen{};
   std::optional<bool> border;  // none: the front end's own default
@@ -38,5 +39,8 @@ struct ParsedCommandLine {
 // one line on `err`, with exit status 2.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err);
+
+// A bad command line: one line on `err` that says how to get help; the exit status.
+int usageError(std::ostream& err, const std::string& message);
 
 }  // namespace tale::app

@@ -1,20 +1,15 @@
 #include "app/run.h"
 
-#include <unistd.h>
-
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/bundled_story.h"
 #include "app/options.h"
 #include "app/story_folder.h"
-#include "frontend/headless/headless_host.h"
+#include "frontend/frontend_registry.h"
 #include "frontend/settings.h"
-#include "frontend/terminal/terminal_host.h"
-#ifdef TALE_HAVE_SDL2
-#include "frontend/window/window_host.h"
-#endif
 #include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -27,9 +22,15 @@ namespace tale::app {
 
 namespace {
 
-int usageError(std::ostream& err, const std::string& message) {
-  err << "tale: " << message << " (try 'tale --help')\n";
-  return 2;
+// The authors' commands take the whole command line behind their name.
+std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostream& out,
+                                 std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
+  if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
+  if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+  return std::nullopt;
 }
 
 // The dump folder must be a folder we can write into; it is made if it does not exist.
@@ -58,86 +59,66 @@ Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
   return {};
 }
 
-bool windowAvailable() {
-#ifdef TALE_HAVE_SDL2
-  return frontend::WindowHost::displayAvailable();
-#else
-  return false;
-#endif
+// The front end asked for; else the scripted one when keys or dumps are given; else the first
+// that can run here. Null when there is none.
+const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
+  if (options.frontend) return options.frontend;
+  if (options.keys || options.dumpFolder) return &frontend::scriptedFrontend();
+  return frontend::automaticFrontend();
 }
 
-}  // namespace
-
-int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty()) {
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
-    if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
-    if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
+                                       const ReaderOptions& options, pc::StorySource& story) {
+  frontend::FrontendSettings settings;
+  settings.screen = options.screen;
+  settings.screen.border = options.border.value_or(chosen.borderByDefault);
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  if (chosen.scripted) {
+    settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
+    settings.dumpFolder = options.dumpFolder;
+  } else {
+    settings.title = storyTitle(story);
   }
-  ParsedCommandLine parsed = parseCommandLine(args, out, err);
-  if (parsed.exitStatus) return *parsed.exitStatus;
-  ReaderOptions options = parsed.reader;
-  if (options.frontend == FrontendChoice::automatic && (options.keys || options.dumpFolder)) {
-    options.frontend = FrontendChoice::headless;
+  return settings;
+}
+
+// The reading itself, once the command line is good; exceptions are the caller's.
+int read(const ReaderOptions& options, std::ostream& err) {
+  const frontend::Frontend* chosen = chooseFrontend(options);
+  if (!chosen) {
+    err << "tale: no display and no terminal to read in; use --frontend headless with "
+           "--keys to read without one\n";
+    return 2;
+  }
+  if (!chosen->makeHost) {
+    return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
 
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
   pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
   config.kind = options.machine;
-  const std::string tail = runtime::commandTailFromWords(options.tailWords);
 
-  try {
-    std::unique_ptr<pc::Host> host;
-    auto machine = std::make_unique<pc::Machine>(config);
-    if (options.frontend == FrontendChoice::headless) {
-      auto keys = frontend::parseKeyList(options.keys.value_or(""));
-      if (!keys) return usageError(err, "--keys: " + keys.error().message);
-      if (options.dumpFolder) {
-        if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
-          return usageError(err, prepared.error().message);
-        }
-      }
-      screen::ScreenOptions dumpScreen = options.screen;
-      dumpScreen.border = options.border.value_or(false);
-      host = std::make_unique<frontend::HeadlessHost>(*machine, std::move(*keys),
-                                                      options.dumpFolder, dumpScreen);
-    } else {
-      FrontendChoice choice = options.frontend;
-      if (choice == FrontendChoice::automatic) {
-        if (windowAvailable()) {
-          choice = FrontendChoice::window;
-        } else if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-          choice = FrontendChoice::terminal;
-        } else {
-          err << "tale: no display and no terminal to read in; use --frontend headless with "
-                 "--keys to read without one\n";
-          return 2;
-        }
-      }
-      frontend::FrontendSettings settings;
-      settings.screen = options.screen;
-      settings.title = storyTitle(*config.story);
-      settings.scale = options.scale;
-      settings.fullscreen = options.fullscreen;
-      if (choice == FrontendChoice::window) {
-#ifdef TALE_HAVE_SDL2
-        // The window shows the border by default, so that the picture shift has room.
-        settings.screen.border = options.border.value_or(true);
-        host = std::make_unique<frontend::WindowHost>(*machine, settings);
-#else
-        return usageError(err, "this build has no window front end");
-#endif
-      } else {
-        settings.screen.border = options.border.value_or(false);
-        host = std::make_unique<frontend::terminal::TerminalHost>(*machine, settings);
-      }
+  if (chosen->scripted && options.dumpFolder) {
+    if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
+      return usageError(err, prepared.error().message);
     }
-    return reader::runProgram(*machine, *host, tail);
-  } catch (const reader::StartFailure& failure) {
-    err << "tale: " << failure.what() << "\n";
-    return 1;
+  }
+  auto machine = std::make_unique<pc::Machine>(config);
+  std::unique_ptr<pc::Host> host =
+      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story));
+  return reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (auto status = runSubcommand(args, out, err)) return *status;
+  ParsedCommandLine parsed = parseCommandLine(args, out, err);
+  if (parsed.exitStatus) return *parsed.exitStatus;
+  try {
+    return read(parsed.reader, err);
   } catch (const std::exception& failure) {
     err << "tale: " << failure.what() << "\n";
     return 1;

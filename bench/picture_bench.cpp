@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "display/raster.h"
@@ -61,20 +62,19 @@ struct Bench {
   PictureRenderer renderer;
 };
 
+// Each benchmark runs once for every display profile, by its row number.
+constexpr int64_t lastProfile = tale::display::displayProfiles.size() - 1;
+
+const tale::display::DisplayProfile& profileOf(const benchmark::State& state) {
+  return tale::display::displayProfiles.at(static_cast<size_t>(state.range(0)));
+}
+
 DisplayKind kindOf(const benchmark::State& state) {
-  switch (state.range(0)) {
-    case 0:
-      return DisplayKind::composite;
-    case 1:
-      return DisplayKind::rgb;
-    default:
-      return DisplayKind::pcjr;
-  }
+  return profileOf(state).kind;
 }
 
 void setLabel(benchmark::State& state) {
-  static constexpr const char* names[] = {"composite", "rgb", "pcjr"};
-  state.SetLabel(names[state.range(0)]);
+  state.SetLabel(std::string(profileOf(state).word));
 }
 
 // The pixels inside the frame: x 1 to 158 of rows 1 to 134.
@@ -105,7 +105,7 @@ void BM_FramePictureAndFill(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
 }
-BENCHMARK(BM_FramePictureAndFill)->DenseRange(0, 2);
+BENCHMARK(BM_FramePictureAndFill)->DenseRange(0, lastProfile);
 
 // The fill alone, from (80, 60) inside the frame: items are the logical pixels filled.
 void BM_FrameFill(benchmark::State& state) {
@@ -122,7 +122,7 @@ void BM_FrameFill(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
 }
-BENCHMARK(BM_FrameFill)->DenseRange(0, 2);
+BENCHMARK(BM_FrameFill)->DenseRange(0, lastProfile);
 
 // A grid of 8 by 6 small boxes, each filled from its own seed by one fill command.
 void BM_ManySmallFills(benchmark::State& state) {
@@ -143,7 +143,7 @@ void BM_ManySmallFills(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 48 * 15 * 18);
   setLabel(state);
 }
-BENCHMARK(BM_ManySmallFills)->DenseRange(0, 2);
+BENCHMARK(BM_ManySmallFills)->DenseRange(0, lastProfile);
 
 void BM_ThousandEllipses(benchmark::State& state) {
   Bench bench(kindOf(state));
@@ -158,7 +158,7 @@ void BM_ThousandEllipses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
   setLabel(state);
 }
-BENCHMARK(BM_ThousandEllipses)->DenseRange(0, 2);
+BENCHMARK(BM_ThousandEllipses)->DenseRange(0, lastProfile);
 
 void BM_TenThousandLines(benchmark::State& state) {
   Bench bench(kindOf(state));
@@ -173,6 +173,6 @@ void BM_TenThousandLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
   setLabel(state);
 }
-BENCHMARK(BM_TenThousandLines)->DenseRange(0, 2);
+BENCHMARK(BM_TenThousandLines)->DenseRange(0, lastProfile);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/services.h"
+
 namespace tale::display {
 
 namespace {
@@ -13,11 +15,6 @@ uint8_t lowByte(int value) {
 // Replaces the low byte of a word and keeps its high byte, as a byte store into a word does.
 int16_t withLowByte(int16_t word, uint16_t value) {
   return static_cast<int16_t>((static_cast<uint16_t>(word) & 0xFF00) | (value & 0xFF));
-}
-
-// Bytes of a text before its NUL, or all of them when the text holds none.
-size_t textLength(std::span<const uint8_t> text) {
-  return static_cast<size_t>(std::find(text.begin(), text.end(), uint8_t{0}) - text.begin());
 }
 
 std::span<const uint8_t> bytesOf(std::string_view text) {
@@ -80,7 +77,7 @@ void TextOutput::writeTextChar(int16_t ch) {
 }
 
 void TextOutput::writeText(std::span<const uint8_t> text) {
-  for (uint8_t byte : text.first(textLength(text))) writeTextChar(byte);
+  for (uint8_t byte : text.first(runtime::textLength(text))) writeTextChar(byte);
 }
 
 void TextOutput::writeText(std::string_view text) {
@@ -88,7 +85,7 @@ void TextOutput::writeText(std::string_view text) {
 }
 
 void TextOutput::writeCentred(std::span<const uint8_t> text) {
-  const auto length = static_cast<int16_t>(textLength(text));
+  const auto length = static_cast<int16_t>(runtime::textLength(text));
   auto column = static_cast<int16_t>((window.width - length) / 2);
   // A text two or more bytes wider than the window would get a negative column, whose low
   // byte puts its first character far right of the window and the rest on the next row.

@@ -43,17 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view tail(reinterpret_cast<const char*>(data), size);
   runtime::parseReserveSize({data, size});  // with no NUL: must stop at the span's end
 
-  // The size the tail asks for, read before the arguments are cut out of CommandTail.
-  uint16_t asked = 0;
-  {
-    pc::Machine machine(pc::MachineConfig{});
-    runtime::Services services(machine);
-    runtime::Startup startup(machine, services);
-    startup.setCommandTail(tail);
-    startup.copyCommandTail();
-    asked = startup.findReserveSize();
-  }
-
   pc::Machine machine(pc::MachineConfig{});
   runtime::Services services(machine);
   runtime::Startup startup(machine, services);
@@ -79,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (startup.argumentText(i) != words[i - 1]) std::abort();
       }
+      // Every size the reserve cannot serve with falls back to the default.
+      const uint16_t asked = startup.askedReserveSize();
       const uint16_t got = startup.stackReserve().size;
       const bool fits = asked >= runtime::minimumReserveSize && got == asked;
-      if (!fits && got != runtime::defaultReserveSize && got != 0) std::abort();
+      if (!fits && got != runtime::defaultReserveSize) std::abort();
       return 0;
     });
   } catch (const pc::ProgramExit& exit) {

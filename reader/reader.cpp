@@ -30,96 +30,97 @@ void splitStrings(std::span<const uint8_t> data, std::span<std::span<const uint8
 
 ReadingProgram::ReadingProgram(pc::Machine& machine, pc::Host& host, runtime::Services& services,
                                runtime::Startup& startup)
-    : raster(machine),
-      text(machine.text),
-      keyboard(machine, host, raster, text.window),
-      pictures(raster, startup.stackReserve().size),
-      wordWrap(text, keyboard),
-      storyReader(machine.memory, services, text, keyboard, pictures, wordWrap),
+    : raster_(machine),
+      text_(machine.text),
+      keyboard_(machine, host, raster_, text_.window),
+      pictures_(raster_, startup.stackReserve().size),
+      wordWrap_(text_, keyboard_),
+      storyReader_(machine.memory, services, text_, keyboard_, pictures_, wordWrap_),
       machine_(machine),
       services_(services),
       startup_(startup) {}
 
 void ReadingProgram::showRgbQuestionScreen() {
-  raster.setPictureOrigin(0, 0);
-  raster.setPictureClip(200);  // so that the line at y 160 shows
-  text.setTextWindow(0, 40, 0, 25);
-  text.setTextColour();
-  text.clearTextWindow();
-  pictures.drawPicture(picture::questionPicture, runtime::FillContext::banner);
+  raster_.setPictureOrigin(0, 0);
+  raster_.setPictureClip(200);  // so that the line at y 160 shows
+  text_.setTextWindow(0, 40, 0, 25);
+  text_.setTextColour();
+  text_.clearTextWindow();
+  pictures_.drawPicture(picture::questionPicture, runtime::FillContext::banner);
 }
 
 void ReadingProgram::showCredits(std::span<const uint8_t> credits) {
-  const uint16_t top = text.window.topRow;
-  text.setTextWindow(3, 20, top, text.window.bottomRow);
+  const uint16_t top = text_.window.topRow;
+  text_.setTextWindow(3, 20, top, text_.window.bottomRow);
   std::array<std::span<const uint8_t>, 3> lines;
   splitStrings(credits, lines);
-  text.setTextCursor(0, static_cast<uint16_t>(top + 4));
-  text.writeCentred(lines[0]);
-  text.writeText(std::string_view("\r\r"));
-  text.writeCentred(std::string_view("By"));
-  text.writeText(std::string_view("\r"));
-  text.writeCentred(lines[1]);
-  text.writeText(std::string_view("\r\r"));
-  text.writeCentred(lines[2]);
+  text_.setTextCursor(0, static_cast<uint16_t>(top + 4));
+  text_.writeCentred(lines[0]);
+  text_.writeText(std::string_view("\r\r"));
+  text_.writeCentred(std::string_view("By"));
+  text_.writeText(std::string_view("\r"));
+  text_.writeCentred(lines[1]);
+  text_.writeText(std::string_view("\r\r"));
+  text_.writeCentred(lines[2]);
 }
 
 int16_t ReadingProgram::runReader(int16_t, const runtime::ArgumentVector&) {
   const uint16_t storyBuffer = services_.allocateBlock(storyBufferBytes);
   const uint16_t pictureBuffer = services_.allocateBlock(pictureBufferBytes);
-  if (storyBuffer == 0 || pictureBuffer == 0) {
-    throw StartFailure("not enough memory for the story and picture buffers");
+  if (startup_.stackReserve().size == 0 || storyBuffer == 0 || pictureBuffer == 0) {
+    throw StartFailure(startup_.askedReserveSize());
   }
   // Before anything is loaded the picture buffer holds an empty picture, so a missing banner
   // draws nothing.
   machine_.memory.write(pictureBuffer, endCommand);
-  storyReader.setBuffers({storyBuffer, pictureBuffer});
+  storyReader_.setBuffers({storyBuffer, pictureBuffer});
   // The credits buffer is a local of the main routine, so it lies on the stack, at the top of
   // the stack reserve.
   const runtime::StackReserve& reserve = startup_.stackReserve();
-  const auto creditsBuffer =
-      static_cast<uint16_t>((reserve.base + reserve.size - creditsBufferBytes - 4) & 0xFFF0);
+  const auto creditsBuffer = static_cast<uint16_t>(
+      (reserve.base + reserve.size - runtime::creditsBufferBytes - 4) & 0xFFF0);
 
-  raster.initDisplay();
+  raster_.initDisplay();
   startup_.installCriticalErrorHandler();
-  if (!raster.isPcjr()) {
+  if (!raster_.isPcjr()) {
     showRgbQuestionScreen();
-    text.showPrompt(rgbQuestion);
-    if (runtime::toUpperChar(keyboard.waitKeyBlinking()) == keyY) raster.chooseRgbMonitor();
+    text_.showPrompt(rgbQuestion);
+    if (runtime::toUpperChar(keyboard_.waitKeyBlinking()) == keyY) raster_.chooseRgbMonitor();
   }
 
   for (;;) {
-    text.setTextWindow(0, 40, 0, 25);
-    text.setTextColour();
-    text.clearTextWindow();
-    raster.setPictureOrigin(0, 0);
-    raster.setPictureClip(136);
-    const int16_t creditsLength = services_.loadFile("credits", creditsBuffer, creditsBufferBytes);
+    text_.setTextWindow(0, 40, 0, 25);
+    text_.setTextColour();
+    text_.clearTextWindow();
+    raster_.setPictureOrigin(0, 0);
+    raster_.setPictureClip(136);
+    const int16_t creditsLength =
+        services_.loadFile("credits", creditsBuffer, runtime::creditsBufferBytes);
     services_.loadFile("banner", pictureBuffer, pictureBufferBytes);
-    pictures.drawPicture(picture::framePicture, runtime::FillContext::banner);
-    pictures.drawPicture(machine_.memory.span(pictureBuffer, pictureBufferBytes),
-                         runtime::FillContext::banner);
+    pictures_.drawPicture(picture::framePicture, runtime::FillContext::banner);
+    pictures_.drawPicture(machine_.memory.span(pictureBuffer, pictureBufferBytes),
+                          runtime::FillContext::banner);
     if (creditsLength > 0) {
       showCredits(machine_.memory.span(creditsBuffer, static_cast<uint32_t>(creditsLength)));
     }
-    text.setTextWindow(0, 40, 18, 25);
-    text.clearTextWindow();
-    text.writeCentred(helpLine);
+    text_.setTextWindow(0, 40, 18, 25);
+    text_.clearTextWindow();
+    text_.writeCentred(helpLine);
     const int16_t storyLength = services_.loadFile("story", storyBuffer, storyBufferBytes);
-    text.setTextCursor(0, 22);
-    text.writeCentred(anyKeyLine);
-    text.writeCentred(escLine);
-    if (keyboard.waitKey() == display::keyEscape) return 0;
+    text_.setTextCursor(0, 22);
+    text_.writeCentred(anyKeyLine);
+    text_.writeCentred(escLine);
+    if (keyboard_.waitKey() == display::keyEscape) return 0;
 
-    text.clearTextWindow();
-    wordWrap.resetWordState();
-    storyReader.readStory(storyLength);
+    text_.clearTextWindow();
+    wordWrap_.resetWordState();
+    storyReader_.readStory(storyLength);
 
-    text.clearTextWindow();
-    text.writeCentred(againLine);
-    if (keyboard.waitKeyBlinking() != display::keyEnter) break;
+    text_.clearTextWindow();
+    text_.writeCentred(againLine);
+    if (keyboard_.waitKeyBlinking() != display::keyEnter) break;
   }
-  raster.initDisplay();
+  raster_.initDisplay();
   startup_.exitProgram(0);
 }
 

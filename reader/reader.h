@@ -22,13 +22,8 @@
 
 namespace tale::reader {
 
-inline constexpr uint16_t creditsBufferBytes = 60;
-
-// The run cannot start: a buffer cannot be had. The one failure the reader reports.
-class StartFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using runtime::creditsBufferBytes;
+using runtime::StartFailure;
 
 // The credits text cut into its three lines: each runs to its NUL or to the end of the bytes
 // read; a line that begins beyond them is empty.
@@ -40,17 +35,17 @@ class ReadingProgram {
                  runtime::Startup& startup);
 
   int16_t runReader(int16_t argumentCount, const runtime::ArgumentVector& arguments);
+
+ private:
   void showRgbQuestionScreen();
   void showCredits(std::span<const uint8_t> credits);
 
-  display::Raster raster;
-  display::TextOutput text;
-  display::Keyboard keyboard;
-  picture::PictureRenderer pictures;
-  WordWrap wordWrap;
-  StoryReader storyReader;
-
- private:
+  display::Raster raster_;
+  display::TextOutput text_;
+  display::Keyboard keyboard_;
+  picture::PictureRenderer pictures_;
+  WordWrap wordWrap_;
+  StoryReader storyReader_;
   pc::Machine& machine_;
   runtime::Services& services_;
   runtime::Startup& startup_;

@@ -9,14 +9,14 @@
 #include "display/textwindow.h"
 #include "picture/picture.h"
 #include "reader/word_wrap.h"
+#include "runtime/buffer_sizes.h"
 #include "runtime/services.h"
 
 namespace tale::reader {
 
-inline constexpr uint16_t storyBufferBytes = 8192;
-inline constexpr uint16_t pictureBufferBytes = 1024;
-inline constexpr size_t pictureNameBytes = 20;  // NAME, ".PIC" and the NUL
-inline constexpr size_t longestPictureName = 15;
+using runtime::longestPictureName;
+using runtime::pictureBufferBytes;
+using runtime::storyBufferBytes;
 
 class StoryReader {
  public:

@@ -1,6 +1,8 @@
 #include "runtime/services.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tale::runtime {
 
@@ -85,19 +87,53 @@ int16_t Services::saveFile(std::string_view name, uint16_t buffer, uint16_t coun
   return static_cast<int16_t>(count);
 }
 
-uint16_t Services::allocateBlock(uint16_t size) {
-  // More than 65,520 bytes cannot lie in one segment; computing in 32 bits keeps size + 15
-  // from wrapping to a small paragraph count.
-  // A request of 0 bytes gets no block: there is nothing to give, and 0 says so.
-  if (size == 0 || size > 0xFFF0) return 0;
-  auto paragraphs = static_cast<uint16_t>((static_cast<uint32_t>(size) + 15) / 16);
-  auto block = machine_.memory.allocate(paragraphs);
-  if (!block) return 0;
-  auto start = static_cast<uint16_t>(*block - machine_.memory.dataSegment());
-  // A block outside the 64 KB window (below the data segment too, where the difference wraps)
-  // is refused; it stays taken, as DOS's block is not handed back.
-  if (static_cast<uint16_t>(start + paragraphs) > 4096 || start + paragraphs > 4096) return 0;
+namespace {
+
+constexpr uint16_t windowParagraphs = 4096;  // the 64 KB that begin at the data segment
+
+// The paragraphs a request takes, or none for one that gets no block. More than 65,520 bytes
+// cannot lie in one segment; computing in 32 bits keeps size + 15 from wrapping to a small
+// paragraph count. A request of 0 bytes gets no block: there is nothing to give, and 0 says so.
+std::optional<uint16_t> paragraphsFor(uint16_t size) {
+  if (size == 0 || size > 0xFFF0) return std::nullopt;
+  return static_cast<uint16_t>((static_cast<uint32_t>(size) + 15) / 16);
+}
+
+}  // namespace
+
+std::optional<uint16_t> Services::windowOffset(uint16_t block, uint16_t paragraphs) const {
+  auto start = static_cast<uint16_t>(block - machine_.memory.dataSegment());
+  // Below the data segment the difference wraps, and the block is outside too.
+  if (static_cast<uint16_t>(start + paragraphs) > windowParagraphs ||
+      start + paragraphs > windowParagraphs) {
+    return std::nullopt;
+  }
   return static_cast<uint16_t>(start * 16);
+}
+
+uint16_t Services::allocateBlock(uint16_t size) {
+  auto paragraphs = paragraphsFor(size);
+  if (!paragraphs) return 0;
+  auto block = machine_.memory.allocate(*paragraphs);
+  if (!block) return 0;
+  // A block outside the window is refused; it stays taken, as DOS's block is not handed back.
+  return windowOffset(*block, *paragraphs).value_or(0);
+}
+
+bool Services::wouldAllocate(std::span<const uint16_t> sizes) {
+  std::vector<uint16_t> taken;
+  bool given = true;
+  for (uint16_t size : sizes) {
+    auto paragraphs = paragraphsFor(size);
+    auto block = paragraphs ? machine_.memory.allocate(*paragraphs) : std::nullopt;
+    if (block) taken.push_back(*block);
+    if (!block || !windowOffset(*block, *paragraphs)) {
+      given = false;
+      break;
+    }
+  }
+  for (uint16_t block : taken) machine_.memory.free(block);
+  return given;
 }
 
 int16_t Services::freeBlock(uint16_t offset) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -56,6 +57,9 @@ class Services {
   // begin at the data segment, a request of 0 bytes, or one of more than 65,520 bytes.
   uint16_t allocateBlock(uint16_t size);
   int16_t freeBlock(uint16_t offset);
+  // Whether blocks of these sizes, asked for one after the other now, would all be given.
+  // Unlike a refused allocateBlock, the trial leaves nothing taken.
+  bool wouldAllocate(std::span<const uint16_t> sizes);
 
   // The digits of n in NumberText, valid until the next call of either.
   std::string_view decimalText(int16_t n);
@@ -63,6 +67,8 @@ class Services {
 
  private:
   std::string_view numberText() const;
+  // The offset of a block that lies wholly within the 64 KB window, or none.
+  std::optional<uint16_t> windowOffset(uint16_t block, uint16_t paragraphs) const;
 
   pc::Machine& machine_;
   std::array<uint8_t, 10> numberText_{};

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "runtime/buffer_sizes.h"
 #include "runtime/static_data.h"
 
 namespace tale::runtime {
 
 namespace {
 constexpr uint16_t prefixTailOffset = 0x80;  // length byte, then the characters, then CR
-constexpr uint16_t storyBufferBytes = 8192;
-constexpr uint16_t pictureBufferBytes = 1024;
 }  // namespace
+
+StartFailure::StartFailure(uint16_t askedReserveSize)
+    : std::runtime_error(
+          "not enough memory for the story and picture buffers with a stack "
+          "reserve of " +
+          std::to_string(askedReserveSize) + " bytes") {}
 
 uint16_t spanCapacity(uint16_t reserveSize, FillContext context) {
   const int reach = context == FillContext::storyPicture ? 262 : 212;
@@ -115,23 +120,17 @@ uint16_t Startup::findReserveSize() const {
 
 void Startup::obtainStackReserve(uint16_t size) {
   // A size that cannot hold the program's calls and the fill's first records, that DOS
-  // refuses, or that leaves no room for the story and picture buffers falls back to the default.
-  auto attempt = [this](uint16_t s) -> bool {
-    if (s < minimumReserveSize) return false;
-    uint16_t base = services_.allocateBlock(s);
-    if (base == 0) return false;
-    uint16_t story = services_.allocateBlock(storyBufferBytes);
-    uint16_t picture = story ? services_.allocateBlock(pictureBufferBytes) : 0;
-    if (picture) services_.freeBlock(picture);
-    if (story) services_.freeBlock(story);
-    if (picture == 0) {
-      services_.freeBlock(base);
-      return false;
-    }
-    reserve_ = {base, s};
-    return true;
+  // refuses, that would lie beyond the window, or that leaves no room for the story and
+  // picture buffers falls back to the default. The trial takes no block, so the default lands
+  // where it would have without the asked size.
+  askedReserveSize_ = size;
+  auto serves = [this](uint16_t s) {
+    const uint16_t blocks[] = {s, storyBufferBytes, pictureBufferBytes};
+    return s >= minimumReserveSize && services_.wouldAllocate(blocks);
   };
-  if (!attempt(size) && !attempt(defaultReserveSize)) reserve_ = {0, 0};
+  if (!serves(size)) size = defaultReserveSize;
+  const uint16_t base = services_.allocateBlock(size);
+  reserve_ = base != 0 ? StackReserve{base, size} : StackReserve{};
 }
 
 void Startup::buildArguments(const MainRoutine& mainRoutine) {

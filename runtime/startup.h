@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ uint16_t parseReserveSize(std::span<const uint8_t> text);
 using ArgumentVector = std::array<uint16_t, argumentSlots>;  // data segment offsets, 0 = null
 using MainRoutine = std::function<int16_t(int16_t argumentCount, const ArgumentVector&)>;
 
+// The run cannot start: memory cannot hold a stack reserve and the story and picture buffers
+// behind it. The one failure the program reports.
+class StartFailure : public std::runtime_error {
+ public:
+  // `askedReserveSize`: the reserve size that the command tail asked for.
+  explicit StartFailure(uint16_t askedReserveSize);
+};
+
 class Startup {
  public:
   Startup(pc::Machine& machine, Services& services) : machine_(machine), services_(services) {}
@@ -57,33 +66,31 @@ class Startup {
   // build the arguments and call `mainRoutine`; ends through exitProgram, so it never
   // returns but by ProgramExit.
   [[noreturn]] void startProgram(const MainRoutine& mainRoutine);
-
-  void shrinkProgramBlock();
-  void copyCommandTail();
-  // The reserve size that the tail in CommandTail asks for (before any fallback).
-  uint16_t findReserveSize() const;
-  // Obtains the reserve; a size that cannot serve falls back to the default.
-  void obtainStackReserve(uint16_t size);
-  [[noreturn]] void buildArguments(const MainRoutine& mainRoutine);
   // Releases the reserve and StartupBlock, then ends the run with the status's low 8 bits.
   [[noreturn]] void exitProgram(uint16_t status);
   void installCriticalErrorHandler() { criticalErrorHandlerInstalled_ = true; }
 
   const StackReserve& stackReserve() const { return reserve_; }
+  // The size the command tail asked for, before any fallback.
+  uint16_t askedReserveSize() const { return askedReserveSize_; }
   uint16_t startupBlock() const { return startupBlock_; }
-  int16_t argumentCount() const { return argumentCount_; }
-  const ArgumentVector& argumentVector() const { return arguments_; }
-  bool criticalErrorHandlerInstalled() const { return criticalErrorHandlerInstalled_; }
   // The text an argument entry points at.
   std::string argumentText(size_t index) const;
 
  private:
+  void shrinkProgramBlock();
+  void copyCommandTail();
+  uint16_t findReserveSize() const;
+  // Obtains the reserve; a size that cannot serve falls back to the default.
+  void obtainStackReserve(uint16_t size);
+  [[noreturn]] void buildArguments(const MainRoutine& mainRoutine);
   std::span<uint8_t> commandTail();
   std::span<const uint8_t> commandTail() const;
 
   pc::Machine& machine_;
   Services& services_;
   StackReserve reserve_{};
+  uint16_t askedReserveSize_ = defaultReserveSize;
   uint16_t startupBlock_ = 0;
   int16_t argumentCount_ = 0;
   ArgumentVector arguments_{};

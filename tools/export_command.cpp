@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "screen/cp437.h"
+#include "screen/numbered_name.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/display_choice.h"
@@ -59,9 +60,7 @@ int badUsage(std::ostream& err, const std::string& message) {
 }
 
 std::string pageName(size_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%03zu.png", number);
-  return name;
+  return screen::numberedStem(number) + ".png";
 }
 
 // The screen's text rows without the blank rows above and below them, and with one blank row

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "screen/numbered_name.h"
 #include "tools/display_choice.h"
 #include "tools/file_io.h"
 #include "tools/picture_render.h"
@@ -33,9 +34,7 @@ runtime::FillContext contextForFile(const std::filesystem::path& file) {
 }
 
 std::string stepName(size_t number) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%03zu.png", number);
-  return name;
+  return screen::numberedStem(number) + ".png";
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr size_t storyBufferSize = reader::storyBufferBytes;
 constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
-constexpr size_t longestPictureName = 15;  // with ".PIC" and a NUL it fills the 20-byte name
-constexpr size_t creditsWidth = 20;        // the credits window's columns
+constexpr size_t longestPictureName = reader::longestPictureName;
+constexpr size_t creditsWidth = 20;  // the credits window's columns
 
 // What was read of a file: as much as the reader reads, and one byte more for a story, so that
 // a huge file costs no more than a small one; its size as the host gives it.
@@ -135,9 +135,9 @@ class Checker {
     }
     if (texts < 3) {
       report(Severity::error, file, 0, 0,
-             "holds " + std::to_string(texts) +
-                 " NUL-ended texts within its first 60 bytes: the credits need three (title, "
-                 "author, a third line)");
+             "holds " + std::to_string(texts) + " NUL-ended texts within its first " +
+                 std::to_string(creditsBufferSize) +
+                 " bytes: the credits need three (title, author, a third line)");
     }
   }
 
@@ -249,7 +249,8 @@ class Checker {
     const std::string shownName = "'" + name + "'";
     if (name.size() > longestPictureName) {
       report(Severity::error, "picture name " + shownName + " has " + std::to_string(name.size()) +
-                                  " bytes: a name holds at most 15");
+                                  " bytes: a name holds at most " +
+                                  std::to_string(longestPictureName));
       return;
     }
     if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {

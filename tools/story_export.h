@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "display/raster.h"
+#include "display/display_profile.h"
 #include "pc/bios_text.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"

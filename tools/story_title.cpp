@@ -11,9 +11,7 @@ std::string creditsTitle(pc::StorySource& story) {
   if (!credits.file) return {};
   auto bytes = pc::readUpTo(*credits.file, reader::creditsBufferBytes);
   if (!bytes) return {};
-  size_t length = 0;
-  while (length < bytes->size() && (*bytes)[length] != 0) ++length;
-  std::string title = screen::cp437ToUtf8(std::span(*bytes).first(length));
+  std::string title = screen::cp437ToUtf8(std::span(*bytes).first(runtime::textLength(*bytes)));
   title.erase(0, title.find_first_not_of(' '));
   title.erase(title.find_last_not_of(' ') + 1);
   return title;

@@ -7,6 +7,7 @@
 
 #include "pc/key_table.h"
 #include "screen/cp437.h"
+#include "screen/numbered_name.h"
 #include "screen/png.h"
 #include "tools/file_io.h"
 
@@ -63,9 +64,7 @@ void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
 }
 
 void HeadlessHost::dump() {
-  char stem[16];
-  std::snprintf(stem, sizeof stem, "%03zu", waits_);
-  const std::string base = (*dumpFolder_ / stem).string();
+  const std::string base = (*dumpFolder_ / screen::numberedStem(waits_)).string();
   const std::string text = textGridDump(machine_.text.shadowGrid());
   renderer_.render(machine_.video, screenOptions_, image_);
   Result<std::vector<uint8_t>> png =

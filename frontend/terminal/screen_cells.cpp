@@ -10,8 +10,8 @@ namespace tale::frontend::terminal {
 
 namespace {
 
-constexpr int screenLines = 200;
-constexpr int pictureLines = 136;
+constexpr int screenLines = screenTextRows * textCellLines;
+constexpr int pictureLines = pictureTextRows * textCellLines;
 constexpr int screenDots = 640;  // the width of the grid that the shift is counted in
 // Blanks between two words that still belong to one run of text.
 constexpr int widestGapInRun = 2;

@@ -19,6 +19,7 @@ inline constexpr TerminalSize minimumTerminal{40, 11};
 inline constexpr int pictureTextRows = 17;
 inline constexpr int screenTextRows = 25;
 inline constexpr int screenTextColumns = 40;
+inline constexpr int textCellLines = 8;  // the screen lines of one text row
 
 struct TerminalLayout {
   bool tooSmall = false;

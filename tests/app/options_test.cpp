@@ -30,18 +30,33 @@ TEST(Options, FolderTailAndStack) {
   EXPECT_FALSE(p.reader.folder);
 }
 
-TEST(Options, BadCommandLinesAreOneLineAndStatusTwo) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--bogus"},
-                                                                             {"/no/such/folder"},
-                                                                             {"--machine", "vic20"},
-                                                                             {"--stack", "lots"},
-                                                                             {"a", "b"}}) {
-    std::string err;
-    ParsedCommandLine p = parse(args, &err);
-    EXPECT_EQ(p.exitStatus, 2) << args[0];
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("--help"), std::string::npos) << err;
-  }
+TEST(Options, WordsBecomeTheirValues) {
+  ParsedCommandLine p =
+      parse({"--composite", "flat", "--cga-era", "new", "--aspect", "off", "--border", "on",
+             "--scale", "3", "--frontend", "headless", "--keys", "y,enter", "--dump", "out"});
+  ASSERT_FALSE(p.exitStatus);
+  const ReaderOptions& o = p.reader;
+  EXPECT_EQ(o.screen.composite, screen::CompositeMode::flat);
+  EXPECT_EQ(o.screen.era, screen::CgaEra::late);
+  EXPECT_FALSE(o.screen.aspect);
+  EXPECT_EQ(o.border, true);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.screen.scale, 3);
+  ASSERT_NE(o.frontend, nullptr);
+  EXPECT_EQ(o.frontend->name, "headless");
+  ASSERT_TRUE(o.keys);
+  EXPECT_EQ(o.keys->size(), 2u);
+  EXPECT_EQ(o.dumpFolder, std::filesystem::path("out"));
+
+  // Left out, each is the front end's or the screen's own default.
+  ParsedCommandLine plain = parse({"--frontend", "auto"});
+  ASSERT_FALSE(plain.exitStatus);
+  EXPECT_EQ(plain.reader.frontend, nullptr);
+  EXPECT_FALSE(plain.reader.border);
+  EXPECT_FALSE(plain.reader.scale);
+  EXPECT_FALSE(plain.reader.keys);
+  EXPECT_TRUE(plain.reader.screen.aspect);
+  EXPECT_EQ(plain.reader.screen.composite, screen::CompositeMode::ntsc);
 }
 
 TEST(Options, HelpAndVersion) {

@@ -6,6 +6,7 @@
 
 #include "display/raster.h"
 #include "pc/machine.h"
+#include "support/screen_text.h"
 
 namespace tale::display {
 namespace {
@@ -17,12 +18,7 @@ class TextWindowTest : public ::testing::Test {
     out.setTextColour();
   }
 
-  // One screen row of the shadow grid, blanked cells as spaces.
-  std::string row(int r) const {
-    std::string s;
-    for (uint8_t c : machine.text.shadowGrid()[r]) s += c == 0 ? ' ' : static_cast<char>(c);
-    return s;
-  }
+  std::string row(int r) const { return testing::rowText(machine.text.shadowGrid(), r); }
   void fillScreen(char c) {
     out.setTextWindow(0, 40, 0, 25);
     for (int i = 0; i < 40 * 25; ++i) out.writeTextChar(c);
@@ -195,13 +191,6 @@ TEST_F(TextWindowTest, CursorOperationsReplaceOnlyLowBytes) {
   EXPECT_EQ(out.window.cursorColumn, 0);
   EXPECT_EQ(out.window.cursorRow, 1);
   EXPECT_EQ(row(0)[5], 'a');
-}
-
-TEST_F(TextWindowTest, ColourIsThirteenOnceSet) {
-  TextOutput fresh{machine.text};
-  EXPECT_EQ(fresh.window.colour, 0);
-  fresh.setTextColour();
-  EXPECT_EQ(fresh.window.colour, 13);
 }
 
 }  // namespace

@@ -72,24 +72,5 @@ TEST(Headless, PcjrDumpsItsLargerVideoMemory) {
   EXPECT_EQ(fs::file_size(out.path() / "001.vram"), 32768u);
 }
 
-TEST(Headless, BadCommandLinesAreOneLineErrors) {
-  TempFolder story;
-  story.write("afile", "x");
-  const std::string folder = quoted(story.path().string());
-  struct Case {
-    std::string arguments;
-  } cases[] = {
-      {"--frontend headless --keys n,bogus " + folder},
-      {"--frontend headless --dump " + quoted((story.path() / "afile").string()) + " " + folder},
-      {"--frontend headless --dump /proc/tale-cannot-be-here " + folder},
-      {"--frontend sideways " + folder},
-  };
-  for (const Case& c : cases) {
-    auto r = runTale(c.arguments);
-    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
-  }
-}
-
 }  // namespace
 }  // namespace tale::frontend

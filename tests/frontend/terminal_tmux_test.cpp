@@ -78,12 +78,9 @@ class TerminalTmux : public ::testing::Test {
            folder_.string() + "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; " +
            "sleep 10";
   }
-  // The question screen; false when this tale has no terminal front end.
-  bool started(TmuxPane& pane) {
+  static void expectQuestion(TmuxPane& pane) {
     std::string screen = pane.waitFor("(Y/N)");
-    if (screen.find("no window or terminal front end") != std::string::npos) return false;
     EXPECT_NE(screen.find("Are you using an RGB monitor? (Y/N)"), std::string::npos) << screen;
-    return true;
   }
 
   std::filesystem::path folder_;
@@ -91,7 +88,7 @@ class TerminalTmux : public ::testing::Test {
 
 TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
   TmuxPane pane(command());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   pane.keys("n");
   std::string title = pane.waitFor("ESC to QUIT");
   EXPECT_NE(title.find("The Little Cat"), std::string::npos) << title;
@@ -110,7 +107,7 @@ TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
 
 TEST_F(TerminalTmux, AltAndAKeyIsOneKeyNotEscape) {
   TmuxPane pane(command());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   pane.keys("n");
   pane.waitFor("ESC to QUIT");
   // tmux sends Alt+X as ESC x: read as ESC, it would end the story at its title screen.
@@ -122,7 +119,7 @@ TEST_F(TerminalTmux, AltAndAKeyIsOneKeyNotEscape) {
 
 TEST_F(TerminalTmux, CtrlCEndsWith130AndGivesTheTerminalBack) {
   TmuxPane pane(command());
-  if (!started(pane)) GTEST_SKIP() << "tale is not wired to the terminal front end";
+  expectQuestion(pane);
   pane.keys("C-c");
   std::string end = pane.waitFor("RESTORED");
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;

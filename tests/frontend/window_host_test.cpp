@@ -1,6 +1,6 @@
 // The window front end on SDL's dummy video driver: keys sent as SDL events reach the key
-// buffer once each, the window's own keys do not, closing the window ends the run, and a
-// wait with no key sleeps until its deadline.
+// buffer once each, the window's own keys do not, and closing the window ends the run. The
+// waits' deadlines are the host contract's.
 #include "frontend/window/window_host.h"
 
 #include <gtest/gtest.h>
@@ -126,19 +126,10 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   }
 }
 
-TEST_F(WindowHostTest, AWaitWithoutKeysSleepsUntilItsDeadline) {
+TEST_F(WindowHostTest, AStoryWithoutATitleIsTitledTale) {
   settings.title.clear();
   WindowHost host(machine, settings);
   EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "tale");
-  for (auto wait : {0ms, 30ms, 120ms}) {
-    auto start = host.now();
-    machine.video.write(machine.video.segment(), 0, 0x55);  // a change to draw meanwhile
-    host.waitForInput(machine.keys, start + wait);
-    auto slept = host.now() - start;
-    EXPECT_GE(slept, wait);
-    EXPECT_LT(slept, wait + 100ms);
-    EXPECT_TRUE(machine.keys.empty());
-  }
 }
 
 TEST_F(WindowHostTest, NoDisplayIsOneClearError) {

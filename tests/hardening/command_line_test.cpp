@@ -2,11 +2,14 @@
 // leave no dump folder behind; files the tools cannot read are one line naming the file and
 // status 1. Never a crash, a stack trace or a partial output.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -57,6 +60,10 @@ TEST(CommandLine, BadOptionsAreOneLineAndStatusTwo) {
       "--keys esc {story} {story}",
       "--keys esc {story}/nothing",
       "--frontend window --dump {dump} --frontend headless {story}",
+      "--frontend sideways {story}",
+      "--frontend terminal --keys space,warp {story}",
+      "--stack lots",
+      "{story}/nothing",
   };
   for (const char* pattern : cases) {
     TempFolder t;
@@ -70,6 +77,27 @@ TEST(CommandLine, BadOptionsAreOneLineAndStatusTwo) {
     EXPECT_NE(r.output.find("--help"), std::string::npos) << "says how to get help: " << r.output;
     EXPECT_FALSE(fs::exists(t.path() / "dump")) << "no output folder for " << arguments;
   }
+}
+
+// Without a display and with no terminal at either end, no front end can be chosen.
+TEST(CommandLine, NoFrontEndAtHandIsOneLineAndStatusTwo) {
+  TempFolder t;
+  t.write("story-folder/story", "Hello.");
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                              std::string(TALE_BINARY) + "' " +
+                              quoted((t.path() / "story-folder").string()) + " 2>&1 </dev/null";
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::array<char, 4096> buffer{};
+  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+    output.append(buffer.data(), n);
+  }
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+  EXPECT_EQ(lineCount(output), 1u) << output;
+  EXPECT_NE(output.find("--frontend headless"), std::string::npos) << output;
 }
 
 TEST(CommandLine, DumpIntoAFolderThatCannotBeWritten) {

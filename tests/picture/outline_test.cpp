@@ -107,15 +107,6 @@ TEST(Line, PlotsAPointLineTwiceAndEveryOtherPixelOnce) {
   EXPECT_EQ(rig.setPixels().size(), 7u);
 }
 
-TEST(Line, ExtremeWordsEnd) {
-  // Differences that overflow 16 bits wrap, as the registers did; the line still ends.
-  PictureRig rig(DisplayKind::composite);
-  rig.renderer.drawLine(-32768, 0, 32767, 0);
-  rig.renderer.drawLine(0, -32768, 0, 32767);
-  rig.renderer.drawLine(-32768, -32768, 0, 0);
-  SUCCEED();
-}
-
 struct RectangleCase {
   const char* name;
   uint16_t x, y, w, h;

@@ -247,7 +247,13 @@ TEST(Reader, EndsWithAMessageWhenItsBuffersCannotBeHad) {
   config.memory.totalParagraphs = 0x0700;  // about 4 KB free behind the program
   pc::Machine machine(config);
   testing::FakeHost host;
-  EXPECT_THROW(runProgram(machine, host, ""), StartFailure);
+  try {
+    runProgram(machine, host, " %4096");
+    FAIL() << "the reading started";
+  } catch (const StartFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("stack reserve of 4096 bytes"), std::string::npos)
+        << "names the size asked for: " << failure.what();
+  }
   EXPECT_TRUE(host.waits.empty()) << "nothing was shown";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/disk_folder.h"
+#include "runtime/buffer_sizes.h"
 #include "support/temp_folder.h"
 
 namespace tale::runtime {
@@ -15,6 +16,7 @@ using testing::TempFolder;
 
 struct StartedRun {
   uint16_t reserveSize = 0;
+  bool buffersFit = false;         // the story and picture buffers could be had behind the reserve
   std::vector<std::string> words;  // behind "main"
   int status = -1;
 };
@@ -31,6 +33,8 @@ StartedRun start(const std::string& tail, pc::MemoryLayout layout = {}) {
   try {
     startup.startProgram([&](int16_t count, const ArgumentVector& vector) -> int16_t {
       run.reserveSize = startup.stackReserve().size;
+      run.buffersFit = services.allocateBlock(storyBufferBytes) != 0 &&
+                       services.allocateBlock(pictureBufferBytes) != 0;
       EXPECT_EQ(startup.argumentText(0), "main");
       for (int16_t i = 1; i < count; ++i) run.words.push_back(startup.argumentText(i));
       for (size_t i = static_cast<size_t>(count); i < vector.size(); ++i) EXPECT_EQ(vector[i], 0);
@@ -80,12 +84,28 @@ TEST(Startup, ParseReserveSizeGivesZeroWithoutDigits) {
 }
 
 TEST(Startup, ReserveSizesThatCannotServeFallBackToTheDefault) {
-  // 0, too small for the fill, refused by DOS, and too large to leave room for the buffers.
-  for (const char* tail : {" %0", " %100", " %$", " %65530", " %60000"}) {
-    EXPECT_EQ(start(tail).reserveSize, 2048) << tail;
+  struct Case {
+    const char* tail;
+    uint16_t size;
+  } cases[] = {
+      {" %0", 2048},      // no block at all
+      {" %100", 2048},    // too small for the calls and the fill
+      {" %$", 2048},      // no digits
+      {" %65530", 2048},  // more than one segment holds: DOS refuses it
+      {" %60000", 2048},  // in the window, but the buffers no longer fit behind it
+      // The block would reach past the window: refused, and it must not stay in the way.
+      {" %64465", 2048},
+      {" %65000", 2048},
+      {" %65520", 2048},
+      {" %262", 262},      // the smallest that serves
+      {" %50000", 50000},  // still room for both buffers
+  };
+  for (const Case& c : cases) {
+    StartedRun run = start(c.tail);
+    EXPECT_EQ(run.reserveSize, c.size) << c.tail;
+    EXPECT_TRUE(run.buffersFit) << c.tail;
+    EXPECT_EQ(run.status, 0) << c.tail;
   }
-  EXPECT_EQ(start(" %262").reserveSize, 262);
-  EXPECT_EQ(start(" %50000").reserveSize, 50000) << "still room for both buffers";
 }
 
 TEST(Startup, FifteenWordsAtMost) {

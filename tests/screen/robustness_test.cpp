@@ -8,15 +8,14 @@
 namespace tale::screen {
 namespace {
 
-using display::DisplayKind;
 using testing::ScreenSetup;
 
 // Any register values and any memory: the image has the promised size and the adapter is
 // left as it was. Out-of-bounds reads or writes show under the sanitizers.
 TEST(ScreenRobustness, AnyAdapterStateRendersWithinBounds) {
   std::mt19937 random(6);
-  for (DisplayKind kind : {DisplayKind::composite, DisplayKind::rgb, DisplayKind::pcjr}) {
-    ScreenSetup setup(kind);
+  for (const display::DisplayProfile& profile : display::displayProfiles) {
+    ScreenSetup setup(profile.kind);
     for (uint8_t& byte : setup.machine.video.memory()) byte = static_cast<uint8_t>(random());
     for (int r2 = 0; r2 < 256; r2 += 5) {
       setup.setHorizontalSync(static_cast<uint8_t>(r2));

@@ -1,0 +1,102 @@
+#include "frontend/frontend_registry.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "frontend/headless/headless_host.h"
+#include "frontend/terminal/terminal_host.h"
+#ifdef TALE_HAVE_SDL2
+#include "frontend/window/window_host.h"
+#endif
+
+namespace tale::frontend {
+
+namespace {
+
+bool always() {
+  return true;
+}
+
+std::unique_ptr<pc::Host> makeHeadless(pc::Machine& machine, const FrontendSettings& settings) {
+  return std::make_unique<HeadlessHost>(machine, settings.keys, settings.dumpFolder,
+                                        settings.screen);
+}
+
+// Both ends must be a terminal: the keys come from one and the frames go to the other.
+bool terminalHere() {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
+
+std::unique_ptr<pc::Host> makeTerminal(pc::Machine& machine, const FrontendSettings& settings) {
+  return std::make_unique<terminal::TerminalHost>(machine, settings);
+}
+
+#ifdef TALE_HAVE_SDL2
+bool windowHere() {
+  return WindowHost::displayAvailable();
+}
+
+std::unique_ptr<pc::Host> makeWindow(pc::Machine& machine, const FrontendSettings& settings) {
+  return std::make_unique<WindowHost>(machine, settings);
+}
+#else
+bool windowHere() {
+  return false;
+}
+constexpr std::nullptr_t makeWindow = nullptr;
+#endif
+
+// The window shows the border by default, so that the picture shift has room.
+constexpr Frontend table[] = {
+    {.name = "window",
+     .availableHere = windowHere,
+     .chosenAutomatically = true,
+     .scripted = false,
+     .borderByDefault = true,
+     .makeHost = makeWindow},
+    {.name = "terminal",
+     .availableHere = terminalHere,
+     .chosenAutomatically = true,
+     .scripted = false,
+     .borderByDefault = false,
+     .makeHost = makeTerminal},
+    {.name = "headless",
+     .availableHere = always,
+     .chosenAutomatically = false,
+     .scripted = true,
+     .borderByDefault = false,
+     .makeHost = makeHeadless},
+};
+
+static_assert(std::ranges::count(table, true, &Frontend::scripted) == 1,
+              "one front end reads --keys");
+
+}  // namespace
+
+std::span<const Frontend> frontends() {
+  return table;
+}
+
+const Frontend* findFrontend(std::string_view name) {
+  auto found = std::ranges::find(table, name, &Frontend::name);
+  return found == std::end(table) ? nullptr : &*found;
+}
+
+const Frontend* automaticFrontend() {
+  auto found = std::ranges::find_if(
+      table, [](const Frontend& f) { return f.chosenAutomatically && f.availableHere(); });
+  return found == std::end(table) ? nullptr : &*found;
+}
+
+const Frontend& scriptedFrontend() {
+  return *std::ranges::find(table, true, &Frontend::scripted);
+}
+
+std::vector<std::string> frontendNames() {
+  std::vector<std::string> names;
+  for (const Frontend& f : table) names.emplace_back(f.name);
+  return names;
+}
+
+}  // namespace tale::frontend

@@ -1,0 +1,41 @@
+// The front ends tale can read in, in the order the automatic choice tries them. A new front
+// end is one entry of this table: its name on the command line, whether it can run here, and
+// how to make its host.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/settings.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace tale::frontend {
+
+struct Frontend {
+  std::string_view name;  // the word of --frontend
+  // Whether it can run here and now (a display, a terminal).
+  bool (*availableHere)();
+  // Tried, in table order, when no front end is asked for.
+  bool chosenAutomatically;
+  // Takes its keys from --keys and writes --dump; taken when either is given.
+  bool scripted;
+  // Whether the screen image has its border when --border does not say.
+  bool borderByDefault;
+  // Null when this build does not have it.
+  std::unique_ptr<pc::Host> (*makeHost)(pc::Machine& machine, const FrontendSettings& settings);
+};
+
+std::span<const Frontend> frontends();
+// The front end of that name, or null.
+const Frontend* findFrontend(std::string_view name);
+// The first front end of the automatic choice that can run here, or null.
+const Frontend* automaticFrontend();
+// The one that reads from --keys.
+const Frontend& scriptedFrontend();
+std::vector<std::string> frontendNames();
+
+}  // namespace tale::frontend
