@@ -8,12 +8,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
-echo "== normal build (g++)"
+echo "== normal build (g++), the web build (Emscripten), and the page in headless Chromium"
 CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON
-(cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
-
-echo "== web build (Emscripten) and the page in headless Chromium"
 TALE_NATIVE_BUILD="$root/build-test" "$root/scripts/web.sh" "$root/build-web"
+# tale then carries the page, for tale export --web.
+CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON \
+  -DTALE_WEB_PAGE="$root/build-web/page"
+(cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
 "$root/scripts/setup.sh" chromium chromium-driver python3-selenium python3-pil
 /usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-test/tale" "$root/build-web/page"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "pc/disk_folder.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "tools/command_line.h"
@@ -16,6 +17,8 @@
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_title.h"
+#include "tools/web_page_files.h"
+#include "tools/web_story_export.h"
 
 namespace tale::tools {
 
@@ -28,6 +31,7 @@ constexpr const char* manual =
     "SYNOPSIS\n"
     "    tale export FOLDER -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
+    "    tale export --web FOLDER -o DIR\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story in FOLDER through, as a reader pressing a key at every page would:\n"
@@ -36,6 +40,12 @@ constexpr const char* manual =
     "    DIR/index.html shows them in order with each screen's text beside its picture,\n"
     "    under the story's title (the first line of the credits). The monitor question of a\n"
     "    CGA is answered (Y for rgb, N for composite) and left out of the export.\n"
+    "\n"
+    "    With --web, DIR/index.html instead reads the story interactively in a browser, as\n"
+    "    tale does: DIR holds the page, its script and style, tale.js (the reader itself)\n"
+    "    and story.js (the story's credits, banner, story and NAME.PIC files, as far as the\n"
+    "    reader reads them). Put DIR on any static web host, or open index.html from a file.\n"
+    "    The reader chooses the machine and the monitor on the page.\n"
     "\n"
     "    DIR is made if it is missing. Everything is written to a staging folder first and\n"
     "    moved into DIR at the end, so a failed export leaves DIR as it was; files of the\n"
@@ -48,6 +58,7 @@ constexpr const char* manual =
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
+    "    --web             a page that reads the story, in place of its pictures\n"
     "\n"
     "EXIT STATUS\n"
     "    0 done, 1 the story could not be read through or DIR could not be written,\n"
@@ -80,13 +91,55 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
   return lines;
 }
 
+std::string storyTitleOf(const std::string& folder) {
+  std::string title = creditsTitle(folder);
+  if (title.empty()) {
+    // Without credits the folder's name stands for the title ("stories/moss/" too).
+    std::error_code ec;
+    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (!named.has_filename()) named = named.parent_path();
+    title = named.filename().string();
+  }
+  return title;
+}
+
+int exportWebPage(const std::string& folder, const std::string& output, std::ostream& err) {
+  if (webPageFiles().empty()) {
+    err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
+           "configured with TALE_WEB_PAGE carries it)\n";
+    return 1;
+  }
+  pc::DiskFolder story(folder);
+  std::vector<pc::FileBytes> files = publishedStoryFiles(story);
+  if (!holdsReaderFiles(files)) {
+    err << "tale export: '" << folder << "' holds none of credits, banner and story\n";
+    return 1;
+  }
+  auto staging = StagedFolder::open(output);
+  if (!staging) {
+    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
+    err << "tale export: " << staging.error().message << "\n";
+    return 1;
+  }
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
+  Result<void> written = writeWebStory(webPageFiles(), storyTitleOf(folder), files, staged->path());
+  if (written) written = staged->commit();
+  if (!written) {
+    err << "tale export: " << written.error().message << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale export", "tale export");
   std::string folder, output, displayName = "composite", aspect = "on", composite = "ntsc";
   int scale = 1;
+  bool web = false;
   cli.add_option("FOLDER", folder, "the story folder");
+  cli.add_flag("--web", web);
   cli.add_option("-o,--output", output, "the folder to write");
   cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
@@ -99,6 +152,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!std::filesystem::is_directory(folder, ec)) {
     return badUsage(err, "'" + folder + "' is not a folder");
   }
+
+  if (web) return exportWebPage(folder, output, err);
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
@@ -134,14 +189,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  std::string title = creditsTitle(folder);
-  if (title.empty()) {
-    // Without credits the folder's name stands for the title ("stories/moss/" too).
-    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
-    if (!named.has_filename()) named = named.parent_path();
-    title = named.filename().string();
-  }
-  Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  Result<void> written =
+      writeFile(staged->path() / "index.html", exportIndexHtml(storyTitleOf(folder), pages));
   if (written) written = staged->commit();
   if (!written) {
     err << "tale export: " << written.error().message << "\n";

@@ -191,13 +191,16 @@ class Reading(PageTest):
                          "polite")
 
 
+def make_folder(files):
+    folder = tempfile.mkdtemp(prefix="tale-web-story-")
+    for name, content in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
+    return folder
+
+
 class Folders(PageTest):
-    def make_folder(self, files):
-        folder = tempfile.mkdtemp(prefix="tale-web-story-")
-        for name, content in files.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(content)
-        return folder
+    make_folder = staticmethod(make_folder)
 
     def test_an_opened_folder_is_read_with_names_in_any_case(self):
         folder = self.make_folder({
@@ -226,6 +229,24 @@ class Folders(PageTest):
         self.assertTrue(self.message().startswith("'" + name + "' is not a story folder"))
         # The story that was there is read on.
         self.until_wait(2)
+
+
+class Published(PageTest):
+    def test_an_exported_page_reads_its_own_story(self):
+        story = make_folder({
+            "credits": b"A Published Story\0Its Author\0On the web\0",
+            "story": b"Read from a page that tale export --web wrote.\r",
+        })
+        out = tempfile.mkdtemp(prefix="tale-web-published-")
+        subprocess.run([TALE, "export", "--web", story, "-o", out], check=True)
+        keys = ["n", "space", "space"]
+        dump = native_dump(story, keys)
+        self.driver.get("file://" + os.path.join(out, "index.html"))
+        self.canvas = self.driver.find_element(By.ID, "screen")
+        self.press(keys)
+        for wait in range(1, len(keys) + 2):
+            self.assert_same_screen(dump, wait)
+        self.assertEqual(self.driver.title, "A Published Story \u2014 tale")
 
 
 if __name__ == "__main__":
