@@ -28,6 +28,7 @@ TEST(WebStoryExport, PublishesTheReadersFilesAsFarAsItReads) {
   pc::MemoryFolder story(std::move(folder));
   std::vector<pc::FileBytes> files = publishedStoryFiles(story);
   std::vector<std::string> names;
+  names.reserve(files.size());
   for (const auto& f : files) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Credits", "KITE.pic", "story"}));
   EXPECT_EQ(files[2].bytes.size(), 8192u);
