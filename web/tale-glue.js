@@ -119,15 +119,18 @@
     },
   };
 
-  // The window's fit rule: the largest whole scale that fits, else shrunk to fit, the
-  // proportions kept either way.
+  // The window's fit rule, in the screen's own pixels: the largest whole scale that fits,
+  // else shrunk to fit, the proportions kept either way. On a small screen of dense pixels (a
+  // phone) a whole scale of 1 would leave the screen a fraction of the page: there it fills
+  // the width, its dots still several pixels wide.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const areaWidth = stage.clientWidth * ratio;
     const areaHeight = stage.clientHeight * ratio;
     if (areaWidth <= 0 || areaHeight <= 0) return;
     const largest = Math.min(areaWidth / canvas.width, areaHeight / canvas.height);
-    const scale = largest >= 1 ? Math.min(8, Math.floor(largest)) : largest;
+    const whole = largest >= 2 || (largest >= 1 && ratio <= 1);
+    const scale = whole ? Math.min(8, Math.floor(largest)) : largest;
     canvas.style.width = (canvas.width * scale) / ratio + "px";
     canvas.style.height = (canvas.height * scale) / ratio + "px";
   }
