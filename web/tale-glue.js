@@ -265,6 +265,10 @@
   toggle(compositeButton, params.get("composite") === "flat");
   toggle(borderButton, params.get("border") !== "off");
   window.addEventListener("pagehide", () => post(eventKind.closed));
+  // A page kept by the browser's back and forward cache comes back with its reading ended.
+  window.addEventListener("pageshow", (event) => {
+    if (event.persisted) location.reload();
+  });
   canvas.focus();
   createTale({ glue });
 })();

@@ -130,6 +130,17 @@ class PageTest(unittest.TestCase):
         return self.driver.find_element(By.ID, "message").text
 
 
+class Budgets(PageTest):
+    def test_the_program_fits_its_budget_and_shows_its_first_screen(self):
+        size = os.path.getsize(os.path.join(PAGE, "tale.js"))
+        self.assertLessEqual(size, 1_000_000)
+        self.open()
+        self.until_wait(1)
+        first = self.driver.execute_script("return window.tale.firstFrameAt")
+        print("tale.js: %d bytes; first screen %.0f ms after the page's start" % (size, first),
+              file=sys.stderr)
+
+
 class Displays(PageTest):
     """The title screen, a picture page and "THE  END" on every display, and the prompt."""
 
@@ -218,6 +229,21 @@ class Folders(PageTest):
         for native_wait in (1, 2, 3):
             width, height, native, _ = png_rgb(os.path.join(dump, "%03d.png" % native_wait))
             self.assertEqual(self.canvas_at(native_wait + 1)[2], native)
+
+    def test_dropped_files_are_read(self):
+        self.open()
+        self.until_wait(1)
+        self.driver.execute_script("""
+          const files = new DataTransfer();
+          const credits = new TextEncoder().encode("Dropped Here\\0Someone\\0\\0");
+          files.items.add(new File([credits], "CREDITS"));
+          files.items.add(new File(["A story that was dropped.\\r"], "story"));
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: files, bubbles: true}));
+        """)
+        self.until_wait(2)
+        self.press(["n"], first_wait=2)
+        text = self.driver.execute_script("return document.getElementById('text').textContent")
+        self.assertIn("Dropped Here", text)
 
     def test_a_folder_that_is_not_a_story_is_refused(self):
         folder = self.make_folder({"notes.txt": b"not a story"})
