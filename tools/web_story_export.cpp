@@ -14,10 +14,6 @@ namespace tale::tools {
 
 namespace {
 
-// The reader reads a file into one of its buffers and never past the largest.
-constexpr size_t longestRead = std::max<size_t>(
-    {runtime::storyBufferBytes, runtime::pictureBufferBytes, runtime::creditsBufferBytes});
-
 constexpr std::string_view glueTag = "<script src=\"tale-glue.js\"></script>";
 constexpr std::string_view titleTag = "<title>tale</title>";
 
@@ -93,7 +89,8 @@ std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story) {
     pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
     // A file the reader could not open either is left out: the page takes the same fallback.
     if (!opened.file) continue;
-    std::optional<std::vector<uint8_t>> bytes = pc::readUpTo(*opened.file, longestRead);
+    std::optional<std::vector<uint8_t>> bytes =
+        pc::readUpTo(*opened.file, runtime::longestFileRead);
     opened.file->close();
     if (bytes) files.push_back({name, std::move(*bytes)});
   }

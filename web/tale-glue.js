@@ -42,6 +42,7 @@
   let wake = null;
   let opened = null; // a story folder given, until the program takes it
   let screenText = "";
+  let readLimit = undefined; // the program's: no read of it goes further into a file
 
   function post(kind, key) {
     if (kind === eventKind.restart && events.some((e) => e.kind === kind)) return;
@@ -116,6 +117,9 @@
     openedStory: () => opened,
     takeOpenedStory() {
       opened = null;
+    },
+    setReadLimit(bytes) {
+      readLimit = bytes;
     },
   };
 
@@ -208,9 +212,17 @@
 
   // Story folders: picked, or dropped (a folder or its files). Only the files directly in the
   // folder are the story's, as on a disk.
+  // Only the files the reader opens are read (credits, banner, story and the NAME.PIC
+  // pictures, in any case), and only as far as it reads: a folder of anything stays small.
+  const readerFile = /^(credits|banner|story|.+\.pic)$/i;
   async function openStory(name, files) {
     const read = await Promise.all(
-      files.map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })),
+      files
+        .filter((f) => readerFile.test(f.name))
+        .map(async (f) => ({
+          name: f.name,
+          bytes: new Uint8Array(await f.slice(0, readLimit).arrayBuffer()),
+        })),
     );
     opened = { name, files: read };
     post(eventKind.restart);

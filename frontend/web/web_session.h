@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "frontend/web/page.h"
 #include "pc/story_source.h"

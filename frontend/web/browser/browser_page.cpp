@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "runtime/buffer_sizes.h"
+
 // The glue script (web/tale-glue.js) gives the module a `glue` object; these reach it.
 // Strings cross as UTF-8 in memory the caller owns.
 
@@ -55,6 +57,9 @@ EM_JS(void, tale_opened_story_name, (char* name, int nameSize), {
 EM_JS(void, tale_opened_story_taken, (), {
   Module.glue.takeOpenedStory();
 });
+EM_JS(void, tale_set_read_limit, (int bytes), {
+  Module.glue.setReadLimit(bytes);
+});
 // clang-format on
 
 namespace tale::frontend::web {
@@ -71,6 +76,11 @@ std::string fromBuffer(const char* buffer) {
 }
 
 }  // namespace
+
+BrowserPage::BrowserPage() {
+  // The page reads no more of a file than the reader would, whatever is dropped on it.
+  tale_set_read_limit(static_cast<int>(runtime::longestFileRead));
+}
 
 std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadline) {
   // A negative wait is a wait without end.

@@ -9,6 +9,8 @@ namespace tale::frontend::web {
 
 class BrowserPage final : public Page {
  public:
+  BrowserPage();
+
   pc::Clock::time_point now() override { return pc::Clock::now(); }
   std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) override;
 
