@@ -129,10 +129,15 @@ void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOpti
   frame.width = size.width;
   frame.height = size.height;
   frame.rgb.resize(static_cast<size_t>(size.width) * size.height * 3);
-  // Beyond these limits the picture is wholly outside the frame; keeping `left` within them
-  // keeps the arithmetic small whatever register 2 holds.
-  int left = std::clamp((options.border ? borderWidth : 0) + horizontalShift(video),
-                        -pictureWidth - compositeWindowBits, size.width + compositeWindowBits);
+  // Without a border the frame is the display area itself, wherever register 2 has moved it
+  // on the tube: nothing shows the shift but a border, and a frame fixed to the tube would cut
+  // off the side the display area moved towards. With a border, beyond these limits the
+  // picture is wholly outside the frame; keeping `left` within them keeps the arithmetic small
+  // whatever register 2 holds.
+  int left = options.border
+                 ? std::clamp(borderWidth + horizontalShift(video),
+                              -pictureWidth - compositeWindowBits, size.width + compositeWindowBits)
+                 : 0;
   int top = options.border ? borderHeight : 0;
 
   auto memory = video.memory();

@@ -16,6 +16,7 @@
 #include "tools/file_io.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
+#include "tools/story_folder_files.h"
 #include "tools/story_title.h"
 #include "tools/web_page_files.h"
 #include "tools/web_story_export.h"
@@ -152,6 +153,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!std::filesystem::is_directory(folder, ec)) {
     return badUsage(err, "'" + folder + "' is not a folder");
   }
+  if (!holdsStoryFiles(folder)) return badUsage(err, notAStoryFolderMessage(folder));
 
   if (web) return exportWebPage(folder, output, err);
 
