@@ -112,10 +112,6 @@ int exportWebPage(const std::string& folder, const std::string& output, std::ost
   }
   pc::DiskFolder story(folder);
   std::vector<pc::FileBytes> files = publishedStoryFiles(story);
-  if (!holdsReaderFiles(files)) {
-    err << "tale export: '" << folder << "' holds none of credits, banner and story\n";
-    return 1;
-  }
   auto staging = StagedFolder::open(output);
   if (!staging) {
     if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
@@ -153,7 +149,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!std::filesystem::is_directory(folder, ec)) {
     return badUsage(err, "'" + folder + "' is not a folder");
   }
-  if (!holdsStoryFiles(folder)) return badUsage(err, notAStoryFolderMessage(folder));
+  if (const std::filesystem::path named = folder; !holdsStoryFiles(named)) {
+    return badUsage(err, notAStoryFolderMessage(named));
+  }
 
   if (web) return exportWebPage(folder, output, err);
 

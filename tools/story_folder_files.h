@@ -5,13 +5,18 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "pc/story_source.h"
 
 namespace tale::tools {
 
-// Whether `folder` holds credits, banner or story, named as the reader matches names.
+// Whether the folder holds credits, banner or story, named as the reader matches names.
+bool holdsStoryFiles(pc::StorySource& folder);
 bool holdsStoryFiles(const std::filesystem::path& folder);
 // The one line for a folder that holds none of them: it names the folder and what a story
 // folder holds.
+std::string notAStoryFolderMessage(std::string_view folderName);
 std::string notAStoryFolderMessage(const std::filesystem::path& folder);
 
 }  // namespace tale::tools

@@ -24,17 +24,14 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-constexpr std::array<std::string_view, 3> fixedNames = {"credits", "banner", "story"};
-
-bool isFixedName(std::string_view name) {
-  return std::ranges::any_of(fixedNames,
-                             [&](std::string_view f) { return equalsIgnoringCase(name, f); });
-}
-
 bool isReaderFile(std::string_view name) {
   constexpr std::string_view picture = ".pic";
   if (!std::ranges::all_of(name, [](char c) { return c >= 0x20 && c <= 0x7E; })) return false;
-  if (isFixedName(name)) return true;
+  constexpr std::array<std::string_view, 3> fixedNames = {"credits", "banner", "story"};
+  if (std::ranges::any_of(fixedNames,
+                          [&](std::string_view f) { return equalsIgnoringCase(name, f); })) {
+    return true;
+  }
   return name.size() > picture.size() &&
          equalsIgnoringCase(name.substr(name.size() - picture.size()), picture);
 }
@@ -95,10 +92,6 @@ std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story) {
     if (bytes) files.push_back({name, std::move(*bytes)});
   }
   return files;
-}
-
-bool holdsReaderFiles(std::span<const pc::FileBytes> files) {
-  return std::ranges::any_of(files, [](const pc::FileBytes& f) { return isFixedName(f.name); });
 }
 
 std::string storyScript(const std::string& title, std::span<const pc::FileBytes> files) {

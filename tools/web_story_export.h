@@ -17,9 +17,6 @@ namespace tale::tools {
 // not printable ASCII are left out: no story's marker names them.
 std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story);
 
-// Whether the files hold credits, banner or story: a story folder's.
-bool holdsReaderFiles(std::span<const pc::FileBytes> files);
-
 // The page's script that hands those files to the page, under the story's title.
 std::string storyScript(const std::string& title, std::span<const pc::FileBytes> files);
 

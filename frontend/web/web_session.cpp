@@ -1,10 +1,9 @@
 #include "frontend/web/web_session.h"
 
-#include <array>
-
 #include "frontend/web/web_host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
+#include "tools/story_folder_files.h"
 
 namespace tale::frontend::web {
 
@@ -22,32 +21,17 @@ bool waitForAnotherReading(Page& page) {
 
 }  // namespace
 
-bool holdsStoryFiles(const pc::StorySource& folder) {
-  constexpr std::array<std::string_view, 3> storyFiles = {"credits", "banner", "story"};
-  const std::vector<std::string> names = folder.names();
-  for (std::string_view name : storyFiles) {
-    if (pc::matchName(name, names)) return true;
-  }
-  return false;
-}
-
-std::string notAStoryFolderMessage(const std::string& folderName) {
-  return "'" + folderName +
-         "' is not a story folder: it holds none of credits, banner and story (a story folder "
-         "holds those and its NAME.PIC pictures)";
-}
-
 void readStories(Page& page, std::shared_ptr<pc::StorySource> firstStory) {
   std::shared_ptr<pc::StorySource> story = std::move(firstStory);
   for (;;) {
     if (std::optional<OpenedStory> opened = page.takeOpenedStory()) {
       auto folder = std::make_shared<pc::MemoryFolder>(std::move(opened->files));
       // A wrong folder leaves the story that was being read in place.
-      if (holdsStoryFiles(*folder)) {
+      if (tools::holdsStoryFiles(*folder)) {
         story = std::move(folder);
         page.showMessage("");
       } else {
-        page.showMessage(notAStoryFolderMessage(opened->name));
+        page.showMessage(tools::notAStoryFolderMessage(std::string_view(opened->name)));
       }
     }
     pc::MachineConfig config{story};

@@ -12,11 +12,6 @@
 
 namespace tale::frontend::web {
 
-// Whether the folder holds credits, banner or story, named as the reader matches names.
-bool holdsStoryFiles(const pc::StorySource& folder);
-// The one line for a folder that holds none of them.
-std::string notAStoryFolderMessage(const std::string& folderName);
-
 inline constexpr std::string_view storyEndedMessage =
     "The story has ended. Press a key to read it again.";
 

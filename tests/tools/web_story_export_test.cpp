@@ -32,8 +32,6 @@ TEST(WebStoryExport, PublishesTheReadersFilesAsFarAsItReads) {
   for (const auto& f : files) names.push_back(f.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Credits", "KITE.pic", "story"}));
   EXPECT_EQ(files[2].bytes.size(), 8192u);
-  EXPECT_TRUE(holdsReaderFiles(files));
-  EXPECT_FALSE(holdsReaderFiles(std::vector<pc::FileBytes>{{"KITE.PIC", {}}}));
 }
 
 TEST(WebStoryExport, TheScriptCarriesNamesAndBytesSafely) {
