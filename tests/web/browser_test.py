@@ -191,6 +191,19 @@ class Reading(PageTest):
         self.assert_same_screen(dump, AGAIN + 1)
         self.assertEqual(self.message(), "")
 
+    def test_ctrl_c_copies_the_screens_text_and_is_no_key(self):
+        self.open()
+        self.press(["n"])
+        self.canvas.send_keys(Keys.CONTROL + "c")
+        copied = self.driver.execute_script("""
+          const data = new DataTransfer();
+          document.getElementById("screen").dispatchEvent(
+              new ClipboardEvent("copy", {clipboardData: data, bubbles: true}));
+          return data.getData("text/plain");
+        """)
+        self.assertIn("Moss and the Moon", copied)
+        self.assertEqual(self.waits(), 2, "Ctrl+C reached the story")
+
     def test_live_region_holds_the_screens_text(self):
         dump = native_dump(None, ["n", "space"])
         self.open()
