@@ -7,6 +7,7 @@
 
 #include "app/bundled_story.h"
 #include "app/options.h"
+#include "app/preview.h"
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
 #include "frontend/settings.h"
@@ -34,6 +35,7 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "build") return tools::runBuildCommand(rest, out, err);
   if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
   if (args[0] == "new") return tools::runNewCommand(rest, out, err);
+  if (args[0] == "preview") return runPreviewCommand(rest, out, err);
   return std::nullopt;
 }
 

@@ -42,6 +42,7 @@ namespace {
 using tale::display::DisplayKind;
 using tale::display::Raster;
 using tale::picture::PictureRenderer;
+namespace command = tale::picture::command;
 using tale::runtime::FillContext;
 
 struct Bench {
@@ -100,7 +101,7 @@ void BM_FramePictureAndFill(benchmark::State& state) {
   Bench bench(kindOf(state));
   std::vector<uint8_t> picture(tale::picture::framePicture.begin(),
                                tale::picture::framePicture.end() - 1);
-  picture.insert(picture.end(), {0xF4, 0x01, 80, 60, 0xFF});
+  picture.insert(picture.end(), {command::fill, 0x01, 80, 60, command::end});
   drawEachIteration(state, bench, picture);
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
@@ -127,8 +128,8 @@ BENCHMARK(BM_FrameFill)->DenseRange(0, lastProfile);
 // A grid of 8 by 6 small boxes, each filled from its own seed by one fill command.
 void BM_ManySmallFills(benchmark::State& state) {
   Bench bench(kindOf(state));
-  std::vector<uint8_t> picture = {0xF5};
-  std::vector<uint8_t> seeds = {0xF4, 0x02};
+  std::vector<uint8_t> picture = {command::rectangles};
+  std::vector<uint8_t> seeds = {command::fill, 0x02};
   for (uint8_t row = 0; row < 6; ++row) {
     for (uint8_t column = 0; column < 8; ++column) {
       auto x = static_cast<uint8_t>(2 + column * 19);
@@ -138,7 +139,7 @@ void BM_ManySmallFills(benchmark::State& state) {
     }
   }
   picture.insert(picture.end(), seeds.begin(), seeds.end());
-  picture.push_back(0xFF);
+  picture.push_back(command::end);
   drawEachIteration(state, bench, picture);
   state.SetItemsProcessed(state.iterations() * 48 * 15 * 18);
   setLabel(state);

@@ -4,6 +4,7 @@
 
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/diagnostic.h"
 #include "tools/folder_output.h"
 #include "tools/story_build.h"
 #include "tools/story_unbuild.h"
@@ -106,6 +107,11 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
     err << command << ": " << source.error().message << "\n";
     return 1;
   }
+  if (source->sources.empty() && source->diagnostics.empty()) {
+    err << command << ": '" << shownText(paths.input)
+        << "' holds no story source (credits.txt, story.txt, banner.txt or NAME.txt)\n";
+    return 1;
+  }
   print(err, source->diagnostics);
   BuiltStory story = buildStory(source->sources, paths.input);
   print(err, story.diagnostics);
@@ -122,6 +128,11 @@ int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, s
   Result<StoryFiles> story = readStoryFolder(paths.input);
   if (!story) {
     err << command << ": " << story.error().message << "\n";
+    return 1;
+  }
+  if (story->files.empty() && !hasErrors(story->diagnostics)) {
+    err << command << ": '" << shownText(paths.input)
+        << "' is not a story folder: it holds no credits, banner, story or picture file\n";
     return 1;
   }
   print(err, story->diagnostics);

@@ -40,7 +40,7 @@ class Builder {
              "missing: the story will have no " + std::string(fixed) + " file");
       }
     }
-    if (story_) {
+    if (storyChecked_) {
       for (const auto& [storyName, source] : built_) {
         if (pictures_.contains(storyName) && !shown_.contains(storyName) &&
             !pc::matchName("banner", std::span(&storyName, 1))) {
@@ -102,6 +102,7 @@ class Builder {
           checkCredits(source.name, text);
         } else {
           checkStory(source.name, text);
+          storyChecked_ = true;
         }
       }
       bytes = std::move(text.bytes);
@@ -196,6 +197,7 @@ class Builder {
   std::set<std::string> pictures_;
   std::set<std::string> shown_;
   const SourceFile* story_ = nullptr;
+  bool storyChecked_ = false;  // its markers read: the story could be built
   BuiltStory out_;
 };
 

@@ -119,7 +119,7 @@ Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string
       if (glue == std::string::npos || named == std::string::npos) {
         return Failure{"the web page in this tale has no place for a story"};
       }
-      text.insert(glue, "<script src=\"story.js\"></script>\n");
+      text.insert(glue, "<script src=\"" + std::string(storyScriptName) + "\"></script>\n");
       const std::string heading = title.empty() ? "tale" : escapeHtml(title) + " \u2014 tale";
       text.replace(named, titleTag.size(), "<title>" + heading + "</title>");
     }
@@ -127,7 +127,7 @@ Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string
     writes.push_back({folder / file.name, contents.back()});
   }
   contents.push_back(storyScript(title, files));
-  writes.push_back({folder / "story.js", contents.back()});
+  writes.push_back({folder / storyScriptName, contents.back()});
   return writeFiles(writes);
 }
 

@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "pc/memory_folder.h"
 #include "pc/story_source.h"
 
 namespace tale::tools {
+
+// The script beside the page that carries the story.
+inline constexpr std::string_view storyScriptName = "story.js";
 
 // The files the reader may open, from a story folder: credits, banner, story and the NAME.PIC
 // pictures (any letter case), each cut where no read of the reader goes past. Names that are

@@ -235,16 +235,25 @@ void TerminalHost::present() {
     if (!options_.utf8) keepToAscii(frame);
     appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
                    {border[0], border[1], border[2]});
-    // An image goes over the cells drawn as half blocks, which show where the image falls
-    // short; text over the picture goes over the image.
-    appendFrame(output_, frame, layout.left, layout.top, options_.colours);
-    if (style_ == PictureStyle::pixels) {
-      appendMove(output_, layout.pictureLeft, layout.top);
-      graphics_.appendPixels(output_, image_, layout, frame, protocol_, cellPixels(size).columns,
+    if (style_ != PictureStyle::pixels) {
+      appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    } else {
+      std::string image;
+      appendMove(image, layout.pictureLeft, layout.top);
+      graphics_.appendPixels(image, image_, layout, frame, protocol_, cellPixels(size).columns,
                              cellPixels(size).rows);
-      CellFrame overlay = frame;
-      overlay.rows = layout.pictureRows;
-      appendFrame(output_, overlay, layout.left, layout.top, options_.colours, true);
+      // The same image again is left as it stands (a blinking cursor redraws the text only).
+      // A new one goes over the cells drawn as half blocks, which show where it falls short;
+      // text over the picture goes over the image.
+      bool sameImage = !resized && image == shownImage_;
+      appendFrame(output_, frame, layout.left, layout.top, options_.colours, sameImage);
+      if (!sameImage) {
+        output_ += image;
+        CellFrame overlay = frame;
+        overlay.rows = layout.pictureRows;
+        appendFrame(output_, overlay, layout.left, layout.top, options_.colours, true);
+        shownImage_ = std::move(image);
+      }
     }
   }
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {

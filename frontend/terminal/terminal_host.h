@@ -79,6 +79,7 @@ class TerminalHost : public pc::Host {
   screen::Image bordered_;  // the screen as rendered, with its border
   screen::Image image_;     // its display area
   std::string output_;
+  std::string shownImage_;  // the picture as last sent as an image, with its place
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;
   TerminalSize drawnSize_{};

@@ -191,6 +191,16 @@ TEST_F(TerminalHostTest, AskedForPixelsThePictureIsAnImageAndTheTextStaysText) {
   ASSERT_NE(image, std::string::npos) << "no sixel image";
   EXPECT_NE(drawn.find("\x1b\\", image), std::string::npos);
   EXPECT_NE(drawn.find("Once upon a time"), std::string::npos);
+
+  // New text below the picture leaves the image as it stands; a new picture sends it again.
+  write(19, 0, "the end");
+  host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
+  std::string text = pty.take();
+  EXPECT_NE(text.find("the end"), std::string::npos);
+  EXPECT_EQ(text.find("\x1bP"), std::string::npos) << "the same image sent again";
+  machine.video.write(machine.video.layout().segment, 0, 0xFF);
+  host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
+  EXPECT_NE(pty.take().find("\x1bP0;1;0q"), std::string::npos) << "the new picture not sent";
 }
 
 // The settings that matter to a shell: echo, lines, signals from keys, output processing.

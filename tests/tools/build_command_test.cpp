@@ -94,6 +94,7 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
 TEST(BuildCommand, BadInputAndUsage) {
   testing::TempFolder dir;
   dir.write("file", "x");
+  dir.write("other/notes.md", "neither a story nor its source");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -101,6 +102,7 @@ TEST(BuildCommand, BadInputAndUsage) {
   const Case cases[] = {
       {{(dir / "none").string(), "-o", (dir / "out").string()}, 1},
       {{(dir / "file").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "other").string(), "-o", (dir / "out").string()}, 1},
       {{(dir / "none").string()}, 2},
       {{}, 2},
       {{"a", "b", "-o", "c"}, 2},

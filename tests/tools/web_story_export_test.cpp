@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/subcommand.h"
 #include "support/temp_folder.h"
+#include "tools/commands.h"
+#include "tools/web_page_files.h"
 
 namespace tale::tools {
 namespace {
@@ -69,6 +72,36 @@ TEST(WebStoryExport, APageWithNoPlaceForTheStoryWritesNothing) {
       {"index.html", {reinterpret_cast<const uint8_t*>(index.data()), index.size()}}};
   EXPECT_FALSE(writeWebStory(page, "T", {}, out.path()));
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// The command itself: it keeps out of a folder that holds what no web export wrote (the screens
+// of a picture export included), and replaces an earlier web export.
+TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
+  testing::TempFolder dir;
+  dir.write("story/credits", std::string_view("T\0A\0C\0", 6));
+  const std::string story = (dir / "story").string(), site = (dir / "site").string();
+  auto exportWeb = [&] {
+    return testing::runSubcommand(runExportCommand, {"--web", story, "-o", site});
+  };
+  for (const char* foreign : {"notes.txt", "001.png"}) {
+    dir.write(std::string("site/") + foreign, "mine");
+    testing::Outcome r = exportWeb();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("which no export wrote"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
+    std::filesystem::remove(dir / "site" / foreign);
+  }
+  if (webPageFiles().empty()) {
+    EXPECT_EQ(exportWeb().status, 1);
+    GTEST_SKIP() << "this build carries no web page";
+  }
+  dir.write("site/story.js", "old");
+  ASSERT_EQ(exportWeb().status, 0);
+  EXPECT_NE(dir.read("site/story.js"), "old");
+  EXPECT_EQ(exportWeb().status, 0);
+  for (const pc::FileView& file : webPageFiles()) {
+    EXPECT_TRUE(std::filesystem::exists(dir / "site" / std::string(file.name))) << file.name;
+  }
 }
 
 }  // namespace
