@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/interruption.h"
 #include "pc/disk_folder.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -261,6 +262,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   Result<void> written =
       writeFile(staged->path() / indexName,
                 exportIndexHtml(storyTitleOf(folder), creditsAuthor(folder), pages));
+  // A signal that came meanwhile ends the export before anything is put in place.
+  throwIfInterrupted();
   if (written) written = staged->commit();
   if (written) written = removeStalePages(output, pages.size());
   if (!written) {
