@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/interruption.h"
-#include "pc/disk_folder.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "tools/command_line.h"
@@ -21,6 +20,7 @@
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_folder_files.h"
+#include "tools/story_open.h"
 #include "tools/story_title.h"
 #include "tools/web_page_files.h"
 #include "tools/web_story_export.h"
@@ -34,7 +34,7 @@ constexpr const char* manual =
     "    tale export - a story as pictures and a web page, to share and read anywhere\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale export FOLDER -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
+    "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "    tale export --web FOLDER -o DIR\n"
     "\n"
@@ -155,25 +155,19 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
   return lines;
 }
 
-std::string storyTitleOf(const std::string& folder) {
-  std::string title = creditsTitle(folder);
-  if (title.empty()) {
-    // Without credits the folder's name stands for the title ("stories/moss/" too).
-    std::error_code ec;
-    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
-    if (!named.has_filename()) named = named.parent_path();
-    title = named.filename().string();
-  }
-  return title;
+// The credits' title; without credits the folder's or the archive's name stands for it.
+std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
+  std::string title = creditsTitle(story);
+  return title.empty() ? storyFileName(folder) : title;
 }
 
-int exportWebPage(const std::string& folder, const std::string& output, std::ostream& err) {
+int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
+                  std::ostream& err) {
   if (webPageFiles().empty()) {
     err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
            "configured with TALE_WEB_PAGE carries it)\n";
     return 1;
   }
-  pc::DiskFolder story(folder);
   std::vector<pc::FileBytes> files = publishedStoryFiles(story);
   auto staging = StagedFolder::open(output);
   if (!staging) {
@@ -182,7 +176,8 @@ int exportWebPage(const std::string& folder, const std::string& output, std::ost
     return 1;
   }
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
-  Result<void> written = writeWebStory(webPageFiles(), storyTitleOf(folder), files, staged->path());
+  Result<void> written =
+      writeWebStory(webPageFiles(), storyTitleOf(story, folder), files, staged->path());
   if (written) written = staged->commit();
   if (!written) {
     err << "tale export: " << written.error().message << "\n";
@@ -209,11 +204,16 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return badUsage(err, "'" + folder + "' is not a folder");
+  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
   }
-  if (const std::filesystem::path named = folder; !holdsStoryFiles(named)) {
-    return badUsage(err, notAStoryFolderMessage(named));
+  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  if (!story) {
+    err << "tale export: " << story.error().message << "\n";
+    return 1;
+  }
+  if (!holdsStoryFiles(**story)) {
+    return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
   }
 
   if (std::filesystem::is_directory(output, ec)) {
@@ -223,7 +223,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
       return 1;
     }
   }
-  if (web) return exportWebPage(folder, output, err);
+  if (web) return exportWebPage(**story, folder, output, err);
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
@@ -242,7 +242,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   std::vector<ExportedPage> pages;
   Result<ExportOutcome> outcome = readStoryThrough(
-      folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
+      *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
         Result<void> written =
             writePngFile(staged->path() / page.image, image, screen::textGridText(text));
@@ -261,7 +261,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   Result<void> written =
       writeFile(staged->path() / indexName,
-                exportIndexHtml(storyTitleOf(folder), creditsAuthor(folder), pages));
+                exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (written) written = staged->commit();

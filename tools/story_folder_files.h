@@ -11,7 +11,8 @@
 
 namespace tale::tools {
 
-// Whether the folder holds credits, banner or story, named as the reader matches names.
+// Whether the folder (on disk, in memory, an archive's files) holds credits, banner or story,
+// named as the reader matches names.
 bool holdsStoryFiles(pc::StorySource& folder);
 bool holdsStoryFiles(const std::filesystem::path& folder);
 // The one line for a folder that holds none of them: it names the folder and what a story
