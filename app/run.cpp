@@ -234,9 +234,10 @@ int read(const ReaderOptions& options, std::ostream& err) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
 
-  // A window asked for where there is no display would draw nowhere, for ever.
-  if (options.frontend && options.frontend->name == "window" && !chosen->availableHere()) {
-    return usageError(err, "--frontend window: there is no display to open a window on");
+  // A front end asked for where it cannot run would draw nowhere: there is nowhere to read.
+  if (options.frontend && !chosen->availableHere()) {
+    return usageError(
+        err, "--frontend " + std::string(chosen->name) + ": " + std::string(chosen->missing));
   }
   if (options.folder && !tools::isArchivePath(*options.folder) &&
       !shelf::isShelfFolder(*options.folder) && !tools::holdsStoryFiles(*options.folder)) {
