@@ -78,6 +78,7 @@ constexpr Frontend table[] = {
      .makeHost = makeHeadless},
     {.name = "web",
      .availableHere = pageHere,
+     .missing = "it reads in a browser: scripts/web.sh builds its page",
      .chosenAutomatically = false,
      .scripted = false,
      .borderByDefault = true,
