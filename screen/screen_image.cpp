@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "screen/colours.h"
@@ -97,7 +98,8 @@ unsigned windowAt(uint64_t bits, int offset) {
 }
 uint64_t bigEndianWord(const uint8_t* bytes) {
   uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
   return word;
 }
 }  // namespace
