@@ -13,6 +13,7 @@
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
+#include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_title.h"
@@ -116,14 +117,21 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
+  // The screens are encoded and written on every core while the story reads on.
+  JobPool writers;
   Result<ExportOutcome> outcome = readStoryThrough(
       folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        Result<void> written =
-            writePngFile(staged->path() / page.image, image, screen::textGridText(text));
-        if (written) pages.push_back(std::move(page));
-        return written;
+        const std::filesystem::path path = staged->path() / page.image;
+        pages.push_back(std::move(page));
+        auto write = [path, image, description = screen::textGridText(text)] {
+          return writePngFile(path, image, description);
+        };
+        if (!writers.add(std::move(write))) return writers.finish();
+        return {};
       });
+  const Result<void> written = writers.finish();
+  if (outcome && !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return 1;
@@ -141,10 +149,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!named.has_filename()) named = named.parent_path();
     title = named.filename().string();
   }
-  Result<void> written = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
-  if (written) written = staged->commit();
-  if (!written) {
-    err << "tale export: " << written.error().message << "\n";
+  Result<void> index = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  if (index) index = staged->commit();
+  if (!index) {
+    err << "tale export: " << index.error().message << "\n";
     return 1;
   }
   return 0;
