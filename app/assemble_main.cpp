@@ -1,5 +1,5 @@
-// The build's own picture assembler: `tale pic` without the rest of tale, so that the
-// bundled story can be built before the tale binary that carries it.
+// The build's own story builder: `tale pic` and `tale build` without the rest of tale, so that
+// the bundled story can be built before the tale binary that carries it.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,5 +8,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "build") {
+    return tale::tools::runBuildCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  }
   return tale::tools::runPicCommand(args, std::cout, std::cerr);
 }

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -27,22 +29,27 @@ constexpr const char* description =
     "    A story is a folder: credits, a banner picture, the story text and its NAME.PIC\n"
     "    pictures. tale shows the title screen, then the story page by page, a picture above\n"
     "    and seven rows of text below, as a CGA on a composite or an RGB monitor, or a PCjr,\n"
-    "    showed it. FOLDER defaults to the current folder when it holds a story, else to the\n"
-    "    story that comes with tale. On a CGA the story first asks whether an RGB monitor is\n"
-    "    attached: Y for RGB, any other key for composite.\n"
+    "    showed it. Without FOLDER, tale reads the story in the current folder, or the story\n"
+    "    that comes with tale when the current folder holds none. A folder that holds none\n"
+    "    of credits, banner and story is not a story folder. On a CGA the story first asks\n"
+    "    whether an RGB monitor is attached: Y for RGB, any other key for composite.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
     "    ESC                 end the story (on the title screen: quit)\n"
     "    ENTER               at the end, read the story again; any other key quits\n"
-    "    Ctrl+Left/Right     move the picture sideways (CGA)\n";
+    "    Ctrl+Left/Right     move the picture sideways (CGA)";
 
 constexpr const char* footer =
     "COMMAND TAIL\n"
     "    The words after \"--\" are passed to the program as its DOS command tail; \"%N\" or\n"
-    "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack N does.\n"
+    "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack BYTES does.\n"
     "\n"
     "SUBCOMMANDS\n"
+    "    tale new             a small story in its source form         (tale new --help)\n"
+    "    tale build           a source folder as a story folder        (tale build --help)\n"
+    "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
+    "    tale preview         a source folder, built again at each save (tale preview --help)\n"
     "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
     "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
     "    tale check           what the reader would make of a folder   (tale check --help)\n"
@@ -55,7 +62,33 @@ constexpr const char* footer =
     "                                        the PCjr as files in out/\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 when the reading ends, 1 when it cannot start, 2 for a bad command line.";
+    "    0 done; 1 tale could not read or write what it needed; 2 a bad command line, or\n"
+    "    nowhere to run (no display for --frontend window, no terminal).";
+
+// The manual's own synopsis stands at its top: no generated usage line in the middle.
+class ManualFormatter : public CLI::Formatter {
+ public:
+  ManualFormatter() {
+    label("Positionals", "ARGUMENTS");
+    column_width(22);
+  }
+  std::string make_usage(const CLI::App*, std::string) const override { return {}; }
+};
+
+// The values an option takes are named in its own help; the checks add nothing to it.
+CLI::Validator oneOf(std::vector<std::string> values) {
+  return CLI::IsMember(std::move(values)).description("");
+}
+
+// As the rest of tale's messages: in lower case after the option's name.
+std::string inOurStyle(std::string message) {
+  size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
+  start = start == std::string::npos ? 0 : start + 2;
+  if (start < message.size()) {
+    message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+  }
+  return message;
+}
 
 // An option that takes one of a few words, each standing for a value of `target`.
 template <class T>
@@ -70,7 +103,7 @@ CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
       if (word == given) target = value;
     }
   };
-  return cli.add_option_function<std::string>(name, store, help)->check(CLI::IsMember(names));
+  return cli.add_option_function<std::string>(name, store, help)->check(oneOf(names));
 }
 
 // What the options are given as, where it needs a look of its own after the parse.
@@ -81,11 +114,16 @@ struct GivenWords {
 };
 
 void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
-  cli.add_option("FOLDER", given.folder, "the story folder (default: the current folder)");
+  cli.add_option("FOLDER", given.folder,
+                 "the story folder; without it, the story in the current folder,\n"
+                 "or else the story that comes with tale")
+      ->type_name("");
   addWords(cli, "--machine", options.machine,
            {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
-           "the machine: cga (asks for the monitor) or pcjr");
-  cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would");
+           "the machine: cga (asks for the monitor) or pcjr")
+      ->type_name("KIND");
+  cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would")
+      ->type_name("BYTES");
   std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
   for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
   const std::vector<std::string> words = frontend::frontendNames();
@@ -93,26 +131,47 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
   for (size_t i = 0; i < words.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
   }
-  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names);
-  cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas");
+  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names)
+      ->type_name("WHERE");
+  cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
+      ->type_name("KEYS");
   cli.add_option("--dump", options.dumpFolder,
-                 "headless: write the screen at every key wait into DIR");
+                 "headless: write the screen at every key wait into DIR")
+      ->type_name("DIR");
 }
 
 void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
   addWords(cli, "--composite", options.screen.composite,
            {{"ntsc", screen::CompositeMode::ntsc}, {"flat", screen::CompositeMode::flat}},
-           "composite colours: ntsc (with fringes) or flat");
+           "composite colours: ntsc (with fringes) or flat")
+      ->type_name("MODE");
   addWords(cli, "--cga-era", options.screen.era,
            {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
-           "the CGA board: old (before 1983) or new");
+           "the CGA board: old (before 1983) or new")
+      ->type_name("ERA");
   cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
-      ->check(CLI::Range(1, 8));
+      ->type_name("N")
+      ->check(CLI::Range(1, 8).description(""));
   addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
-           "correct the picture to the monitor's 4:3: on or off");
+           "correct the picture to the monitor's 4:3: on or off")
+      ->type_name("on|off");
   addWords(cli, "--border", options.border, {{"on", true}, {"off", false}},
-           "the border around the picture: on or off");
+           "the border around the picture: on or off")
+      ->type_name("on|off");
   cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  addWords(cli, "--scale-mode", options.scaleMode,
+           {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
+           "window: fit (as large as fits) or integer (whole scales)")
+      ->type_name("MODE");
+}
+
+void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
+  addWords(cli, "--colours", options.terminal.colours, frontend::terminal::colourChoiceNames(),
+           "terminal: truecolor, 256 or 16 colours (default: what the terminal says)")
+      ->type_name("COLOURS");
+  addWords(cli, "--graphics", options.terminal.graphics, frontend::terminal::graphicsChoiceNames(),
+           "terminal: the picture as pixels, symbols or blocks (default: auto)")
+      ->type_name("KIND");
 }
 
 // The exit status when the parse ends the command (help, version, a bad option).
@@ -128,10 +187,18 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
     return 0;
+  } catch (const CLI::ExtrasError& e) {
+    // CLI11 says "The following argument was not expected: x".
+    std::string message = e.what();
+    return usageError(err, "unexpected argument: " + message.substr(message.find(": ") + 2));
+  } catch (const CLI::ArgumentMismatch& e) {
+    // CLI11 says "--scale: 1 required N missing".
+    std::string message = e.what();
+    return usageError(err, message.substr(0, message.find(':')) + ": needs a value");
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     std::replace(message.begin(), message.end(), '\n', ' ');
-    return usageError(err, message);
+    return usageError(err, inOurStyle(message));
   }
   return std::nullopt;
 }
@@ -180,10 +247,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
 
   CLI::App cli(description, "tale");
   cli.footer(footer);
-  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION);
+  cli.formatter(std::make_shared<ManualFormatter>());
+  cli.set_help_flag("-h,--help", "this manual");
+  cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");
   GivenWords given;
   addReadingOptions(cli, options, given);
   addScreenOptions(cli, options);
+  addTerminalOptions(cli, options);
+  for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
   if (auto applied = applyGivenWords(given, options); !applied) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/frontend_registry.h"
+#include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
@@ -27,6 +28,8 @@ struct ReaderOptions {
   std::optional<bool> border;  // none: the front end's own default
   std::optional<int> scale;    // none: the front end's own default
   bool fullscreen = false;
+  frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
+  frontend::terminal::TerminalLook terminal{};
 };
 
 struct ParsedCommandLine {

@@ -7,6 +7,7 @@
 
 #include "app/bundled_story.h"
 #include "app/options.h"
+#include "app/preview.h"
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
 #include "frontend/settings.h"
@@ -17,6 +18,7 @@
 #include "runtime/startup.h"
 #include "tools/commands.h"
 #include "tools/file_io.h"
+#include "tools/story_folder_files.h"
 
 namespace tale::app {
 
@@ -30,6 +32,10 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
   if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
   if (args[0] == "export") return tools::runExportCommand(rest, out, err);
+  if (args[0] == "build") return tools::runBuildCommand(rest, out, err);
+  if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
+  if (args[0] == "new") return tools::runNewCommand(rest, out, err);
+  if (args[0] == "preview") return runPreviewCommand(rest, out, err);
   return std::nullopt;
 }
 
@@ -68,12 +74,16 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
 }
 
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
-                                       const ReaderOptions& options, pc::StorySource& story) {
+                                       const ReaderOptions& options, pc::StorySource& story,
+                                       std::ostream& err) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
+  settings.scaleMode = options.scaleMode;
+  settings.notes = &err;
+  settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
     settings.dumpFolder = options.dumpFolder;
@@ -95,6 +105,13 @@ int read(const ReaderOptions& options, std::ostream& err) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
 
+  // A window asked for where there is no display would draw nowhere, for ever.
+  if (options.frontend && options.frontend->name == "window" && !chosen->availableHere()) {
+    return usageError(err, "--frontend window: there is no display to open a window on");
+  }
+  if (options.folder && !tools::holdsStoryFiles(*options.folder)) {
+    return usageError(err, tools::notAStoryFolderMessage(*options.folder));
+  }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   if (!story.notice.empty()) err << story.notice << "\n";
   pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
@@ -107,7 +124,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
   }
   auto machine = std::make_unique<pc::Machine>(config);
   std::unique_ptr<pc::Host> host =
-      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story));
+      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story, err));
   return reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
 }
 

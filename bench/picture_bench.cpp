@@ -45,6 +45,7 @@ namespace {
 using tale::display::DisplayKind;
 using tale::display::Raster;
 using tale::picture::PictureRenderer;
+namespace command = tale::picture::command;
 using tale::runtime::FillContext;
 
 struct Bench {
@@ -103,7 +104,7 @@ void BM_FramePictureAndFill(benchmark::State& state) {
   Bench bench(kindOf(state));
   std::vector<uint8_t> picture(tale::picture::framePicture.begin(),
                                tale::picture::framePicture.end() - 1);
-  picture.insert(picture.end(), {0xF4, 0x01, 80, 60, 0xFF});
+  picture.insert(picture.end(), {command::fill, 0x01, 80, 60, command::end});
   drawEachIteration(state, bench, picture);
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
@@ -130,7 +131,7 @@ BENCHMARK(BM_FillFrame)->DenseRange(0, lastProfile);
 // A grid of 8 by 6 boxes of 15 x 18 clear pixels inside, with a seed in each.
 struct SmallBoxes {
   SmallBoxes() {
-    outlines.push_back(tale::picture::command::rectangles);
+    outlines.push_back(command::rectangles);
     for (uint8_t row = 0; row < 6; ++row) {
       for (uint8_t column = 0; column < 8; ++column) {
         auto x = static_cast<uint8_t>(2 + column * 19);
@@ -144,10 +145,10 @@ struct SmallBoxes {
   std::vector<uint8_t> picture(bool filled) const {
     std::vector<uint8_t> bytes = outlines;
     if (filled) {
-      bytes.insert(bytes.end(), {tale::picture::command::fill, 0x02});
+      bytes.insert(bytes.end(), {command::fill, 0x02});
       bytes.insert(bytes.end(), seeds.begin(), seeds.end());
     }
-    bytes.push_back(tale::picture::command::end);
+    bytes.push_back(command::end);
     return bytes;
   }
   static constexpr int64_t pixels = int64_t{48} * 15 * 18;

@@ -5,19 +5,28 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
 #include "screen/screen_image.h"
 
 namespace tale::frontend {
+
+// How the window scales the screen image: to the largest size that fits (sharp), or by whole
+// numbers only.
+enum class ScaleMode { fit, integer };
 
 struct FrontendSettings {
   screen::ScreenOptions screen{};
   std::string title;         // UTF-8: the story's title, the credits' first line; may be empty
   std::optional<int> scale;  // window: whole-number scale at start; none = fit the desktop
   bool fullscreen = false;   // window: start in desktop full screen
-  std::deque<pc::KeyStroke> keys{};                   // headless: the keys to press, in order
+  ScaleMode scaleMode = ScaleMode::fit;  // window
+  std::ostream* notes = nullptr;      // where a front end tells of a choice it made; none: untold
+  terminal::TerminalLook terminal{};  // terminal: its colours and its picture
+  std::deque<pc::KeyStroke> keys{};   // headless: the keys to press, in order
   std::optional<std::filesystem::path> dumpFolder{};  // headless: where each key wait is written
 };
 

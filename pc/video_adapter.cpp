@@ -78,6 +78,32 @@ void VideoAdapter::write(uint16_t segment, uint16_t offset, uint8_t value) {
   }
 }
 
+void VideoAdapter::writeRun(const VideoRun& run) {
+  auto mem = memoryAt(run.segment);
+  if (mem.empty() || run.bytes == 0) return;
+  const size_t wrap = mem.size() - 1;
+  auto put = [&](size_t offset, uint8_t mask) {
+    uint8_t& cell = mem[offset & wrap];
+    cell = static_cast<uint8_t>((cell & ~mask) | (run.value & mask));
+  };
+  const size_t last = size_t{run.offset} + run.bytes - 1;
+  if (run.bytes == 1) {
+    put(run.offset, run.firstMask & run.lastMask);
+  } else {
+    put(run.offset, run.firstMask);
+    // The whole bytes between, in pieces that end where the offsets wrap.
+    for (size_t at = size_t{run.offset} + 1; at < last;) {
+      const size_t start = at & wrap;
+      const size_t length = std::min(last - at, mem.size() - start);
+      std::fill_n(mem.begin() + static_cast<std::ptrdiff_t>(start), length, run.value);
+      at += length;
+    }
+    put(last, run.lastMask);
+  }
+  // Counted as a change without comparing every byte, as a register write is.
+  ++generation_;
+}
+
 std::span<const uint8_t> VideoAdapter::memory() const {
   if (kind_ == MachineKind::pcjr) return pcjr_;
   return cga_;

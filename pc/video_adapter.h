@@ -11,6 +11,19 @@
 
 namespace tale::pc {
 
+// A stretch of video memory written in one go: `bytes` bytes from `offset`, `value` going into
+// the bits of `firstMask` in the first byte, of `lastMask` in the last (in a one-byte run, the
+// bits of both), and whole into every byte between. The bits outside the masks keep their
+// values.
+struct VideoRun {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  uint16_t bytes = 0;
+  uint8_t value = 0;
+  uint8_t firstMask = 0xFF;
+  uint8_t lastMask = 0xFF;
+};
+
 class VideoAdapter {
  public:
   explicit VideoAdapter(MachineKind kind);
@@ -26,6 +39,10 @@ class VideoAdapter {
   // ignores writes.
   uint8_t read(uint16_t segment, uint16_t offset) const;
   void write(uint16_t segment, uint16_t offset, uint8_t value);
+  // The run's bytes as write() would set them one by one, in a single pass (the fill's runs
+  // are a good part of a picture's drawing time). Offsets wrap and a segment without video
+  // memory ignores the run, as they do for write(); a run of any bytes counts as a change.
+  void writeRun(const VideoRun& run);
 
   MachineKind kind() const { return kind_; }
   // The layout of the memory that the display shows: the CGA's 16 KB or the PCjr's 32 KB.
@@ -42,8 +59,6 @@ class VideoAdapter {
   uint64_t generation() const { return generation_; }
   // Counts the mode sets, each of which clears the memory.
   uint64_t modeSets() const { return modeSets_; }
-  // For writers that step through memory() themselves (the fill's runs): records a change.
-  void markChanged() { ++generation_; }
 
  private:
   std::span<uint8_t> memoryAt(uint16_t segment);

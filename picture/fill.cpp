@@ -1,8 +1,10 @@
-// The span flood fill: runs of clear pixels filled straight into video memory, and the rows
-// above and below each run scanned depth first with an explicit stack of span records whose
-// depth the stack reserve bounds.
+// The span flood fill: runs of clear pixels, each handed to the adapter as one stretch of
+// video memory, and the rows above and below each run scanned depth first with an explicit
+// stack of span records whose depth the stack reserve bounds.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "picture/picture.h"
 
@@ -10,22 +12,22 @@ namespace tale::picture {
 
 namespace {
 constexpr uint16_t notFillable = 0xFFFF;
-constexpr uint8_t highNibble = 0xF0;
-constexpr uint8_t lowNibble = 0x0F;
 
-// Eight clear bytes at once take eight copies of the pattern byte: the same as filling them
-// byte by byte, in an eighth of the steps.
-constexpr int wordBytes = 8;
-bool wordClear(const uint8_t* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return word == 0;
-}
-void fillWord(uint8_t* bytes, uint64_t pattern) {
-  std::memcpy(bytes, &pattern, sizeof pattern);
-}
-uint64_t repeated(uint8_t pattern) {
-  return pattern * 0x0101010101010101ull;
+// Whether `Bytes` bytes (1, or a multiple of 8) are all clear. A run looks at sixteen bytes at
+// a time while it can, then at eight, then at one: the same as looking at them one by one, in
+// far fewer steps.
+template <int Bytes>
+bool allClear(const uint8_t* bytes) {
+  if constexpr (Bytes == 1) {
+    return *bytes == 0;
+  } else {
+    static_assert(Bytes % 8 == 0);
+    std::array<uint64_t, Bytes / 8> words{};
+    std::memcpy(words.data(), bytes, sizeof words);
+    uint64_t any = 0;
+    for (uint64_t word : words) any |= word;
+    return any == 0;
+  }
 }
 }  // namespace
 
@@ -59,14 +61,8 @@ PictureRenderer::RunBounds PictureRenderer::runBounds() const {
   return {low, std::min<int>(high, display::rasterWidth)};
 }
 
-uint8_t* PictureRenderer::videoBytes(const display::PixelLocation& at) {
-  pc::VideoAdapter& video = raster_.video();
-  return at.segment == video.segment() ? video.memory().data() : nullptr;
-}
-
-const uint8_t* PictureRenderer::videoBytes(const display::PixelLocation& at) const {
-  const pc::VideoAdapter& video = raster_.video();
-  return at.segment == video.segment() ? video.memory().data() : nullptr;
+bool PictureRenderer::showsVideo(const display::PixelLocation& at) const {
+  return at.segment == raster_.video().segment();
 }
 
 uint8_t PictureRenderer::patternByte(uint8_t y) const {
@@ -84,129 +80,114 @@ uint16_t PictureRenderer::fillPixelTest(uint8_t x, uint8_t y) const {
   const RunBounds bounds = runBounds();
   if (x < bounds.low || x >= bounds.high) return notFillable;
   const display::PixelLocation at = raster_.pixelAddress(x, y);
-  if (!at.inView) return notFillable;
-  const uint8_t* bytes = videoBytes(at);
-  if (bytes == nullptr) return notFillable;
-  return bytes[at.offset] & display::pixelMasks[at.maskIndex];
+  if (!at.inView || !showsVideo(at)) return notFillable;
+  return std::as_const(raster_.video()).memory()[at.offset] & display::pixelMasks[at.maskIndex];
 }
 
-// The runs step through video memory from one computed address. Every pixel they reach lies
-// in view, and so in the row of the start pixel: the offsets stay inside video memory.
-uint16_t PictureRenderer::fillRunRight(uint8_t x, uint8_t y) {
-  const RunBounds bounds = runBounds();
-  const display::PixelLocation at = raster_.pixelAddress(x, y);
-  uint8_t* bytes = videoBytes(at);
-  if (!at.inView || bytes == nullptr || x < bounds.low || x >= bounds.high) return x;
-  const uint8_t pattern = patternByte(y);
-  int high = bounds.high;
-  int cx = x;
-  size_t offset = at.offset;
-  if (at.maskIndex == 2) {
-    // PCjr: a byte a pixel.
-    while (cx + wordBytes <= high && wordClear(&bytes[offset])) {
-      fillWord(&bytes[offset], repeated(pattern));
-      cx += wordBytes;
-      offset += wordBytes;
+namespace {
+
+// A run over a row whose pixels sit `Pixels` to a byte (two on a CGA, the left one in the high
+// nibble; one on a PCjr), going `Step` (1 rightward, -1 leftward); both are fixed at compile
+// time, which keeps the many short runs of a picture cheap. A pixel is named by its place
+// counted from the start of video memory: byte * Pixels + its place in the byte.
+template <int Pixels, int Step>
+struct RunLayout {
+  static_assert(Pixels == 1 || Pixels == 2);
+  static_assert(Step == 1 || Step == -1);
+  static constexpr int shift = Pixels == 2 ? 1 : 0;
+
+  static int place(const display::PixelLocation& at) {
+    return (at.offset << shift) + (Pixels == 1 ? 0 : at.maskIndex);
+  }
+  static int byteOf(int place) { return place >> shift; }
+  static int inByte(int place) { return place & (Pixels - 1); }
+  static uint8_t mask(int place) {
+    return Pixels == 1 ? display::pixelMasks[2] : display::pixelMasks[inByte(place)];
+  }
+  // The bits of the pixels from `place` to the end of its byte, and from its byte's start.
+  static uint8_t maskFrom(int place) { return inByte(place) == 0 ? 0xFF : mask(place); }
+  static uint8_t maskTo(int place) { return inByte(place) == Pixels - 1 ? 0xFF : mask(place); }
+
+  // The clear pixels from `first` on, at most `room` of them. Whole clear bytes, as many at a time
+  // as they can, stand for their pixels.
+  static int clearRun(const uint8_t* bytes, int first, int room) {
+    int count = 0;
+    auto clear = [&](int at) { return (bytes[byteOf(at)] & mask(at)) == 0; };
+    // The pixels up to a byte's edge one by one; going right a byte opens with its first
+    // pixel, going left with its last.
+    const int opening = Step > 0 ? 0 : Pixels - 1;
+    while (count < room && inByte(first + Step * count) != opening) {
+      if (!clear(first + Step * count)) return count;
+      ++count;
     }
-    while (cx < high && bytes[offset] == 0) {
-      bytes[offset++] = pattern;
-      ++cx;
+    if (count < room) {
+      int offset = byteOf(first + Step * count);
+      skipClear<16>(bytes, offset, count, room);
+      skipClear<8>(bytes, offset, count, room);
+      skipClear<1>(bytes, offset, count, room);
     }
-  } else {
-    if (at.maskIndex == 1) {
-      // Starting on a low nibble: finish that byte first.
-      if ((bytes[offset] & lowNibble) == 0) {
-        bytes[offset] = static_cast<uint8_t>(bytes[offset] | (pattern & lowNibble));
-        ++cx;
-        ++offset;
-      } else {
-        high = cx;  // stop at once
-      }
-    }
-    while (cx < high) {
-      if (cx + 2 * wordBytes <= high && wordClear(&bytes[offset])) {
-        fillWord(&bytes[offset], repeated(pattern));
-        cx += 2 * wordBytes;
-        offset += wordBytes;
-        continue;
-      }
-      const uint8_t b = bytes[offset];
-      if (b == 0 && cx + 1 < high) {
-        // Both pixels clear: the pattern byte goes in whole.
-        bytes[offset++] = pattern;
-        cx += 2;
-        continue;
-      }
-      if ((b & highNibble) != 0) break;
-      bytes[offset] = static_cast<uint8_t>(b | (pattern & highNibble));
-      ++cx;
-      if (cx >= high || (b & lowNibble) != 0) break;
-      bytes[offset] = static_cast<uint8_t>(bytes[offset] | (pattern & lowNibble));
-      ++cx;
-      ++offset;
+    while (count < room && clear(first + Step * count)) ++count;
+    return count;
+  }
+
+  // Past whole clear bytes from `offset`, `Bytes` at a time; going left, they end at the
+  // byte in hand.
+  template <int Bytes>
+  static void skipClear(const uint8_t* bytes, int& offset, int& count, int room) {
+    const int start = Step > 0 ? 0 : -(Bytes - 1);
+    while (count + Bytes * Pixels <= room && allClear<Bytes>(bytes + offset + start)) {
+      count += Bytes * Pixels;
+      offset += Step * Bytes;
     }
   }
-  raster_.video().markChanged();
-  return static_cast<uint16_t>(cx);
+
+  // The run of `count` pixels from `first` on, as the adapter writes it.
+  static pc::VideoRun run(uint16_t segment, int first, int count, uint8_t pattern) {
+    const int low = Step > 0 ? first : first - (count - 1);
+    const int high = Step > 0 ? first + (count - 1) : first;
+    return {.segment = segment,
+            .offset = static_cast<uint16_t>(byteOf(low)),
+            .bytes = static_cast<uint16_t>(byteOf(high) - byteOf(low) + 1),
+            .value = pattern,
+            .firstMask = maskFrom(low),
+            .lastMask = maskTo(high)};
+  }
+};
+
+}  // namespace
+
+// Every pixel that a run reaches lies in view, and so in the row of the start pixel: the
+// run's bytes stay inside video memory, one stretch of it that the adapter writes at once.
+uint16_t PictureRenderer::fillRun(uint8_t x, uint8_t y, int step) {
+  const RunBounds bounds = runBounds();
+  const display::PixelLocation at = raster_.pixelAddress(x, y);
+  if (!at.inView || !showsVideo(at) || x < bounds.low || x >= bounds.high) return x;
+  pc::VideoAdapter& video = raster_.video();
+  const uint8_t* bytes = std::as_const(video).memory().data();
+  const int room = step > 0 ? bounds.high - x : x - bounds.low + 1;
+  auto fill = [&]<int Pixels, int Step>(RunLayout<Pixels, Step>) {
+    using Layout = RunLayout<Pixels, Step>;
+    const int first = Layout::place(at);
+    const int count = Layout::clearRun(bytes, first, room);
+    if (count > 0) video.writeRun(Layout::run(at.segment, first, count, patternByte(y)));
+    return count;
+  };
+  int count = 0;
+  if (at.maskIndex == 2) {
+    count = step > 0 ? fill(RunLayout<1, 1>{}) : fill(RunLayout<1, -1>{});
+  } else {
+    count = step > 0 ? fill(RunLayout<2, 1>{}) : fill(RunLayout<2, -1>{});
+  }
+  // Past x 0 the 16-bit x is 0xFFFF.
+  return static_cast<uint16_t>(x + step * count);
+}
+
+uint16_t PictureRenderer::fillRunRight(uint8_t x, uint8_t y) {
+  return fillRun(x, y, 1);
 }
 
 uint16_t PictureRenderer::fillRunLeft(uint8_t x, uint8_t y) {
-  const RunBounds bounds = runBounds();
-  const display::PixelLocation at = raster_.pixelAddress(x, y);
-  uint8_t* bytes = videoBytes(at);
-  if (!at.inView || bytes == nullptr || x < bounds.low || x >= bounds.high) return x;
-  const uint8_t pattern = patternByte(y);
-  const int low = bounds.low;
-  int cx = x;
-  // Signed, so that a step left of the row's first byte is a value and not a pointer.
-  int offset = at.offset;
-  if (at.maskIndex == 2) {
-    while (cx - (wordBytes - 1) >= low && wordClear(&bytes[offset - (wordBytes - 1)])) {
-      fillWord(&bytes[offset - (wordBytes - 1)], repeated(pattern));
-      cx -= wordBytes;
-      offset -= wordBytes;
-    }
-    while (cx >= low && bytes[offset] == 0) {
-      bytes[offset--] = pattern;
-      --cx;
-    }
-  } else {
-    bool stopped = false;
-    if (at.maskIndex == 0) {
-      // Starting on a high nibble: finish that byte first.
-      if ((bytes[offset] & highNibble) == 0) {
-        bytes[offset] = static_cast<uint8_t>(bytes[offset] | (pattern & highNibble));
-        --cx;
-        --offset;
-      } else {
-        stopped = true;
-      }
-    }
-    while (!stopped && cx >= low) {
-      if (cx - (2 * wordBytes - 1) >= low && wordClear(&bytes[offset - (wordBytes - 1)])) {
-        fillWord(&bytes[offset - (wordBytes - 1)], repeated(pattern));
-        cx -= 2 * wordBytes;
-        offset -= wordBytes;
-        continue;
-      }
-      const uint8_t b = bytes[offset];
-      if (b == 0 && cx - 1 >= low) {
-        bytes[offset--] = pattern;
-        cx -= 2;
-        continue;
-      }
-      if ((b & lowNibble) != 0) break;
-      bytes[offset] = static_cast<uint8_t>(b | (pattern & lowNibble));
-      --cx;
-      if (cx < low || (b & highNibble) != 0) break;
-      bytes[offset] = static_cast<uint8_t>(bytes[offset] | (pattern & highNibble));
-      --cx;
-      --offset;
-    }
-  }
-  raster_.video().markChanged();
-  // Past x 0 the 16-bit x is 0xFFFF.
-  return static_cast<uint16_t>(cx);
+  return fillRun(x, y, -1);
 }
 
 void PictureRenderer::startSpan(uint8_t x, uint8_t y, uint8_t relation) {

@@ -1,14 +1,16 @@
-// The picture interpreter: walks the byte-coded commands and hands each group to the
-// rasterisers and the fill, never reading at or beyond the picture's extent.
+// The picture interpreter: walks the byte-coded commands by the command table and hands each
+// group to the rasterisers and the fill, never reading at or beyond the picture's extent.
 #include <algorithm>
 
 #include "picture/picture.h"
 
 namespace tale::picture {
 
+namespace {
+
 // The read position over one picture. Every read is bounded by the extent, the look at the
 // next byte included; the position is 16 bits wide, so a picture holds at most 65,535 bytes.
-class PictureRenderer::PictureReader {
+class PictureReader {
  public:
   explicit PictureReader(std::span<const uint8_t> picture)
       : bytes_(picture.first(std::min<size_t>(picture.size(), 0xFFFF))) {}
@@ -18,7 +20,17 @@ class PictureRenderer::PictureReader {
     value = bytes_[position_++];
     return true;
   }
-  bool takePoint(Point& point) { return take(point.x) && take(point.y); }
+  // The next `size` bytes, or false when fewer are left: then the read position is the
+  // extent, as it would be after taking the rest one by one.
+  bool takeGroup(size_t size, std::span<const uint8_t>& group) {
+    if (bytes_.size() - position_ < size) {
+      position_ = bytes_.size();
+      return false;
+    }
+    group = bytes_.subspan(position_, size);
+    position_ += size;
+    return true;
+  }
   // Whether another operand group follows: the next byte is there and below the commands.
   // Only a group's first byte is looked at; the rest of it may hold any value.
   bool groupFollows() const {
@@ -31,86 +43,82 @@ class PictureRenderer::PictureReader {
   size_t position_ = 0;
 };
 
-struct PictureRenderer::Command {
-  uint8_t byte;
-  Outcome (PictureRenderer::*run)(PictureReader&, runtime::FillContext);
+Point pointAt(std::span<const uint8_t> bytes, size_t at) {
+  return {bytes[at], bytes[at + 1]};
+}
+
+}  // namespace
+
+class CommandRun {
+ public:
+  CommandRun(PictureRenderer& renderer, display::Raster& raster, runtime::FillContext context)
+      : renderer(renderer), raster(raster), context(context) {}
+
+  PictureRenderer& renderer;
+  display::Raster& raster;
+  runtime::FillContext context;
+  Point pen;  // where the polyline's next line starts
 };
+
+namespace step {
+
+void firstLine(CommandRun& run, std::span<const uint8_t> twoPoints) {
+  run.pen = pointAt(twoPoints, 0);
+  nextLine(run, twoPoints.subspan(2));
+}
+
+void nextLine(CommandRun& run, std::span<const uint8_t> point) {
+  const Point to = pointAt(point, 0);
+  run.renderer.drawLine(run.pen.x, run.pen.y, to.x, to.y);
+  run.pen = to;
+}
+
+void rectangle(CommandRun& run, std::span<const uint8_t> cornerAndSize) {
+  const Point corner = pointAt(cornerAndSize, 0);
+  const Point size = pointAt(cornerAndSize, 2);
+  run.renderer.drawRectangle(corner.x, corner.y, size.x, size.y);
+}
+
+void ellipse(CommandRun& run, std::span<const uint8_t> centreAndRadii) {
+  const Point centre = pointAt(centreAndRadii, 0);
+  const Point radii = pointAt(centreAndRadii, 2);
+  run.renderer.drawEllipse(centre.x, centre.y, radii.x, radii.y);
+}
+
+void fillColour(CommandRun& run, std::span<const uint8_t> colour) {
+  // Taken whatever its value; a fill may have no seed at all.
+  run.raster.selectFillColour(colour[0]);
+}
+
+void fillSeed(CommandRun& run, std::span<const uint8_t> seed) {
+  const Point at = pointAt(seed, 0);
+  run.renderer.floodFill(at.x, at.y, run.context);
+}
+
+}  // namespace step
 
 // A picture that runs out of bytes before its end command keeps everything drawn so far:
 // each group whose bytes were all there is drawn, a group cut off by the extent is not, and
 // drawing stops there with the read position at the extent. A command ends at the first byte
 // after a group that is not below the commands, or where the bytes run out.
-PictureRenderer::Outcome PictureRenderer::runPolyline(PictureReader& in, runtime::FillContext) {
-  Point current;
-  Point second;
-  if (!in.takePoint(current)) return Outcome::next;
-  do {
-    if (!in.takePoint(second)) return Outcome::next;
-    drawLine(current.x, current.y, second.x, second.y);
-    current = second;
-  } while (in.groupFollows());
-  return Outcome::next;
-}
-
-PictureRenderer::Outcome PictureRenderer::runRectangles(PictureReader& in, runtime::FillContext) {
-  do {
-    Point corner;
-    Point size;
-    if (!in.takePoint(corner) || !in.takePoint(size)) return Outcome::next;
-    drawRectangle(corner.x, corner.y, size.x, size.y);
-  } while (in.groupFollows());
-  return Outcome::next;
-}
-
-PictureRenderer::Outcome PictureRenderer::runEllipses(PictureReader& in, runtime::FillContext) {
-  do {
-    Point centre;
-    Point radii;
-    if (!in.takePoint(centre) || !in.takePoint(radii)) return Outcome::next;
-    drawEllipse(centre.x, centre.y, radii.x, radii.y);
-  } while (in.groupFollows());
-  return Outcome::next;
-}
-
-PictureRenderer::Outcome PictureRenderer::runFill(PictureReader& in, runtime::FillContext context) {
-  // The colour byte is taken whatever its value; a fill may have no seed at all.
-  uint8_t colour = 0;
-  if (!in.take(colour)) return Outcome::next;
-  raster_.selectFillColour(colour);
-  while (in.groupFollows()) {
-    Point seed;
-    if (!in.takePoint(seed)) return Outcome::next;
-    floodFill(seed.x, seed.y, context);
-  }
-  return Outcome::next;
-}
-
-PictureRenderer::Outcome PictureRenderer::runEnd(PictureReader&, runtime::FillContext) {
-  return Outcome::end;
-}
-
 uint16_t PictureRenderer::drawPicture(std::span<const uint8_t> picture,
                                       runtime::FillContext context) {
-  // Searched from the last pair to the first; the bytes are distinct, so the order only
-  // keeps the table's shape.
-  static constexpr std::array<Command, 5> commands = {{
-      {command::end, &PictureRenderer::runEnd},
-      {command::ellipses, &PictureRenderer::runEllipses},
-      {command::fill, &PictureRenderer::runFill},
-      {command::rectangles, &PictureRenderer::runRectangles},
-      {command::polyline, &PictureRenderer::runPolyline},
-  }};
-
   raster_.setPlotModeOr();
   PictureReader in(picture);
+  CommandRun run(*this, raster_, context);
   uint8_t byte = 0;
   while (in.take(byte)) {
     // A byte that names no command is skipped on its own.
-    auto found = std::find_if(commands.rbegin(), commands.rend(),
-                              [byte](const Command& c) { return c.byte == byte; });
-    if (found == commands.rend()) continue;
-    Outcome outcome = (this->*(found->run))(in, context);
-    if (outcome != Outcome::next) break;
+    const Command* command = findCommand(byte);
+    if (command == nullptr) continue;
+    if (command->endsPicture) break;
+    std::span<const uint8_t> group;
+    if (!in.takeGroup(command->firstBytes, group)) break;
+    command->first(run, group);
+    while (command->groupBytes != 0 && in.groupFollows()) {
+      if (!in.takeGroup(command->groupBytes, group)) break;
+      command->further(run, group);
+    }
   }
   return in.position();
 }

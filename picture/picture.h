@@ -8,27 +8,20 @@
 #include <vector>
 
 #include "display/raster.h"
+#include "picture/commands.h"
 #include "picture/outline.h"
 #include "runtime/startup.h"
 
 namespace tale::picture {
 
 // The outline of the 160 x 136 picture area.
-inline constexpr std::array<uint8_t, 12> framePicture = {0xF0, 0x00, 0x00, 0x9F, 0x00, 0x9F,
-                                                         0x87, 0x00, 0x87, 0x00, 0x00, 0xFF};
+inline constexpr std::array<uint8_t, 12> framePicture = {
+    command::polyline, 0, 0, 159, 0, 159, 135, 0, 135, 0, 0, command::end};
 // Three lines across the monitor-question screen, at y 0, 23 and 160.
-inline constexpr std::array<uint8_t, 16> questionPicture = {
-    0xF0, 0x00, 0x00, 0x9F, 0x00, 0xF0, 0x00, 0x17, 0x9F, 0x17, 0xF0, 0x00, 0xA0, 0x9F, 0xA0, 0xFF};
-
-namespace command {
-inline constexpr uint8_t polyline = 0xF0;
-inline constexpr uint8_t fill = 0xF4;
-inline constexpr uint8_t rectangles = 0xF5;
-inline constexpr uint8_t ellipses = 0xF6;
-inline constexpr uint8_t end = 0xFF;
-// Bytes from here up are commands; a byte below announces another operand group.
-inline constexpr uint8_t first = 0xF0;
-}  // namespace command
+inline constexpr std::array<uint8_t, 16> questionPicture = {command::polyline, 0, 0,   159, 0,    //
+                                                            command::polyline, 0, 23,  159, 23,   //
+                                                            command::polyline, 0, 160, 159, 160,  //
+                                                            command::end};
 
 struct SpanRecord {
   uint8_t aboveCursor = 0;
@@ -88,15 +81,6 @@ class PictureRenderer {
   void setSpanObserver(SpanObserver* observer) { observer_ = observer; }
 
  private:
-  struct Command;
-  enum class Outcome { next, end };  // go on with the next command byte, or the picture is over
-  class PictureReader;
-  Outcome runPolyline(PictureReader& in, runtime::FillContext context);
-  Outcome runRectangles(PictureReader& in, runtime::FillContext context);
-  Outcome runEllipses(PictureReader& in, runtime::FillContext context);
-  Outcome runFill(PictureReader& in, runtime::FillContext context);
-  Outcome runEnd(PictureReader& in, runtime::FillContext context);
-
   // The x range [low, high) of the fill's own coordinates that the runs may cover: in view
   // and below 160.
   struct RunBounds {
@@ -104,10 +88,11 @@ class PictureRenderer {
     int high = 0;
   };
   RunBounds runBounds() const;
-  // The video bytes behind a location, or null when the raster addresses memory that this
-  // adapter does not show (a raster set up for another machine).
-  uint8_t* videoBytes(const display::PixelLocation& at);
-  const uint8_t* videoBytes(const display::PixelLocation& at) const;
+  // False where the raster addresses memory that this adapter does not show (a raster set up
+  // for another machine).
+  bool showsVideo(const display::PixelLocation& at) const;
+  // The run of fillRunRight (`step` 1) or fillRunLeft (`step` -1).
+  uint16_t fillRun(uint8_t x, uint8_t y, int step);
   uint8_t patternByte(uint8_t y) const;
   void startSpan(uint8_t x, uint8_t y, uint8_t relation);
 

@@ -11,7 +11,6 @@ constexpr std::string_view anyKeyLine = " Press ANY key to go to next page.\r";
 constexpr std::string_view escLine = "You may press ESC to QUIT at any time.";
 constexpr std::string_view againLine = "Press ENTER to read the story again.";
 constexpr display::KeyCode keyY = 'Y';
-constexpr uint8_t endCommand = 0xFF;
 }  // namespace
 
 void splitStrings(std::span<const uint8_t> data, std::span<std::span<const uint8_t>> parts) {
@@ -72,7 +71,7 @@ int16_t ReadingProgram::runReader(int16_t, const runtime::ArgumentVector&) {
   }
   // Before anything is loaded the picture buffer holds an empty picture, so a missing banner
   // draws nothing.
-  machine_.memory.write(pictureBuffer, endCommand);
+  machine_.memory.write(pictureBuffer, picture::command::end);
   storyReader_.setBuffers({storyBuffer, pictureBuffer});
   // The credits buffer is a local of the main routine, so it lies on the stack, at the top of
   // the stack reserve.

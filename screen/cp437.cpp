@@ -48,6 +48,13 @@ char32_t cp437CodePoint(uint8_t byte) {
   return codePoints[byte];
 }
 
+std::optional<uint8_t> cp437Byte(char32_t codePoint) {
+  for (size_t byte = 0; byte < codePoints.size(); ++byte) {
+    if (codePoints[byte] == codePoint) return static_cast<uint8_t>(byte);
+  }
+  return std::nullopt;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

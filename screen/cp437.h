@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace tale::screen {
 // The character that the PC shows for the byte; codes 1 to 31 and 127 are the glyphs the PC
 // draws for them (smileys, card suits, arrows, ...), not control characters.
 char32_t cp437CodePoint(uint8_t byte);
+// The byte that shows the character, or none when the code page has no such character. Code
+// point 0 is byte 0; the glyphs of codes 1 to 31 and 127 give those codes.
+std::optional<uint8_t> cp437Byte(char32_t codePoint);
 void appendUtf8(std::string& out, char32_t codePoint);
 std::string cp437ToUtf8(std::span<const uint8_t> bytes);
 // One UTF-8 line a text row, code 0 (a blank or never-written cell) as a space, trailing spaces

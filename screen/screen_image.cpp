@@ -164,11 +164,15 @@ ScreenRenderer::FrameSetup ScreenRenderer::setUpFrame(const pc::VideoAdapter& vi
                                                       const ScreenOptions& options) {
   FrameSetup frame;
   frame.size = frameSize(options.border);
-  // Beyond these limits the picture is wholly outside the frame; keeping `left` within them
-  // keeps the arithmetic small whatever register 2 holds.
-  frame.left =
-      std::clamp((options.border ? borderWidth : 0) + horizontalShift(video),
-                 -pictureWidth - compositeWindowBits, frame.size.width + compositeWindowBits);
+  // Without a border the frame is the display area itself, wherever register 2 has moved it
+  // on the tube: nothing shows the shift but a border, and a frame fixed to the tube would cut
+  // off the side the display area moved towards. With a border, beyond these limits the
+  // picture is wholly outside the frame; keeping `left` within them keeps the arithmetic small
+  // whatever register 2 holds.
+  frame.left = options.border ? std::clamp(borderWidth + horizontalShift(video),
+                                           -pictureWidth - compositeWindowBits,
+                                           frame.size.width + compositeWindowBits)
+                              : 0;
   frame.top = options.border ? borderHeight : 0;
 
   auto memory = video.memory();

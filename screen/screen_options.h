@@ -11,9 +11,11 @@ enum class CgaEra { old, late };          // the CGA board before and after 1983
 struct ScreenOptions {
   CompositeMode composite = CompositeMode::ntsc;
   CgaEra era = CgaEra::old;
-  bool border = false;  // room for the whole range of the horizontal shift
-  int scale = 1;        // whole-number scale, 1 to 8
-  bool aspect = true;   // correct to the 4:3 picture of the monitor
+  // With it, room for the whole range of the horizontal shift; without it the image is the
+  // display area alone, wherever the shift has moved it.
+  bool border = false;
+  int scale = 1;       // whole-number scale, 1 to 8
+  bool aspect = true;  // correct to the 4:3 picture of the monitor
 };
 
 }  // namespace tale::screen

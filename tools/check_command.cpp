@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "pc/disk_folder.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
@@ -24,21 +25,28 @@ constexpr const char* manual =
     "    show otherwise than meant: a missing credits, banner or story file (names are matched\n"
     "    regardless of letter case); a story over 8,192 bytes; markers that are not closed,\n"
     "    whose name is over 15 bytes, would leave the folder or names a missing picture;\n"
-    "    pictures over 1,024 bytes or without an end byte within them; fill colours above 15\n"
-    "    and fills that draw nothing on some display (15 on all, 5 on RGB); credits with fewer\n"
-    "    than three NUL-ended texts in their first 60 bytes or lines over 20 characters; a\n"
-    "    story file that is a folder, a device or a pipe, or a link that leads out of the\n"
-    "    folder, which the reader takes as missing. It reads no more of a file than the reader\n"
-    "    does, and the folder's names once.\n"
+    "    pictures over 1,024 bytes, without an end byte within them or that draw outside the\n"
+    "    picture area (x 0 to 159, y 0 to 135); fill colours above 15 and fills that draw\n"
+    "    nothing on some display (15 on all, 5 on RGB); credits with fewer than three\n"
+    "    NUL-ended texts in their first 60 bytes or lines over 20 characters; a story file\n"
+    "    that is a folder, a device or a pipe, or a link that leads out of the folder, which\n"
+    "    the reader takes as missing. It reads no more of a file than the reader does, and\n"
+    "    the folder's names once. A picture's faults have the severity that tale pic asm\n"
+    "    gives them.\n"
+    "\n"
+    "    A FOLDER that is missing, is a file or holds none of the credits, banner and story\n"
+    "    files is one line and status 1.\n"
     "\n"
     "OUTPUT\n"
+    "    On standard error, one line a message (control characters in names shown as \\xHH):\n"
     "    FILE:LINE:COL: error|warning: MESSAGE   for the story text, lines ending at CR\n"
     "    FILE: error|warning: MESSAGE            for credits and pictures; where a message is\n"
     "                                            about one place in them it gives its byte\n"
     "                                            offset, counted from 0\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 no errors (warnings allowed), 1 errors, 2 a bad command line.\n";
+    "    0 no errors (warnings allowed), 1 errors or a FOLDER that is no story folder, 2 a bad\n"
+    "    command line.\n";
 
 const Usage usage{"tale check", "tale check --help"};
 
@@ -56,10 +64,21 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    return badUsage(err, "'" + folder + "' is not a folder");
+    err << "tale check: cannot read '" << shownText(folder)
+        << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
+        << "\n";
+    return 1;
   }
-  std::vector<Diagnostic> diagnostics = checkStoryFolder(folder);
-  for (const Diagnostic& d : diagnostics) out << formatDiagnostic(d) << "\n";
+  pc::DiskFolder story(folder);
+  const std::vector<std::string> names = story.names();
+  if (!pc::matchName("credits", names) && !pc::matchName("banner", names) &&
+      !pc::matchName("story", names)) {
+    err << "tale check: '" << shownText(folder)
+        << "' is not a story folder: it holds no credits, banner or story file\n";
+    return 1;
+  }
+  std::vector<Diagnostic> diagnostics = checkStory(story, folder);
+  for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
   return hasErrors(diagnostics) ? 1 : 0;
 }
 

@@ -11,5 +11,8 @@ namespace tale::tools {
 int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runNewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tale::tools

@@ -4,14 +4,30 @@
 
 namespace tale::tools {
 
+std::string shownText(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr std::string_view digits = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += digits[byte >> 4];
+      shown += digits[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string formatDiagnostic(const Diagnostic& d) {
-  std::string s = d.file;
+  std::string s = shownText(d.file);
   if (d.line > 0) {
     s += ":" + std::to_string(d.line);
     if (d.column > 0) s += ":" + std::to_string(d.column);
   }
   s += d.severity == Severity::error ? ": error: " : ": warning: ";
-  return s + d.message;
+  return s + shownText(d.message);
 }
 
 bool hasErrors(const std::vector<Diagnostic>& diagnostics) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tale::tools {
@@ -17,7 +18,12 @@ struct Diagnostic {
   std::string message;
 };
 
-// "file:line:col: error: message", leaving out the line and column where they are 0.
+// Control characters of a name or a message as \xHH, so that a CR or an escape sequence from
+// a file can neither overwrite the line on a terminal nor split it.
+std::string shownText(std::string_view text);
+
+// "file:line:col: error: message", leaving out the line and column where they are 0; the file
+// and the message shown as shownText shows them.
 std::string formatDiagnostic(const Diagnostic& d);
 
 bool hasErrors(const std::vector<Diagnostic>& diagnostics);

@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/diagnostic.h"
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
 #include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
+#include "tools/story_folder_files.h"
 #include "tools/story_title.h"
 
 namespace tale::tools {
@@ -35,12 +39,15 @@ constexpr const char* manual =
     "    the title screen, every page and the final prompt. Each screen becomes one PNG in\n"
     "    DIR (001.png, 002.png, ...; each carries its text in its Description), and\n"
     "    DIR/index.html shows them in order with each screen's text beside its picture,\n"
-    "    under the story's title (the first line of the credits). The monitor question of a\n"
+    "    under the story's title and its author (the first two lines of the credits). The\n"
+    "    page's language is given as English, its own words. The monitor question of a\n"
     "    CGA is answered (Y for rgb, N for composite) and left out of the export.\n"
     "\n"
     "    DIR is made if it is missing. Everything is written to a staging folder first and\n"
-    "    moved into DIR at the end, so a failed export leaves DIR as it was; files of the\n"
-    "    same names in DIR are replaced.\n"
+    "    moved into DIR at the end, so a failed export leaves DIR as it was. An export into\n"
+    "    the folder of an earlier one replaces it, the screens it had beyond this story's\n"
+    "    included; a DIR that holds any other file is refused, so that nothing an export\n"
+    "    did not write is ever replaced or removed.\n"
     "\n"
     "OPTIONS\n"
     "    --display KIND    composite (the default), rgb or pcjr\n"
@@ -51,8 +58,8 @@ constexpr const char* manual =
     "                      (the default), or flat\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 done, 1 the story could not be read through or DIR could not be written,\n"
-    "    2 a bad command line (DIR a file included).\n";
+    "    0 done, 1 the story could not be read through, or DIR holds other files or could\n"
+    "    not be written, 2 a bad command line (DIR a file included).\n";
 
 const Usage usage{"tale export", "tale export --help"};
 
@@ -60,8 +67,57 @@ int badUsage(std::ostream& err, const std::string& message) {
   return tools::badUsage(err, usage, message);
 }
 
+constexpr std::string_view indexName = "index.html";
+
 std::string pageName(size_t number) {
   return screen::numberedStem(number) + ".png";
+}
+
+// The number of a screen's file as an export names it ("007.png" is 7), else none.
+std::optional<size_t> pageNumber(const std::string& name) {
+  constexpr size_t mostDigits = 18;  // far more pages than any story has, and no overflow
+  const size_t stem = name.size() - std::min(name.size(), std::string_view(".png").size());
+  if (!name.ends_with(".png") || stem == 0 || stem > mostDigits ||
+      !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(stem),
+                   [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const size_t number = std::stoull(name.substr(0, stem));
+  if (pageName(number) != name) return std::nullopt;
+  return number;
+}
+
+// Whether an export writes files of that name: the index and the numbered screens.
+bool exportWrites(const std::string& name) {
+  return name == indexName || pageNumber(name).has_value();
+}
+
+// A file in the folder that no export wrote, if there is one: an export replaces what an
+// earlier one wrote, and so it keeps out of a folder that holds anything else. A staging
+// folder of a run that was cut off is an export's too.
+std::optional<std::string> foreignFile(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!exportWrites(name) && !name.starts_with(".tale-")) return name;
+  }
+  return std::nullopt;
+}
+
+// The screens of an earlier, longer export that this one did not write again.
+Result<void> removeStalePages(const std::filesystem::path& folder, size_t pages) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    auto number = pageNumber(entry.path().filename().string());
+    if (number && *number > pages) stale.push_back(entry.path());
+  }
+  for (const auto& path : stale) {
+    if (!std::filesystem::remove(path, ec) && ec) {
+      return Failure{"cannot remove '" + path.string() + "': " + ec.message()};
+    }
+  }
+  return {};
 }
 
 // The screen's text rows without the blank rows above and below them, and with one blank row
@@ -100,6 +156,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!std::filesystem::is_directory(folder, ec)) {
     return badUsage(err, "'" + folder + "' is not a folder");
   }
+  if (!holdsStoryFiles(folder)) return badUsage(err, notAStoryFolderMessage(folder));
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
@@ -108,6 +165,13 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 
+  if (std::filesystem::is_directory(output, ec)) {
+    if (auto foreign = foreignFile(output)) {
+      err << "tale export: '" << shownText(output) << "' holds '" << shownText(*foreign)
+          << "', which no export wrote: give a new folder, or one that an export made\n";
+      return 1;
+    }
+  }
   auto staging = StagedFolder::open(output);
   if (!staging) {
     if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
@@ -149,8 +213,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     if (!named.has_filename()) named = named.parent_path();
     title = named.filename().string();
   }
-  Result<void> index = writeFile(staged->path() / "index.html", exportIndexHtml(title, pages));
+  Result<void> index =
+      writeFile(staged->path() / indexName, exportIndexHtml(title, creditsAuthor(folder), pages));
   if (index) index = staged->commit();
+  if (index) index = removeStalePages(output, pages.size());
   if (!index) {
     err << "tale export: " << index.error().message << "\n";
     return 1;

@@ -29,11 +29,13 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-std::string exportIndexHtml(std::string_view title, const std::vector<ExportedPage>& pages) {
+std::string exportIndexHtml(std::string_view title, std::string_view author,
+                            const std::vector<ExportedPage>& pages) {
   const std::string name = escapeHtml(title);
   std::string html =
       "<!DOCTYPE html>\n"
-      "<html>\n"
+      // The story's language is not known; the page's own words are English.
+      "<html lang=\"en\">\n"
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -51,6 +53,7 @@ std::string exportIndexHtml(std::string_view title, const std::vector<ExportedPa
       "<body>\n"
       "<h1>" +
       name + "</h1>\n";
+  if (!author.empty()) html += "<p class=\"author\">By " + escapeHtml(author) + "</p>\n";
   for (size_t i = 0; i < pages.size(); ++i) {
     const ExportedPage& page = pages[i];
     const std::string number = std::to_string(i + 1);

@@ -18,7 +18,9 @@ struct ExportedPage {
 // `text` with &, <, >, " and ' as entities.
 std::string escapeHtml(std::string_view text);
 
-// The whole page; `title` (UTF-8) heads it and names it.
-std::string exportIndexHtml(std::string_view title, const std::vector<ExportedPage>& pages);
+// The whole page; `title` (UTF-8) heads it and names it, `author` (UTF-8, may be empty) stands
+// under it.
+std::string exportIndexHtml(std::string_view title, std::string_view author,
+                            const std::vector<ExportedPage>& pages);
 
 }  // namespace tale::tools

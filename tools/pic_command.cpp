@@ -6,6 +6,7 @@
 
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/diagnostic.h"
 #include "tools/file_io.h"
 #include "tools/pic_render_command.h"
 #include "tools/picture_items.h"
@@ -40,7 +41,9 @@ constexpr const char* manual =
     "    form say where the reader would take the bytes differently from what the text says: a\n"
     "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
     "    that continue the command above them, lines behind the end byte, a picture beyond\n"
-    "    1,024 bytes or without an end byte.\n"
+    "    1,024 bytes or without an end byte, a point, rectangle, ellipse or seed beyond the\n"
+    "    picture area (x 0 to 159, y 0 to 135), which the reader clips or wraps. An unknown\n"
+    "    command names the nearest one. Every message goes to standard error.\n"
     "\n"
     "    render draws the picture as the reader draws it, on a freshly set-up display\n"
     "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
@@ -137,6 +140,14 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (!text->complete()) {
     err << "tale pic: cannot read '" << input << "': it is over " << (pictureTextLimit >> 20)
         << " MiB, more than the text of any picture\n";
+    return 1;
+  }
+  // A picture file or any other binary given by mistake would be an error on every line.
+  if (std::any_of(text->bytes.begin(), text->bytes.end(),
+                  [](uint8_t b) { return b < 0x20 && b != '\t' && b != '\r' && b != '\n'; })) {
+    err << "tale pic: cannot read '" << shownText(input)
+        << "': it is not picture text (it holds control bytes); 'tale pic disasm' reads a "
+           "picture file\n";
     return 1;
   }
   AssembledPicture picture = assemblePicture(asText(text->bytes));

@@ -1,8 +1,10 @@
 // The text form of pictures back to bytes, with the warnings of what the reader would read
 // differently from what the text says.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "tools/picture_items.h"
 #include "tools/picture_text.h"
@@ -16,14 +18,66 @@ std::string hex(uint8_t b) {
   return {digits[b >> 4], digits[b & 15]};
 }
 
+const picture::Command* commandNamed(std::string_view word) {
+  for (const picture::Command& command : picture::commands) {
+    if (command.name == word) return &command;
+  }
+  return nullptr;
+}
+
+// The words that may open a line, for the message of a line that opens with none.
+std::string commandWords() {
+  std::string words;
+  for (const picture::Command& command : picture::commands) {
+    words += std::string(command.name) + ", ";
+  }
+  return words + "skip, tail or partial";
+}
+
 // One line's worth of output: its bytes, the column each came from, and what made them.
 struct Element {
   ItemKind kind = ItemKind::skip;
+  const picture::Command* command = nullptr;  // the row of a command line
   int line = 0;
   int column = 0;
   std::vector<uint8_t> bytes;
   std::vector<int> columns;
 };
+
+// The lines of bytes that no command reads.
+constexpr std::array<std::string_view, 3> rawWords = {"skip", "tail", "partial"};
+
+// How many single-letter edits turn one word into the other.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean 'polyline'?" for a word a slip or two away from a command, else nothing.
+std::string suggestion(std::string_view word) {
+  std::string_view best;
+  size_t bestDistance = 3;
+  auto consider = [&](std::string_view candidate) {
+    const size_t distance = editDistance(word, candidate);
+    if (distance < bestDistance && distance < candidate.size()) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  };
+  for (const picture::Command& command : picture::commands) consider(command.name);
+  for (std::string_view raw : rawWords) consider(raw);
+  return best.empty() ? "" : "; did you mean '" + std::string(best) + "'?";
+}
 
 class LineReader {
  public:
@@ -38,45 +92,40 @@ class LineReader {
     while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) {
       word += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++])));
     }
-    if (word.empty()) {
-      return fail(column,
-                  "expected a command (polyline, rects, ellipses, fill, "
-                  "end, skip, tail or partial)");
-    }
+    if (word.empty()) return fail(column, "expected a command (" + commandWords() + ")");
     Element e;
     e.line = line_;
     e.column = column;
     bool ok = true;
-    if (word == "polyline") {
-      e.kind = ItemKind::polyline;
-      emit(e, polylineByte, column);
-      ok = points(e, 2, "polyline", "a point");
-    } else if (word == "rects" || word == "ellipses") {
-      e.kind = word == "rects" ? ItemKind::rectangles : ItemKind::ellipses;
-      emit(e, word == "rects" ? rectanglesByte : ellipsesByte, column);
-      ok = points(e, 4, word.c_str(), "a new group");
-    } else if (word == "fill") {
-      e.kind = ItemKind::fill;
-      emit(e, fillByte, column);
-      ok = fillOperands(e);
-    } else if (word == "end") {
-      e.kind = ItemKind::end;
-      emit(e, endByte, column);
-    } else if (word == "skip" || word == "tail" || word == "partial") {
+    if (const picture::Command* command = commandNamed(word)) {
+      e.kind = ItemKind::command;
+      e.command = command;
+      emit(e, command->byte, column);
+      ok = operands(e, *command);
+    } else if (std::find(rawWords.begin(), rawWords.end(), word) != rawWords.end()) {
       e.kind = word == "skip"   ? ItemKind::skip
                : word == "tail" ? ItemKind::tail
                                 : ItemKind::partial;
       ok = rawBytes(e);
     } else {
-      return fail(column, "unknown command '" + word + "'");
+      return fail(column, "unknown command '" + word + "'" + suggestion(word));
     }
     if (!ok) return std::nullopt;
-    if (!atEnd()) return fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    if (!atEnd()) return fail(here(), "unexpected '" + wordHere() + "'");
     return e;
   }
 
  private:
   int here() const { return static_cast<int>(pos_) + 1; }
+
+  // The text from here to the next blank or comment, as a message names it.
+  std::string wordHere() const {
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != ' ' && text_[end] != '\t' && text_[end] != ';' &&
+           text_[end] != '#')
+      ++end;
+    return std::string(text_.substr(pos_, std::max(end, pos_ + 1) - pos_));
+  }
 
   void skipBlanks() {
     while (pos_ < text_.size() &&
@@ -151,49 +200,65 @@ class LineReader {
     return true;
   }
 
-  // The points of a polyline (group of 2 bytes, the first two untested) or of rectangles and
-  // ellipses (groups of 4 bytes, the first untested).
-  bool points(Element& e, size_t groupBytes, const char* name, const char* what) {
-    size_t count = 0;
-    while (!atEnd()) {
-      size_t at = e.bytes.size();
-      if (!point(e)) return false;
-      ++count;
-      bool groupStart = groupBytes == 2 ? count > 2 : (count % 2 == 1 && count > 1);
-      if (groupStart && e.bytes[at] >= firstCommandByte) {
-        warn(e.columns[at], "x " + std::to_string(e.bytes[at]) + " ends the " + name +
-                                ": the reader takes a byte of 240 or more here as a command, "
-                                "not " +
-                                what);
-      }
-    }
-    if (groupBytes == 2 && count < 2) return error(e.column, "a polyline needs two points or more");
-    if (groupBytes == 4 && (count == 0 || count % 2 != 0)) {
-      return error(e.column,
-                   std::string(name) + " takes groups of two pairs: x,y w,h or cx,cy rx,ry");
-    }
+  // A lone number, such as the fill's colour, where a group of an odd count of bytes begins.
+  bool loneNumber(Element& e, const char* what) {
+    skipBlanks();
+    int column = here();
+    auto value = number(what);
+    if (!value) return false;
+    if (!atSeparator()) return error(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    emit(e, *value, column);
     return true;
   }
 
-  bool fillOperands(Element& e) {
-    skipBlanks();
-    int column = here();
-    auto colour = number("a colour");
-    if (!colour) return false;
-    if (!atSeparator()) return error(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
-    emit(e, *colour, column);
-    if (*colour > 15) {
-      warn(column, "fill colour " + std::to_string(*colour) +
-                       " is above 15: the displays have no colour for it");
-    }
-    while (!atEnd()) {
-      size_t at = e.bytes.size();
-      if (!point(e)) return false;
-      if (e.bytes[at] >= firstCommandByte) {
-        warn(e.columns[at], "seed x " + std::to_string(e.bytes[at]) +
-                                " ends the fill: the reader takes a byte of 240 or more here as "
-                                "a command, not a seed");
+  // The groups of a command as the table gives them: a group's bytes are written as its first
+  // alone when their count is odd, then as pairs. The first group is whole or the line is an
+  // error; so is a further group cut short.
+  bool operands(Element& e, const picture::Command& command) {
+    const bool fill = command.byte == picture::command::fill;
+    // Where the group of operand byte `i` (counted after the command byte) begins, and its size.
+    auto groupStart = [&](size_t i) {
+      if (i < command.firstBytes || command.groupBytes == 0) return size_t{0};
+      return command.firstBytes +
+             (i - command.firstBytes) / command.groupBytes * command.groupBytes;
+    };
+    auto groupSize = [&](size_t i) -> size_t {
+      return i < command.firstBytes ? command.firstBytes : command.groupBytes;
+    };
+    while (true) {
+      const size_t i = e.bytes.size() - 1;
+      const bool more = i < command.firstBytes || command.groupBytes != 0;
+      // A first group that opens with a lone number needs it, at the end of the line too.
+      const bool needed = i == 0 && command.firstBytes % 2 != 0;
+      if (!needed && atEnd()) break;
+      if (!more) {
+        return error(here(), "unexpected '" + wordHere() + "' after " + std::string(command.name));
       }
+      const size_t at = e.bytes.size();
+      if (groupStart(i) == i && groupSize(i) % 2 != 0) {
+        if (!loneNumber(e, fill && i == 0 ? "a colour" : "a number")) return false;
+      } else if (!point(e)) {
+        return false;
+      }
+      if (fill && i == 0 && e.bytes[at] > 15) {
+        warn(e.columns[at], "fill colour " + std::to_string(e.bytes[at]) +
+                                " is above 15: the displays have no colour for it");
+      }
+      if (i >= command.firstBytes && groupStart(i) == i && e.bytes[at] >= firstCommandByte) {
+        warn(e.columns[at], "x " + std::to_string(e.bytes[at]) + " ends the " +
+                                std::string(command.name) +
+                                ": the reader takes a byte of 240 or more here as a command, "
+                                "not a " +
+                                std::string(command.groupName));
+      }
+    }
+    const size_t count = e.bytes.size() - 1;
+    const bool whole =
+        count >= command.firstBytes &&
+        (command.groupBytes == 0 ? count == command.firstBytes
+                                 : (count - command.firstBytes) % command.groupBytes == 0);
+    if (!whole) {
+      return error(e.column, std::string(command.name) + " takes " + std::string(command.operands));
     }
     return true;
   }
@@ -224,19 +289,12 @@ class LineReader {
   std::vector<Diagnostic>& out_;
 };
 
-const char* continuation(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::polyline:
-      return "as another point of the polyline above";
-    case ItemKind::rectangles:
-      return "as another group of the rects above";
-    case ItemKind::ellipses:
-      return "as another group of the ellipses above";
-    case ItemKind::fill:
-      return "as another seed of the fill above";
-    default:
-      return nullptr;
-  }
+// How the reader takes bytes below F0 that open a line after `previous`, or empty when it
+// takes them as commands.
+std::string continuation(const Element& previous) {
+  if (previous.command == nullptr || previous.command->groupBytes == 0) return {};
+  return "as another " + std::string(previous.command->groupName) + " of the " +
+         std::string(previous.command->name) + " above";
 }
 
 // What the lines mean together: bytes that continue a command, lines behind the end byte, the
@@ -269,7 +327,7 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
       warnedUnread = true;
     }
     if (previous && !ended && e.kind != ItemKind::partial && e.bytes[0] < firstCommandByte) {
-      if (const char* how = continuation(previous->kind)) {
+      if (const std::string how = continuation(*previous); !how.empty()) {
         warn(e.line, e.columns[0],
              "byte " + hex(e.bytes[0]) + " is below F0: the reader takes it " + how);
       }
@@ -280,8 +338,15 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
            "the picture reaches beyond 1,024 bytes here: the reader loads only the first 1,024");
     }
     offset += e.bytes.size();
-    if (e.kind == ItemKind::end) ended = true;
+    if (e.command != nullptr && e.command->endsPicture) ended = true;
     previous = &e;
+  }
+  for (const Element& e : elements) {
+    if (e.kind != ItemKind::command) continue;
+    const std::span<const uint8_t> operands = std::span(e.bytes).subspan(1);
+    for (const GroupOutside& outside : groupsOutsidePictureArea(e.command->byte, operands)) {
+      warn(e.line, e.columns[1 + outside.offset], outsideMessage(outside));
+    }
   }
   if (!ended) {
     warn(lastLine, 0,

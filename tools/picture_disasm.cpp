@@ -27,10 +27,27 @@ void rawLines(std::string& out, const char* word, std::span<const uint8_t> bytes
   }
 }
 
-void points(std::string& out, std::span<const uint8_t> bytes) {
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    out += " " + std::to_string(bytes[i]) + "," + std::to_string(bytes[i + 1]);
+// A group's bytes as numbers: the first alone when the group has an odd count, then pairs.
+void operands(std::string& out, std::span<const uint8_t> group) {
+  size_t i = 0;
+  if (group.size() % 2 != 0) out += " " + std::to_string(group[i++]);
+  for (; i + 1 < group.size(); i += 2) {
+    out += " " + std::to_string(group[i]) + "," + std::to_string(group[i + 1]);
   }
+}
+
+// A command and its groups on one line.
+void commandLine(std::string& out, const picture::Command& command, std::span<const uint8_t> b) {
+  out += command.name;
+  std::span<const uint8_t> rest = b.subspan(1);
+  operands(out, rest.first(command.firstBytes));
+  rest = rest.subspan(command.firstBytes);
+  // The split gives a command whole groups only.
+  for (; command.groupBytes != 0 && rest.size() >= command.groupBytes;
+       rest = rest.subspan(command.groupBytes)) {
+    operands(out, rest.first(command.groupBytes));
+  }
+  out += "\n";
 }
 
 }  // namespace
@@ -40,24 +57,8 @@ std::string disassemblePicture(std::span<const uint8_t> bytes) {
   for (const PictureItem& item : splitPicture(bytes)) {
     std::span<const uint8_t> b = bytes.subspan(item.offset, item.size);
     switch (item.kind) {
-      case ItemKind::polyline:
-        out += "polyline";
-        points(out, b.subspan(1));
-        out += "\n";
-        break;
-      case ItemKind::rectangles:
-      case ItemKind::ellipses:
-        out += item.kind == ItemKind::rectangles ? "rects" : "ellipses";
-        points(out, b.subspan(1));
-        out += "\n";
-        break;
-      case ItemKind::fill:
-        out += "fill " + std::to_string(b[1]);
-        points(out, b.subspan(2));
-        out += "\n";
-        break;
-      case ItemKind::end:
-        out += "end\n";
+      case ItemKind::command:
+        commandLine(out, *item.command, b);
         break;
       case ItemKind::skip:
         rawLines(out, "skip", b);

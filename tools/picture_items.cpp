@@ -3,8 +3,7 @@
 namespace tale::tools {
 
 bool isCommandByte(uint8_t b) {
-  return b == polylineByte || b == fillByte || b == rectanglesByte || b == ellipsesByte ||
-         b == endByte;
+  return picture::findCommand(b) != nullptr;
 }
 
 std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes) {
@@ -12,34 +11,28 @@ std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes) {
   const size_t n = bytes.size();
   size_t pos = 0;
   while (pos < n) {
-    const uint8_t b = bytes[pos];
-    if (!isCommandByte(b)) {
+    const picture::Command* command = picture::findCommand(bytes[pos]);
+    if (command == nullptr) {
       size_t start = pos;
       while (pos < n && !isCommandByte(bytes[pos])) ++pos;
       items.push_back({ItemKind::skip, start, pos - start});
       continue;
     }
-    if (b == endByte) {
-      items.push_back({ItemKind::end, pos, 1});
+    if (command->endsPicture) {
+      items.push_back({ItemKind::command, pos, 1, command});
       if (pos + 1 < n) items.push_back({ItemKind::tail, pos + 1, n - pos - 1});
       return items;
     }
-    ItemKind kind = b == polylineByte     ? ItemKind::polyline
-                    : b == rectanglesByte ? ItemKind::rectangles
-                    : b == ellipsesByte   ? ItemKind::ellipses
-                                          : ItemKind::fill;
-    // Untested first part: a polyline's first two points, a rectangle or ellipse group, or the
-    // fill colour. Later groups: one point, or four bytes for rectangles and ellipses.
-    const size_t first = kind == ItemKind::fill ? 1 : 4;
-    const size_t group = kind == ItemKind::rectangles || kind == ItemKind::ellipses ? 4 : 2;
-    if (n - pos - 1 < first) {
+    if (n - pos - 1 < command->firstBytes) {
       items.push_back({ItemKind::partial, pos, n - pos});
       return items;
     }
-    size_t p = pos + 1 + first;
-    while (p < n && bytes[p] < firstCommandByte && n - p >= group) p += group;
-    items.push_back({kind, pos, p - pos});
-    if (p < n && bytes[p] < firstCommandByte) {
+    size_t p = pos + 1 + command->firstBytes;
+    const size_t group = command->groupBytes;
+    const auto groupAnnounced = [&] { return group != 0 && p < n && bytes[p] < firstCommandByte; };
+    while (groupAnnounced() && n - p >= group) p += group;
+    items.push_back({ItemKind::command, pos, p - pos, command});
+    if (groupAnnounced()) {
       // A group is announced but the bytes end inside it.
       items.push_back({ItemKind::partial, p, n - p});
       return items;
@@ -47,6 +40,51 @@ std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes) {
     pos = p;
   }
   return items;
+}
+
+std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
+                                                   std::span<const uint8_t> operands) {
+  std::vector<GroupOutside> outside;
+  auto pair = [&](size_t at) {
+    return std::to_string(operands[at]) + "," + std::to_string(operands[at + 1]);
+  };
+  // Sums in int: the reader's own 8-bit sums would wrap, and a wrap is as far outside.
+  auto beyond = [](int left, int top, int right, int bottom) {
+    return left < 0 || top < 0 || right >= pictureAreaWidth || bottom >= pictureAreaHeight;
+  };
+  switch (commandByte) {
+    case picture::command::polyline:
+    case picture::command::fill: {
+      const bool fill = commandByte == picture::command::fill;
+      for (size_t at = fill ? 1 : 0; at + 2 <= operands.size(); at += 2) {
+        if (beyond(0, 0, operands[at], operands[at + 1])) {
+          outside.push_back({at, (fill ? "seed " : "point ") + pair(at)});
+        }
+      }
+      break;
+    }
+    case picture::command::rectangles:
+    case picture::command::ellipses:
+      for (size_t at = 0; at + 4 <= operands.size(); at += 4) {
+        const int x = operands[at], y = operands[at + 1];
+        const int w = operands[at + 2], h = operands[at + 3];
+        const bool rectangle = commandByte == picture::command::rectangles;
+        if (rectangle ? beyond(x, y, x + w, y + h) : beyond(x - w, y - h, x + w, y + h)) {
+          outside.push_back(
+              {at, (rectangle ? "rectangle " : "ellipse ") + pair(at) + " " + pair(at + 2)});
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return outside;
+}
+
+std::string outsideMessage(const GroupOutside& outside) {
+  return outside.group +
+         " reaches beyond the picture area (x 0 to 159, y 0 to 135): the reader clips or wraps "
+         "what lies outside it";
 }
 
 }  // namespace tale::tools

@@ -33,19 +33,9 @@ std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings) {
   std::vector<size_t> ends;  // where each drawing command's bytes end
   for (const PictureItem& item : splitPicture(picture)) {
-    switch (item.kind) {
-      case ItemKind::polyline:
-      case ItemKind::rectangles:
-      case ItemKind::ellipses:
-      case ItemKind::fill:
-      case ItemKind::partial:
-        ends.push_back(item.offset + item.size);
-        break;
-      case ItemKind::end:
-      case ItemKind::skip:
-      case ItemKind::tail:
-        break;
-    }
+    const bool draws = item.kind == ItemKind::partial ||
+                       (item.kind == ItemKind::command && !item.command->endsPicture);
+    if (draws) ends.push_back(item.offset + item.size);
   }
   std::vector<screen::Image> steps;
   // The interpreter reads nothing of a command beyond the byte that ends it, so the picture

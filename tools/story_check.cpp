@@ -159,8 +159,16 @@ class Checker {
     }
     bool ended = false;
     for (const PictureItem& item : splitPicture(bytes)) {
-      if (item.kind == ItemKind::end) ended = true;
-      if (item.kind != ItemKind::fill) continue;
+      if (item.is(picture::command::end)) ended = true;
+      if (item.kind != ItemKind::command) continue;
+      const std::span<const uint8_t> operands =
+          std::span(bytes).subspan(item.offset + 1, item.size - 1);
+      for (const GroupOutside& outside : groupsOutsidePictureArea(item.command->byte, operands)) {
+        report(Severity::warning, file, 0, 0,
+               outsideMessage(outside) + " (the group at byte " +
+                   std::to_string(item.offset + 1 + outside.offset) + ")");
+      }
+      if (!item.is(picture::command::fill)) continue;
       const uint8_t colour = bytes[item.offset + 1];
       const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
       if (colour >= display::pictureColourCount) {
@@ -172,7 +180,8 @@ class Checker {
       checkFillColour(file, colour, at);
     }
     if (!ended) {
-      report(Severity::error, file, 0, 0,
+      // A warning, as `tale pic asm` gives it: the reader draws on, which is no failure.
+      report(Severity::warning, file, 0, 0,
              "has no end byte (FF) within its first 1,024 bytes: the reader reads on into "
              "whatever its buffer holds");
     }

@@ -13,5 +13,9 @@ namespace tale::tools {
 // blanks around it cut; empty when there are no credits.
 std::string creditsTitle(pc::StorySource& story);
 std::string creditsTitle(const std::filesystem::path& folder);
+// The credits' line of that index (0 the title, 1 the author) in the same way; empty when the
+// credits end before it.
+std::string creditsLine(pc::StorySource& story, size_t index);
+std::string creditsAuthor(const std::filesystem::path& folder);
 
 }  // namespace tale::tools

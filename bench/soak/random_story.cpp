@@ -1,9 +1,11 @@
 #include "random_story.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
 #include "pc/key_table.h"
+#include "picture/commands.h"
 
 namespace tale::soak {
 
@@ -22,20 +24,32 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 constexpr std::array<const char*, 6> pictureNames = {"A", "B", "HOUSE", "MOON", "X12", "LONGNAME"};
 
+// The bytes of the commands that draw, in the table's order.
+constexpr size_t drawingCount =
+    std::count_if(picture::commands.begin(), picture::commands.end(),
+                  [](const picture::Command& command) { return !command.endsPicture; });
+constexpr auto drawingCommands = [] {
+  std::array<uint8_t, drawingCount> bytes{};
+  size_t n = 0;
+  for (const picture::Command& command : picture::commands) {
+    if (!command.endsPicture) bytes.at(n++) = command.byte;
+  }
+  return bytes;
+}();
+
 // Commands with operands mostly in range, now and then a wild byte.
 std::string randomPicture(std::mt19937& random) {
   std::string bytes;
   const size_t commands = below(random, 12);
   for (size_t c = 0; c < commands; ++c) {
-    bytes.push_back(
-        static_cast<char>(std::array<uint8_t, 4>{0xF0, 0xF4, 0xF5, 0xF6}[below(random, 4)]));
+    bytes.push_back(static_cast<char>(drawingCommands[below(random, drawingCommands.size())]));
     const size_t operands = 2 + below(random, 8);
     for (size_t i = 0; i < operands; ++i) {
       bytes.push_back(
           static_cast<char>(below(random, 10) == 0 ? below(random, 256) : below(random, 0xA0)));
     }
   }
-  if (below(random, 4) != 0) bytes.push_back('\xFF');
+  if (below(random, 4) != 0) bytes.push_back(static_cast<char>(picture::command::end));
   return bytes;
 }
 

@@ -6,8 +6,6 @@
 
 namespace tale::frontend::terminal {
 
-namespace {
-
 void appendMove(std::string& out, int column, int row) {
   out += "\x1b[";
   out += std::to_string(row + 1);
@@ -16,17 +14,22 @@ void appendMove(std::string& out, int column, int row) {
   out += 'H';
 }
 
-}  // namespace
-
-void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode) {
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 bool skipPicture) {
   std::optional<Rgb> foreground;
   std::optional<Rgb> background;
   bool underline = false;
   out += "\x1b[0m";
   for (int row = 0; row < frame.rows; ++row) {
-    appendMove(out, left, top + row);
+    bool moved = false;
     for (int column = 0; column < frame.columns; ++column) {
       const Cell& cell = frame.at(column, row);
+      if (skipPicture && cell.picture) {
+        moved = false;
+        continue;
+      }
+      if (!moved) appendMove(out, left + column, top + row);
+      moved = true;
       if (cell.underline != underline) {
         out += cell.underline ? "\x1b[4m" : "\x1b[24m";
         underline = cell.underline;
@@ -42,6 +45,26 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
         background = cell.background;
       }
       out += cell.glyph;
+    }
+  }
+  out += "\x1b[0m";
+}
+
+void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,
+                    ColourMode mode, Rgb colour) {
+  out += "\x1b[0m";
+  appendBackground(out, mode, colour);
+  auto blanks = [&](int column, int row, int count) {
+    if (count <= 0) return;
+    appendMove(out, column, row);
+    out.append(static_cast<size_t>(count), ' ');
+  };
+  for (int row = 0; row < size.rows; ++row) {
+    if (row < top || row >= top + frame.rows) {
+      blanks(0, row, size.columns);
+    } else {
+      blanks(0, row, left);
+      blanks(left + frame.columns, row, size.columns - left - frame.columns);
     }
   }
   out += "\x1b[0m";

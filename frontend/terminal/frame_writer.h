@@ -11,13 +11,23 @@
 
 namespace tale::frontend::terminal {
 
-// Draws `frame` with its top left at terminal cell (left, top), 0-based.
-void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode);
+// Draws `frame` with its top left at terminal cell (left, top), 0-based; without the cells
+// that show the picture when it is drawn as an image already.
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 bool skipPicture = false);
+
+// Paints every cell of a terminal of `size` outside `frame` at (left, top) in `colour`: the
+// display's surround, which the monitor shows all round its display area.
+void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,
+                    ColourMode mode, Rgb colour);
 
 // Clears the screen and writes a short note, cut to fit.
 void appendTooSmallNote(std::string& out, TerminalSize size);
 
 void appendClearScreen(std::string& out);
+
+// Moves the cursor to terminal cell (column, row), 0-based.
+void appendMove(std::string& out, int column, int row);
 
 // Alternate screen, cursor hidden, attributes reset; and back.
 inline constexpr const char* enterScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";

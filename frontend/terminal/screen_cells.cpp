@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "screen/cp437.h"
 
@@ -10,9 +12,14 @@ namespace tale::frontend::terminal {
 
 namespace {
 
-constexpr int screenLines = screenTextRows * textCellLines;
-constexpr int pictureLines = pictureTextRows * textCellLines;
 constexpr int screenDots = 640;  // the width of the grid that the shift is counted in
+// A colour other than a half's most frequent shows in it when it covers this fraction, one
+// eighth: a one-dot line across a four-line half.
+constexpr int minorityShareDivisor = 8;
+// Two colours each covering a third of both halves of a cell are a dithered mixture.
+constexpr int ditherShareDivisor = 3;
+// A dithered row changes colour every dot or two; an edge once.
+constexpr int ditherChangesPerRow = 3;
 // Blanks between two words that still belong to one run of text.
 constexpr int widestGapInRun = 2;
 
@@ -84,19 +91,68 @@ ColourCount countColours(const screen::Image& image, Block b) {
   return count;
 }
 
-Rgb average(const screen::Image& image, Block b) {
-  long sum[3] = {0, 0, 0};
-  long n = 0;
+// The colours of a half-block cell from the dots of its two halves: each half's most frequent
+// colour, never a mixture, so that a dithered area shows the display's own colours. A colour
+// that stands out in one half only (a thin line, a star) takes that half, so that fine lines
+// do not vanish; one spread evenly over both (dithering) does not.
+// Whether the colours of a block change from dot to dot often, as in dithering, rather than
+// once or twice a row, as at the edge of two areas.
+bool finelyMixed(const screen::Image& image, Block b) {
+  int changes = 0;
   for (int y = b.y0; y < b.y1; ++y) {
-    for (int x = b.x0; x < b.x1; ++x) {
-      const uint8_t* p = image.pixel(x, y);
-      for (int i = 0; i < 3; ++i) sum[i] += p[i];
-      ++n;
+    for (int x = b.x0 + 1; x < b.x1; ++x)
+      changes += pixelAt(image, x, y) != pixelAt(image, x - 1, y);
+  }
+  return changes >= ditherChangesPerRow * (b.y1 - b.y0);
+}
+
+// Two colours mixed about evenly over both halves (dithering) show as a checkerboard of half
+// blocks, `odd` choosing the cell's phase, so that the area reads as their mixture from afar.
+std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, Block upperBlock, Block lowerBlock,
+                                 bool odd) {
+  ColourCount upperCount = countColours(image, upperBlock);
+  ColourCount lowerCount = countColours(image, lowerBlock);
+  int upperArea = (upperBlock.x1 - upperBlock.x0) * (upperBlock.y1 - upperBlock.y0);
+  int lowerArea = (lowerBlock.x1 - lowerBlock.x0) * (lowerBlock.y1 - lowerBlock.y0);
+  Rgb upper = upperCount.mostFrequent().value_or(Rgb{});
+  Rgb lower = lowerCount.mostFrequent().value_or(Rgb{});
+  std::optional<Rgb> upperSecond = upperCount.mostFrequent(upper);
+  std::optional<Rgb> lowerSecond = lowerCount.mostFrequent(lower);
+  auto mixed = [](const ColourCount& count, Rgb a, Rgb b, int area) {
+    return ditherShareDivisor * count.count(a) >= area &&
+           ditherShareDivisor * count.count(b) >= area;
+  };
+  if (upperSecond && lowerSecond) {
+    // The same two colours in both halves, whichever leads in each.
+    Rgb a = upper;
+    Rgb b = *upperSecond;
+    bool same = (lower == a && *lowerSecond == b) || (lower == b && *lowerSecond == a);
+    if (same && mixed(upperCount, a, b, upperArea) && mixed(lowerCount, a, b, lowerArea) &&
+        finelyMixed(image, upperBlock) && finelyMixed(image, lowerBlock)) {
+      // A fixed order of the two, so that the pattern does not flip with the counts.
+      if (std::tie(b.r, b.g, b.b) < std::tie(a.r, a.g, a.b)) std::swap(a, b);
+      return odd ? std::pair{b, a} : std::pair{a, b};
     }
   }
-  if (n == 0) return {};
-  return {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
-          static_cast<uint8_t>(sum[2] / n)};
+  if (upper != lower) return {upper, lower};
+  // Shares as fractions of a half, compared by cross-multiplying.
+  auto standsOut = [&](const ColourCount& in, int inArea, const ColourCount& other,
+                       int otherArea) -> std::optional<Rgb> {
+    std::optional<Rgb> second = in.mostFrequent(upper);
+    if (!second) return std::nullopt;
+    long inCount = in.count(*second);
+    long otherCount = other.count(*second);
+    bool enough = minorityShareDivisor * inCount >= inArea;
+    bool onlyHere = inCount * otherArea >= 2 * otherCount * inArea;
+    return enough && onlyHere ? second : std::nullopt;
+  };
+  if (std::optional<Rgb> c = standsOut(upperCount, upperArea, lowerCount, lowerArea)) {
+    return {*c, lower};
+  }
+  if (std::optional<Rgb> c = standsOut(lowerCount, lowerArea, upperCount, upperArea)) {
+    return {upper, *c};
+  }
+  return {upper, lower};
 }
 
 Rgb contrastTo(Rgb c) {
@@ -136,22 +192,25 @@ void composePicture(const screen::Image& image, const TerminalLayout& layout, Ce
   int sourceLines = image.height * pictureLines / screenLines;
   int w = layout.pictureColumns;
   int h = layout.picturePixelRows;
-  auto sample = [&](int px, int py) {
+  auto block = [&](int px, int py) {
     Block b{px * image.width / w, (px + 1) * image.width / w, py * sourceLines / h,
             (py + 1) * sourceLines / h};
     b.x1 = std::max(b.x1, b.x0 + 1);
     b.y1 = std::max(b.y1, b.y0 + 1);
-    return average(image, b);
+    return b;
   };
   for (int row = 0; row < layout.pictureRows; ++row) {
     for (int x = 0; x < w; ++x) {
-      Rgb upper = sample(x, 2 * row);
-      Rgb lower = 2 * row + 1 < h ? sample(x, 2 * row + 1) : upper;
+      Block top = block(x, 2 * row);
+      bool odd = (x + row) % 2 != 0;
+      auto [upper, lower] = 2 * row + 1 < h ? sampleHalves(image, top, block(x, 2 * row + 1), odd)
+                                            : sampleHalves(image, top, top, odd);
       Cell& cell = frame.at(offset + x, row);
       // A cell of one colour is a blank: it leaves no seams between cells in any font.
       cell.glyph = upper == lower ? " " : "\u2580";
       cell.foreground = upper;
       cell.background = lower;
+      cell.picture = true;
     }
   }
 }
@@ -236,6 +295,10 @@ void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
 }
 
 }  // namespace
+
+Rgb mostFrequentColour(const screen::Image& image, int x0, int x1, int y0, int y1) {
+  return countColours(image, {x0, x1, y0, y1}).mostFrequent().value_or(Rgb{});
+}
 
 CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift) {
   Block b = cellBlock(image, row, column, shift);

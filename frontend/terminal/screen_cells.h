@@ -20,6 +20,7 @@ struct Cell {
   Rgb foreground{};
   Rgb background{};
   bool underline = false;
+  bool picture = false;  // shows the picture, not text over it
   bool operator==(const Cell&) const = default;
 };
 
@@ -40,6 +41,10 @@ struct CellFrame {
 // place in grid dots (screen::horizontalShift). The layout must not be too small.
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
                        const TerminalLayout& layout, int shift = 0);
+
+// The most frequent colour of the pixels [x0, x1) x [y0, y1), never a mixture: a dithered
+// area sampled so shows the display's own colours, none that its palette lacks.
+Rgb mostFrequentColour(const screen::Image& image, int x0, int x1, int y0, int y1);
 
 // What the image shows in one text cell: the colour of the empty dots, that of the glyph, and
 // a bottom dot row in another colour across the whole cell (the blinking cursor).

@@ -35,16 +35,24 @@ SignalPipe::SignalPipe() {
   readEnd_ = ends[0];
   writeEnd_ = ends[1];
   handlerPipe = writeEnd_;
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
+  action_.sa_handler = onSignal;
+  sigemptyset(&action_.sa_mask);
   // No SA_RESTART: a signal during a write or poll ends it with EINTR, and the host looks.
-  action.sa_flags = 0;
-  for (size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &action, &saved_[i]);
+  action_.sa_flags = 0;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (size_t i = 0; i < signals_.size(); ++i) {
+    sigaction(signals_[i], nullptr, &saved_[i]);
+    installed_[i] = saved_[i].sa_handler != SIG_IGN;
+    if (installed_[i]) sigaction(signals_[i], signals_[i] == SIGPIPE ? &ignore : &action_, nullptr);
+  }
 }
 
 SignalPipe::~SignalPipe() {
-  for (size_t i = 0; i < signals_.size(); ++i) sigaction(signals_[i], &saved_[i], nullptr);
+  for (size_t i = 0; i < signals_.size(); ++i) {
+    if (installed_[i]) sigaction(signals_[i], &saved_[i], nullptr);
+  }
   handlerPipe = -1;
   close(readEnd_);
   close(writeEnd_);
@@ -58,6 +66,15 @@ std::vector<int> SignalPipe::take() {
     signals.insert(signals.end(), bytes, bytes + n);
   }
   return signals;
+}
+
+void SignalPipe::stopProcess() {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &action_, nullptr);
 }
 
 }  // namespace tale::frontend::terminal

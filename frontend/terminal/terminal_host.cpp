@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
+#include "frontend/terminal/terminal_charset.h"
 #include "pc/key_table.h"
 #include "screen/frame_geometry.h"
 
@@ -16,9 +20,18 @@ namespace tale::frontend::terminal {
 
 namespace {
 
-TerminalHostOptions standardOptions() {
+// Primary device attributes: terminals that draw sixel images list feature 4 in the reply.
+constexpr const char* primaryAttributesQuery = "\x1b[c";
+// Long enough for a terminal across a network; a terminal that never answers costs this once.
+constexpr auto attributesReplyTimeout = std::chrono::milliseconds(250);
+
+TerminalHostOptions standardOptions(const FrontendSettings& settings) {
   TerminalHostOptions options;
-  options.colours = colourModeFor(std::getenv("COLORTERM"));
+  options.colours =
+      colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  options.graphics = settings.terminal.graphics;
+  options.utf8 =
+      localeSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return options;
 }
 
@@ -31,10 +44,31 @@ int pollTimeout(pc::Clock::time_point now, pc::Clock::time_point wake) {
   return static_cast<int>(std::min<decltype(ms)>(ms, 60 * 60 * 1000));
 }
 
+// The display area of a frame rendered with its border.
+void cropDisplayArea(const screen::Image& bordered, screen::Image& out) {
+  out.width = screen::pictureWidth;
+  out.height = screen::pictureHeight;
+  out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* row = bordered.pixel(screen::borderWidth, screen::borderHeight + y);
+    std::copy(row, row + 3 * out.width,
+              out.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * out.width);
+  }
+}
+
+// A cell's size in pixels, as `columns` x `rows`; a common one where the terminal does not
+// say.
+TerminalSize cellPixels(TerminalSize size) {
+  if (size.pixelWidth <= 0 || size.pixelHeight <= 0 || size.columns <= 0 || size.rows <= 0) {
+    return {8, 16};
+  }
+  return {size.pixelWidth / size.columns, size.pixelHeight / size.rows};
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings)
-    : TerminalHost(machine, settings, standardOptions()) {}
+    : TerminalHost(machine, settings, standardOptions(settings)) {}
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
                            const TerminalHostOptions& options)
@@ -43,10 +77,68 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
       options_(options),
       mode_(options.input, options.output),
       decoder_(options.escapeTimeout) {
-  // The terminal does its own scaling: one image dot for each of the screen's dots.
+  // The terminal does its own scaling: one image dot for each of the screen's dots. The
+  // border is there for its colour, which surrounds the display area in the terminal too.
   screenOptions_.scale = 1;
   screenOptions_.aspect = false;
-  screenOptions_.border = false;
+  screenOptions_.border = true;
+  chooseGraphics();
+}
+
+void TerminalHost::chooseGraphics() {
+  switch (options_.graphics) {
+    case GraphicsChoice::blocks:
+      style_ = PictureStyle::blocks;
+      return;
+    case GraphicsChoice::symbols:
+      style_ = PictureStyle::symbols;
+      return;
+    case GraphicsChoice::pixels:
+    case GraphicsChoice::automatic:
+      break;
+  }
+  std::optional<PixelProtocol> protocol = pixelProtocolFromEnvironment();
+  if (!protocol && std::getenv("TMUX") == nullptr && terminalHasSixel()) {
+    protocol = PixelProtocol::sixel;
+  }
+  if (protocol || options_.graphics == GraphicsChoice::pixels) {
+    style_ = PictureStyle::pixels;
+    protocol_ = protocol.value_or(PixelProtocol::sixel);
+  } else {
+    // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
+    style_ = PictureStyle::blocks;
+  }
+}
+
+bool TerminalHost::terminalHasSixel() {
+  if (!isatty(options_.output)) return false;
+  writeAll(options_.output, primaryAttributesQuery, std::strlen(primaryAttributesQuery));
+  std::string reply;
+  pc::Clock::time_point deadline = pc::Clock::now() + attributesReplyTimeout;
+  for (;;) {
+    pc::Clock::time_point now = pc::Clock::now();
+    if (now >= deadline) break;
+    pollfd fd{options_.input, POLLIN, 0};
+    if (poll(&fd, 1, pollTimeout(now, deadline)) <= 0) continue;
+    char bytes[256];
+    ssize_t n = read(options_.input, bytes, sizeof bytes);
+    if (n <= 0) break;
+    reply.append(bytes, static_cast<size_t>(n));
+    size_t start = reply.find("\x1b[?");
+    size_t end = start == std::string::npos ? start : reply.find('c', start);
+    if (end != std::string::npos) {
+      // Whatever came around the reply was typed.
+      std::string typed = reply.substr(0, start) + reply.substr(end + 1);
+      decoder_.feed(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()),
+          pc::Clock::now(), decoded_);
+      return attributesListSixel(reply.substr(start, end + 1 - start));
+    }
+  }
+  decoder_.feed(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
+      pc::Clock::now(), decoded_);
+  return false;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -60,15 +152,32 @@ void TerminalHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadl
     decoder_.expire(now, decoded_);
     if (deliver(keys) || now >= deadline) return;
     pc::Clock::time_point wake = std::min(deadline, decoder_.deadline().value_or(deadline));
-    pollfd fds[2] = {{options_.input, POLLIN, 0}, {signals_.readEnd(), POLLIN, 0}};
-    if (poll(fds, 2, pollTimeout(now, wake)) < 0) continue;  // a signal: its byte is waiting
-    if (fds[1].revents & POLLIN) {
-      for (int signal : signals_.take()) {
-        // A resize needs nothing more: present() looks at the size.
-        if (signal != SIGWINCH) throw pc::ProgramExit{128 + signal};
-      }
+    // The signals first; while the terminal is given back, its input is not ours to read.
+    pollfd fds[2] = {{signals_.readEnd(), POLLIN, 0}, {options_.input, POLLIN, 0}};
+    nfds_t watched = mode_.suspended() ? 1 : 2;
+    if (poll(fds, watched, pollTimeout(now, wake)) < 0) continue;  // a signal: its byte waits
+    if (fds[0].revents & POLLIN) {
+      for (int signal : signals_.take()) handleSignal(signal);
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+    if (watched == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+  }
+}
+
+void TerminalHost::handleSignal(int signal) {
+  switch (signal) {
+    case SIGWINCH:
+      return;  // present() looks at the size
+    case SIGTSTP:
+      mode_.suspend();
+      signals_.stopProcess();
+      [[fallthrough]];
+    case SIGCONT:
+      // Raw mode again even when it was not given back: a shell may have reset the terminal
+      // while something else stopped the process.
+      if (mode_.resume()) drawn_ = false;
+      return;
+    default:
+      throw pc::ProgramExit{128 + signal};
   }
 }
 
@@ -102,10 +211,11 @@ bool TerminalHost::deliver(pc::KeyBuffer& keys) {
 TerminalSize TerminalHost::querySize() const {
   winsize size{};
   if (ioctl(options_.output, TIOCGWINSZ, &size) != 0) return TerminalSize{};
-  return {size.ws_col, size.ws_row};
+  return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 void TerminalHost::present() {
+  if (mode_.suspended()) return;
   TerminalSize size = querySize();
   uint64_t generation = machine_.video.generation();
   bool resized = !drawn_ || size != drawnSize_;
@@ -116,12 +226,40 @@ void TerminalHost::present() {
   if (layout.tooSmall) {
     appendTooSmallNote(output_, size);
   } else {
-    renderer_.render(machine_.video, screenOptions_, image_);
+    renderer_.render(machine_.video, screenOptions_, bordered_);
+    cropDisplayArea(bordered_, image_);
+    const uint8_t* border = bordered_.pixel(0, 0);
     CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
                                    screen::horizontalShift(machine_.video));
-    appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
+    if (!options_.utf8) keepToAscii(frame);
+    appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
+                   {border[0], border[1], border[2]});
+    if (style_ != PictureStyle::pixels) {
+      appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    } else {
+      std::string image;
+      appendMove(image, layout.pictureLeft, layout.top);
+      graphics_.appendPixels(image, image_, layout, frame, protocol_, cellPixels(size).columns,
+                             cellPixels(size).rows);
+      // The same image again is left as it stands (a blinking cursor redraws the text only).
+      // A new one goes over the cells drawn as half blocks, which show where it falls short;
+      // text over the picture goes over the image.
+      bool sameImage = !resized && image == shownImage_;
+      appendFrame(output_, frame, layout.left, layout.top, options_.colours, sameImage);
+      if (!sameImage) {
+        output_ += image;
+        CellFrame overlay = frame;
+        overlay.rows = layout.pictureRows;
+        appendFrame(output_, overlay, layout.left, layout.top, options_.colours, true);
+        shownImage_ = std::move(image);
+      }
+    }
   }
-  writeAll(options_.output, output_.data(), output_.size());
+  if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
+    // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
+    throw pc::ProgramExit{128 + (error == EPIPE ? SIGPIPE : SIGHUP)};
+  }
   drawn_ = true;
   drawnGeneration_ = generation;
   drawnSize_ = size;

@@ -1,7 +1,8 @@
 // The terminal front end: shows the emulated screen in the terminal it runs in (the picture in
 // 24-bit or 256-colour half blocks, the text as real characters) and takes the PC's keys from
 // it. It sleeps in poll() while the program waits, and gives the terminal back on every way
-// out: the program's end, Ctrl+C, SIGTERM, SIGHUP, or an exception.
+// out: the program's end, Ctrl+C, any signal that ends the process, a reader of its output
+// that has gone, or an exception; and for the while that the process is suspended.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "frontend/settings.h"
 #include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/picture_graphics.h"
 #include "frontend/terminal/signal_pipe.h"
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_layout.h"
@@ -27,6 +29,10 @@ struct TerminalHostOptions {
   int output = STDOUT_FILENO;
   ColourMode colours = ColourMode::trueColour;
   std::chrono::steady_clock::duration escapeTimeout = std::chrono::milliseconds(50);
+  // Automatic and pixels ask the terminal what it shows (pixels trusts that it can).
+  GraphicsChoice graphics = GraphicsChoice::blocks;
+  // Whether the terminal takes UTF-8; else the frame keeps to ASCII.
+  bool utf8 = true;
 };
 
 class TerminalHost : public pc::Host {
@@ -45,8 +51,15 @@ class TerminalHost : public pc::Host {
   // Draws the screen when it or the terminal's size changed since the last time.
   void present();
   TerminalSize querySize() const;
+  // How the picture area is drawn, from the choice and what the terminal says of itself.
+  void chooseGraphics();
+  // Whether the terminal answers the device attributes query with sixel graphics; keys
+  // typed meanwhile are kept.
+  bool terminalHasSixel();
   // Puts decoded keys into the BIOS buffer; true when there were any.
   bool deliver(pc::KeyBuffer& keys);
+  // A signal from the pipe: a resize, a suspend or continue, or the end of the run.
+  void handleSignal(int signal);
   void readInput();
 
   pc::Machine& machine_;
@@ -58,9 +71,15 @@ class TerminalHost : public pc::Host {
   TerminalMode mode_;
   KeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
+  enum class PictureStyle { blocks, symbols, pixels };
+  PictureStyle style_ = PictureStyle::blocks;
+  PixelProtocol protocol_ = PixelProtocol::sixel;
+  PictureGraphics graphics_;
   screen::ScreenRenderer renderer_;
-  screen::Image image_;
+  screen::Image bordered_;  // the screen as rendered, with its border
+  screen::Image image_;     // its display area
   std::string output_;
+  std::string shownImage_;  // the picture as last sent as an image, with its place
   bool drawn_ = false;
   uint64_t drawnGeneration_ = 0;
   TerminalSize drawnSize_{};

@@ -6,11 +6,9 @@ namespace tale::frontend::terminal {
 
 namespace {
 
-// The picture area is 136 of the screen's 200 lines, and the screen is 4:3 on the monitor,
-// so the area is 4 / (3 * 136 / 200) = 800 / 408 times as wide as high. A half-block pixel
-// is about square in the usual terminal fonts.
-constexpr int aspectWide = 800;
-constexpr int aspectHigh = 408;
+// A half-block pixel is about square in the usual terminal fonts.
+constexpr int aspectWide = pictureAspectWide;
+constexpr int aspectHigh = pictureAspectHigh;
 
 }  // namespace
 

@@ -8,6 +8,9 @@ namespace tale::frontend::terminal {
 struct TerminalSize {
   int columns = 80;
   int rows = 24;
+  // The whole text area in pixels, where the terminal says (0 where not).
+  int pixelWidth = 0;
+  int pixelHeight = 0;
   bool operator==(const TerminalSize&) const = default;
 };
 
@@ -20,6 +23,13 @@ inline constexpr int pictureTextRows = 17;
 inline constexpr int screenTextRows = 25;
 inline constexpr int screenTextColumns = 40;
 inline constexpr int textCellLines = 8;  // the screen lines of one text row
+inline constexpr int screenLines = screenTextRows * textCellLines;    // 200
+inline constexpr int pictureLines = pictureTextRows * textCellLines;  // 136
+
+// The picture area is 136 of the screen's 200 lines, and the screen is 4:3 on the monitor,
+// so the area is 4 / (3 * 136 / 200) = 800 / 408 times as wide as high.
+inline constexpr int pictureAspectWide = 800;
+inline constexpr int pictureAspectHigh = 408;
 
 struct TerminalLayout {
   bool tooSmall = false;

@@ -1,11 +1,20 @@
 #include "frontend/window/sdl_handles.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 namespace tale::frontend {
 
+void preferX11WithoutWayland() {
+  if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+}
+
 SdlVideo::SdlVideo() {
+  preferX11WithoutWayland();
   // Full-screen windows keep the desktop's compositor running, so that switching in and out
   // does not make the whole desktop flicker.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -8,6 +8,11 @@
 
 namespace tale::frontend {
 
+// Names SDL's X11 driver when only an X display is named in the environment and no driver
+// is chosen: SDL would otherwise also try Wayland, whose library complains on standard error
+// when it finds no session.
+void preferX11WithoutWayland();
+
 // SDL's video subsystem, started for as long as this object lives. Throws std::runtime_error
 // when no display can be opened.
 class SdlVideo {

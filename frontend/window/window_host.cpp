@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "frontend/window/screenshot.h"
+#include "frontend/window/x11_window.h"
 #include "screen/cp437.h"
 #include "screen/frame_geometry.h"
 
@@ -30,8 +33,32 @@ std::string windowTitle(const std::string& storyTitle) {
   return storyTitle + " \u2014 tale";
 }
 
-PixelSize sizeOf(const screen::Image& image) {
-  return {image.width, image.height};
+// `from` with each row twice.
+void doubleRows(const screen::Image& from, screen::Image& to) {
+  to.width = from.width;
+  to.height = from.height * 2;
+  const size_t rowBytes = 3 * static_cast<size_t>(from.width);
+  to.rgb.resize(rowBytes * static_cast<size_t>(to.height));
+  for (int y = 0; y < from.height; ++y) {
+    const uint8_t* row = from.rgb.data() + rowBytes * static_cast<size_t>(y);
+    uint8_t* twice = to.rgb.data() + 2 * rowBytes * static_cast<size_t>(y);
+    std::copy(row, row + rowBytes, twice);
+    std::copy(row, row + rowBytes, twice + rowBytes);
+  }
+}
+
+// The page's text without the blank rows above and below it (the picture's rows, on a page).
+std::string pageText(const pc::TextGrid& grid) {
+  std::vector<std::string> lines = screen::textGridLines(grid);
+  auto blank = [](const std::string& line) { return line.find_first_not_of(' ') == line.npos; };
+  auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+  auto last = std::find_if_not(lines.rbegin(), std::make_reverse_iterator(first), blank).base();
+  std::string text;
+  for (auto line = first; line != last; ++line) {
+    if (line != first) text += '\n';
+    text += *line;
+  }
+  return text;
 }
 
 // Milliseconds from `from` to `to`, rounded up so that a wake-up is never early.
@@ -44,32 +71,48 @@ int sleepMs(pc::Clock::time_point from, pc::Clock::time_point to) {
 }  // namespace
 
 WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
-    : machine_(machine), options_(settings.screen), title_(windowTitle(settings.title)) {
+    : machine_(machine),
+      options_(settings.screen),
+      scaleMode_(settings.scaleMode),
+      doubleRows_(!settings.screen.aspect),
+      title_(windowTitle(settings.title)) {
   options_.scale = 1;
   screen::FrameSize natural = screen::outputSize(options_);
-  naturalSize_ = {natural.width, natural.height};
+  naturalSize_ = {natural.width, natural.height * (doubleRows_ ? 2 : 1)};
 
+  SDL_DisplayMode mode{};
+  std::optional<PixelSize> desktop;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = PixelSize{mode.w, mode.h};
   int scale = settings.scale.value_or(0);
   if (scale < 1 || scale > maxWindowScale) {
-    SDL_DisplayMode desktop{};
-    scale = SDL_GetDesktopDisplayMode(0, &desktop) == 0
-                ? startingScale(naturalSize_, {desktop.w, desktop.h})
-                : 1;
+    scale = desktop ? startingScale(naturalSize_, *desktop) : 1;
+  } else if (desktop && wholeScaleToFit(naturalSize_, *desktop) < scale) {
+    int fits = std::max(1, wholeScaleToFit(naturalSize_, *desktop));
+    if (settings.notes) {
+      *settings.notes << "tale: --scale " << scale << " is larger than the " << desktop->width
+                      << " x " << desktop->height << " desktop; the window opens at scale " << fits
+                      << "\n";
+    }
+    scale = fits;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until the renderer, which may make the window anew for its drawing, is in place
+  // and the window has its title.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  naturalSize_.width * scale, naturalSize_.height * scale, flags));
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_.get(), std::max(1, naturalSize_.width / 4),
                            std::max(1, naturalSize_.height / 4));
 
-  // Whole-number scales with nearest-neighbour sampling keep every dot sharp.
+  // Nearest-neighbour by default; the fit mode's remainder past a whole scale is smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   // Without vsync (a display that has none) frames are still drawn only on change.
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) fail("cannot draw in the window");
+  setTitle(title_);
+  SDL_ShowWindow(window_.get());
+  if (settings.fullscreen) setFullScreen(true);
   SDL_StartTextInput();
 }
 
@@ -81,6 +124,7 @@ bool WindowHost::displayAvailable() {
       !std::getenv("SDL_VIDEODRIVER")) {
     return false;
   }
+  preferX11WithoutWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";
@@ -140,7 +184,7 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
 void WindowHost::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggleFullScreen:
-      toggleFullScreen();
+      setFullScreen(!fullScreen());
       break;
     case WindowCommand::screenshot:
       saveScreenshot();
@@ -157,17 +201,15 @@ void WindowHost::present() {
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0) return;
-  PixelSize output{outputWidth, outputHeight};
-  int scale = renderScale(naturalSize_, output);
-  bool changed = shownGeneration_ != machine_.video.generation() || scale != shownScale_;
+  Placement placement = placeImage(naturalSize_, {outputWidth, outputHeight}, scaleMode_);
+  bool changed = shownGeneration_ != machine_.video.generation() || placement.scale != shownScale_;
   if (!changed && !redraw_) return;
-  if (changed) updateFrame(scale);
+  if (changed) updateFrame(placement.scale);
   if (!texture_) return;
 
-  // The frame normally comes at the scale asked for; one that comes smaller is enlarged here
-  // by a whole number, so that it still fills the window as far as it can.
-  int enlarge = std::max(1, wholeScaleToFit(sizeOf(frame_), output));
-  PixelRect place = letterbox({frame_.width * enlarge, frame_.height * enlarge}, output);
+  SDL_SetTextureScaleMode(texture_.get(),
+                          placement.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  const PixelRect& place = placement.place;
   SDL_Rect destination{place.x, place.y, place.width, place.height};
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
@@ -176,9 +218,20 @@ void WindowHost::present() {
   redraw_ = false;
 }
 
+void WindowHost::renderScreen(int scale, bool border, screen::Image& out) {
+  screen::ScreenOptions options = options_;
+  options.scale = scale;
+  options.border = border;
+  if (!doubleRows_) {
+    screenRenderer_.render(machine_.video, options, out);
+    return;
+  }
+  screenRenderer_.render(machine_.video, options, rendered_);
+  doubleRows(rendered_, out);
+}
+
 void WindowHost::updateFrame(int scale) {
-  options_.scale = scale;
-  screenRenderer_.render(machine_.video, options_, frame_);
+  renderScreen(scale, options_.border, frame_);
   int textureWidth = 0;
   int textureHeight = 0;
   if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &textureWidth, &textureHeight);
@@ -215,17 +268,43 @@ void WindowHost::updateFrame(int scale) {
   shownScale_ = scale;
 }
 
-void WindowHost::toggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool WindowHost::fullScreen() const {
+  return coveredFrom_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowHost::setFullScreen(bool on) {
+  SDL_Window* window = window_.get();
+  if (on == fullScreen()) return;
   redraw_ = true;
+  if (on && x11::withoutWindowManager(window)) {
+    // No one would answer SDL's request, and SDL would draw for the whole screen into the
+    // window as it is: the window covers the screen itself, without its frame.
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) != 0) return;
+    SDL_Rect before{};
+    SDL_GetWindowPosition(window, &before.x, &before.y);
+    SDL_GetWindowSize(window, &before.w, &before.h);
+    coveredFrom_ = before;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+    SDL_RaiseWindow(window);
+    return;
+  }
+  if (!on && coveredFrom_) {
+    SDL_Rect before = *coveredFrom_;
+    coveredFrom_.reset();
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, before.w, before.h);
+    SDL_SetWindowPosition(window, before.x, before.y);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void WindowHost::saveScreenshot() {
-  screen::ScreenOptions options = options_;
-  options.scale = 1;
-  options.border = false;
-  screenRenderer_.render(machine_.video, options, shot_);
+  // The whole display area at its natural size, as the window shows it at scale 1.
+  renderScreen(1, false, shot_);
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
@@ -234,19 +313,24 @@ void WindowHost::saveScreenshot() {
 }
 
 void WindowHost::copyText() {
-  std::string text = screen::textGridText(machine_.text.shadowGrid());
+  std::string text = pageText(machine_.text.shadowGrid());
   SDL_SetClipboardText(text.c_str());
-  showTitle("Copied the screen's text");
+  showTitle("Copied the page's text");
+}
+
+void WindowHost::setTitle(const std::string& text) {
+  SDL_SetWindowTitle(window_.get(), text.c_str());
+  x11::setUtf8Title(window_.get(), text);
 }
 
 void WindowHost::showTitle(const std::string& message) {
-  SDL_SetWindowTitle(window_.get(), (message + " \u2014 tale").c_str());
+  setTitle(message + " \u2014 tale");
   titleResetAt_ = now() + titleMessageTime;
 }
 
 void WindowHost::restoreTitleIfDue(pc::Clock::time_point time) {
   if (!titleResetAt_ || time < *titleResetAt_) return;
-  SDL_SetWindowTitle(window_.get(), title_.c_str());
+  setTitle(title_);
   titleResetAt_.reset();
 }
 

@@ -1,6 +1,7 @@
-// The window front end: the screen image in a resizable SDL window, scaled by a whole number
-// and letterboxed, and the keyboard read from it. F11 and Alt+Enter switch full screen, F12
-// saves a screenshot, Ctrl+C copies the screen's text; closing the window ends the run.
+// The window front end: the screen image in a resizable SDL window, as large as fits (or by
+// whole numbers only) and letterboxed, and the keyboard read from it. F11 and Alt+Enter switch
+// full screen, F12 saves a screenshot, Ctrl+C copies the page's text; closing the window ends
+// the run.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +21,9 @@ namespace tale::frontend {
 class WindowHost : public pc::Host {
  public:
   // Opens the window at settings.scale (or the largest scale that fits three quarters of the
-  // desktop), in full screen when settings.fullscreen. Throws std::runtime_error with a
-  // one-line message when there is no display or no renderer.
+  // desktop), in full screen when settings.fullscreen. A scale larger than the desktop is cut
+  // to the largest that fits, with a one-line note on settings.notes. Throws
+  // std::runtime_error with a one-line message when there is no display or no renderer.
   WindowHost(pc::Machine& machine, const FrontendSettings& settings);
 
   // Whether SDL can open a real video display here (not its dummy driver).
@@ -40,24 +42,36 @@ class WindowHost : public pc::Host {
   // Draws the screen when the adapter changed since the last frame or the window needs it.
   void present();
   void updateFrame(int scale);
-  void toggleFullScreen();
+  // The screen at `scale` into `out`, each row twice without the aspect correction.
+  void renderScreen(int scale, bool border, screen::Image& out);
+  bool fullScreen() const;
+  void setFullScreen(bool on);
   void saveScreenshot();
   void copyText();
+  void setTitle(const std::string& text);
   void showTitle(const std::string& message);
   void restoreTitleIfDue(pc::Clock::time_point time);
 
   pc::Machine& machine_;
   screen::ScreenOptions options_;
+  ScaleMode scaleMode_;
+  // Without the aspect correction the window shows each of the 200 rows twice, so that the
+  // 320-dot modes' pixels come out square.
+  bool doubleRows_;
   std::string title_;
   SdlVideo video_;
   SdlWindowPtr window_;
   SdlRendererPtr renderer_;
   SdlTexturePtr texture_;
   screen::ScreenRenderer screenRenderer_;
-  screen::Image frame_;
+  screen::Image rendered_;    // the renderer's image, before its rows are doubled
+  screen::Image frame_;       // what the window shows
   screen::Image shownFrame_;  // what the texture holds, to upload only the rows that changed
   screen::Image shot_;
   PixelSize naturalSize_;  // the image at scale 1
+  // Full screen by hand, where no window manager would honour SDL's: the window's place and
+  // size before it covered the screen.
+  std::optional<SDL_Rect> coveredFrom_;
   std::optional<uint64_t> shownGeneration_;
   int shownScale_ = 0;
   bool redraw_ = true;

@@ -46,4 +46,24 @@ PixelRect letterbox(PixelSize image, PixelSize output) {
           shown.height};
 }
 
+Placement placeImage(PixelSize image, PixelSize output, ScaleMode mode) {
+  if (mode == ScaleMode::integer) {
+    int scale = renderScale(image, output);
+    return {scale, letterbox({image.width * scale, image.height * scale}, output), false};
+  }
+  if (empty(image) || empty(output)) return {1, {}, false};
+  // The letterbox of an image as large as the output on its longer side, then shrunk to fit.
+  int64_t byWidth = int64_t{output.width} * image.height;
+  int64_t byHeight = int64_t{output.height} * image.width;
+  PixelSize shown = byWidth <= byHeight
+                        ? PixelSize{output.width, static_cast<int>(byWidth / image.width)}
+                        : PixelSize{static_cast<int>(byHeight / image.height), output.height};
+  shown.width = std::max(shown.width, 1);
+  shown.height = std::max(shown.height, 1);
+  PixelRect place = letterbox(shown, output);
+  int scale = std::max(1, wholeScaleToFit(image, shown));
+  bool smooth = place.width != image.width * scale || place.height != image.height * scale;
+  return {scale, place, smooth};
+}
+
 }  // namespace tale::frontend

@@ -1,8 +1,9 @@
 // The window's arithmetic, free of SDL: the whole-number scale at which the screen image fits
 // a window, the scale a new window starts at, and where the image lies inside a window that
-// is larger (a letterbox) or smaller than it. Sizes are in real pixels.
+// is larger (a letterbox) or smaller than it, in either scale mode. Sizes are in real pixels.
 #pragma once
 
+#include "frontend/settings.h"
 #include "screen/frame_geometry.h"
 
 namespace tale::frontend {
@@ -37,5 +38,19 @@ int renderScale(PixelSize image, PixelSize output);
 // fits, else shrunk, keeping its proportions, to the largest size that fits. Empty when
 // either size is empty.
 PixelRect letterbox(PixelSize image, PixelSize output);
+
+// How the screen image is shown in a window's drawing area: rendered at a whole scale, then
+// drawn into `place`, smoothly when that is not the rendered size.
+struct Placement {
+  int scale = 1;
+  PixelRect place;
+  bool smooth = false;
+  bool operator==(const Placement&) const = default;
+};
+// Integer: the largest whole scale that fits, letterboxed (shrunk, sharp, when even 1 does not
+// fit). Fit: the largest size that fits keeping the proportions, rendered at the largest whole
+// scale within it and taken the rest of the way smoothly, so that dots stay sharp-edged
+// without the uneven widths of nearest-neighbour at a fractional scale.
+Placement placeImage(PixelSize image, PixelSize output, ScaleMode mode);
 
 }  // namespace tale::frontend

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "support/temp_folder.h"
@@ -57,6 +59,70 @@ TEST(Options, WordsBecomeTheirValues) {
   EXPECT_FALSE(plain.reader.keys);
   EXPECT_TRUE(plain.reader.screen.aspect);
   EXPECT_EQ(plain.reader.screen.composite, screen::CompositeMode::ntsc);
+}
+
+TEST(Options, EveryBadCommandLineHasOneStyle) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"--bogus"},
+                                             {"/no/such/folder"},
+                                             {"--machine", "vic20"},
+                                             {"--stack", "lots"},
+                                             {"a", "b"},
+                                             {"--scale", "9"},
+                                             {"--scale"},
+                                             {"--scale-mode", "smooth"}}) {
+    std::string err;
+    ParsedCommandLine p = parse(args, &err);
+    EXPECT_EQ(p.exitStatus, 2) << args[0];
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // "tale: ", the option's name, the message in lower case, and where to find help.
+    ASSERT_EQ(err.rfind("tale: ", 0), 0u) << err;
+    std::string message = err.substr(6);
+    if (message.rfind("--", 0) == 0 && message.find(": ") != std::string::npos) {
+      message = message.substr(message.find(": ") + 2);
+    }
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(message[0])) || message[0] == '\'' ||
+                message[0] == '-')
+        << err;
+    EXPECT_NE(err.find(" (try 'tale --help')\n"), std::string::npos) << err;
+  }
+}
+
+TEST(Options, TheManualHasNoUsageBlockAndNamesEveryValue) {
+  std::ostringstream out, err;
+  ASSERT_EQ(parseCommandLine({"--help"}, out, err).exitStatus, 0);
+  std::string manual = out.str();
+  EXPECT_EQ(manual.find("Usage:"), std::string::npos) << manual;
+  EXPECT_EQ(manual.find("TEXT"), std::string::npos) << manual;
+  for (const char* named : {"--keys KEYS", "--dump DIR", "--stack BYTES", "--scale N",
+                            "--scale-mode MODE", "the story that comes with tale"}) {
+    EXPECT_NE(manual.find(named), std::string::npos) << named;
+  }
+}
+
+TEST(Options, ScaleMode) {
+  EXPECT_EQ(parse({}).reader.scaleMode, frontend::ScaleMode::fit);
+  EXPECT_EQ(parse({"--scale-mode", "integer"}).reader.scaleMode, frontend::ScaleMode::integer);
+}
+
+TEST(Options, TerminalColoursAndGraphics) {
+  using frontend::terminal::ColourChoice;
+  using frontend::terminal::GraphicsChoice;
+  ParsedCommandLine p = parse({});
+  EXPECT_EQ(p.reader.terminal.colours, ColourChoice::automatic);
+  EXPECT_EQ(p.reader.terminal.graphics, GraphicsChoice::automatic);
+  struct Case {
+    std::string colours;
+    ColourChoice expected;
+  };
+  for (const Case& c :
+       {Case{"truecolor", ColourChoice::trueColour}, Case{"256", ColourChoice::palette256},
+        Case{"16", ColourChoice::palette16}}) {
+    EXPECT_EQ(parse({"--colours", c.colours}).reader.terminal.colours, c.expected) << c.colours;
+  }
+  EXPECT_EQ(parse({"--graphics", "pixels"}).reader.terminal.graphics, GraphicsChoice::pixels);
+  EXPECT_EQ(parse({"--graphics", "symbols"}).reader.terminal.graphics, GraphicsChoice::symbols);
+  EXPECT_EQ(parse({"--graphics", "blocks"}).reader.terminal.graphics, GraphicsChoice::blocks);
 }
 
 TEST(Options, HelpAndVersion) {

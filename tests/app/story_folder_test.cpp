@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "app/run.h"
+#include "support/subcommand.h"
 #include "support/temp_folder.h"
+#include "tools/commands.h"
 
 namespace tale::app {
 namespace {
@@ -45,6 +51,52 @@ TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
   EXPECT_EQ(storyTitle(source), "Caf\xC3\xA9 Tales");
   story.write("credits", std::string(80, 'A'));
   EXPECT_EQ(storyTitle(source).size(), 60u) << "only what the reader reads";
+}
+
+// A folder with none of credits, banner and story is a wrong folder (here one that holds a
+// story's sources): reading or exporting it is refused in one line, with nothing written. One
+// of the three is enough to read as before, with the fallbacks for the others.
+TEST(StoryFolder, AFolderWithoutAnyStoryFileIsRefused) {
+  struct Case {
+    std::vector<std::string> files;
+    bool story;
+  };
+  const Case cases[] = {
+      {{}, false},         {{"story.txt", "credits.txt", "KITE.txt", "KITE.PIC"}, false},
+      {{"credits"}, true}, {{"BANNER"}, true},
+      {{"story"}, true},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    std::string names;
+    for (const std::string& name : c.files) {
+      folder.write(name, "\xFF");
+      names += name + " ";
+    }
+    SCOPED_TRACE(names);
+    std::ostringstream out, err;
+    int read = runCommand({"--frontend", "headless", "--keys", "esc,esc,esc", "--dump",
+                           (folder / "dump").string(), folder.path().string()},
+                          out, err);
+    testing::Outcome exported = testing::runSubcommand(
+        tools::runExportCommand, {folder.path().string(), "-o", (folder / "pages").string()});
+    if (c.story) {
+      EXPECT_EQ(read, 0) << err.str();
+      EXPECT_EQ(exported.status, 0) << exported.err;
+      continue;
+    }
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(exported.status, 2);
+    for (const std::string& message : {err.str(), exported.err}) {
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+      EXPECT_NE(message.find("'" + folder.path().string() + "' is not a story folder"),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find("credits, banner and story"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(fs::exists(folder / "dump"));
+    EXPECT_FALSE(fs::exists(folder / "pages"));
+  }
 }
 
 }  // namespace

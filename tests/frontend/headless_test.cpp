@@ -65,6 +65,7 @@ TEST(Headless, DumpsEveryWaitAndEndsWhenTheKeysRunOut) {
 
 TEST(Headless, PcjrDumpsItsLargerVideoMemory) {
   TempFolder story;
+  story.write("story", "");
   TempFolder out;
   auto r = runTale("--machine pcjr --keys esc --dump " + quoted(out.path().string()) + " " +
                    quoted(story.path().string()));

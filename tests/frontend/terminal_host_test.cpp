@@ -3,19 +3,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "frontend/terminal/frame_writer.h"
+#include "frontend/terminal_grid.h"
 #include "pc/key_table.h"
 #include "support/pseudo_terminal.h"
 
@@ -109,8 +113,8 @@ TEST_F(TerminalHostTest, CtrlCEndsTheRunWithStatus130) {
   }
 }
 
-TEST_F(TerminalHostTest, TerminateAndHangUpEndTheRunWith128PlusTheSignal) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+TEST_F(TerminalHostTest, InterruptQuitTerminateAndHangUpEndTheRunWith128PlusTheSignal) {
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     TerminalHost host(machine, settings, options());
     std::raise(signal);
     try {
@@ -150,6 +154,123 @@ TEST_F(TerminalHostTest, ResizeRedrawsAndATinyTerminalGetsANote) {
   std::raise(SIGWINCH);
   host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
   EXPECT_NE(pty.take().find("Once upon a time"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, EveryCellOfTheTerminalIsPaintedInTheDisplaysColours) {
+  // Mode 4 on the RGB monitor: its background colour is also the border's.
+  machine.video.setColours(0, 1);
+  for (auto [columns, rows] : {std::pair{80, 24}, {132, 43}, {40, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    pty.resize(columns, rows);
+    TerminalHost host(machine, settings, options());
+    host.beginKeyWait(pc::KeyWait::plain);
+    TerminalGrid grid(columns, rows);
+    grid.feed(pty.take());
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const TerminalGrid::Cell& cell = grid.at(column, row);
+        ASSERT_TRUE(cell.written && !cell.background.empty())
+            << "cell " << column << "," << row << " keeps the terminal's own background";
+      }
+    }
+    // Beside and below the picture: the border's blue.
+    EXPECT_EQ(grid.at(0, 0).background,
+              "48;5;" + std::to_string(nearestPaletteColour({0, 0, 0xAA})) + ";");
+  }
+}
+
+TEST_F(TerminalHostTest, AskedForPixelsThePictureIsAnImageAndTheTextStaysText) {
+  TerminalHostOptions chosen = options();
+  chosen.graphics = GraphicsChoice::pixels;
+  TerminalHost host(machine, settings, chosen);
+  std::string asked = pty.take();
+  EXPECT_NE(asked.find("\x1b[c"), std::string::npos) << "the terminal was not asked";
+  host.beginKeyWait(pc::KeyWait::plain);
+  std::string drawn = pty.take();
+  size_t image = drawn.find("\x1bP0;1;0q");
+  ASSERT_NE(image, std::string::npos) << "no sixel image";
+  EXPECT_NE(drawn.find("\x1b\\", image), std::string::npos);
+  EXPECT_NE(drawn.find("Once upon a time"), std::string::npos);
+
+  // New text below the picture leaves the image as it stands; a new picture sends it again.
+  write(19, 0, "the end");
+  host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
+  std::string text = pty.take();
+  EXPECT_NE(text.find("the end"), std::string::npos);
+  EXPECT_EQ(text.find("\x1bP"), std::string::npos) << "the same image sent again";
+  machine.video.write(machine.video.layout().segment, 0, 0xFF);
+  host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
+  EXPECT_NE(pty.take().find("\x1bP0;1;0q"), std::string::npos) << "the new picture not sent";
+}
+
+// The settings that matter to a shell: echo, lines, signals from keys, output processing.
+bool cooked(int fd) {
+  termios now{};
+  tcgetattr(fd, &now);
+  return (now.c_lflag & (ECHO | ICANON | ISIG)) == (ECHO | ICANON | ISIG) &&
+         (now.c_oflag & OPOST) != 0;
+}
+
+TEST_F(TerminalHostTest, ASignalThatEndsTheProcessGivesTheTerminalBackFirst) {
+  // The sanitizers report these faults themselves, and end by another signal.
+  const std::vector<int> reportedBySanitizers = {SIGSEGV, SIGBUS, SIGFPE};
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM, SIGUSR1, SIGXCPU}) {
+    SCOPED_TRACE(strsignal(signal));
+    ASSERT_TRUE(cooked(pty.slave()));
+    TerminalHost host(machine, settings, options());
+    host.beginKeyWait(pc::KeyWait::plain);
+    pty.take();
+    ASSERT_FALSE(cooked(pty.slave()));
+    // The child shares the terminal and the handlers, and does nothing but die.
+    pid_t child = fork();
+    if (child == 0) {
+      raise(signal);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    if (std::find(reportedBySanitizers.begin(), reportedBySanitizers.end(), signal) ==
+        reportedBySanitizers.end()) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+    }
+    EXPECT_TRUE(cooked(pty.slave()));
+    EXPECT_NE(pty.take().find(leaveScreen), std::string::npos);
+  }
+}
+
+TEST_F(TerminalHostTest, AReaderOfTheOutputThatHasGoneEndsTheRun) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);  // as `tale | head` after head has ended
+  {
+    TerminalHost host(machine, settings, {pty.slave(), ends[1], ColourMode::palette256, 50ms});
+    try {
+      host.beginKeyWait(pc::KeyWait::plain);
+      FAIL() << "no exit";
+    } catch (const pc::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 128 + SIGPIPE);
+    }
+  }
+  close(ends[1]);
+  EXPECT_TRUE(cooked(pty.slave()));
+}
+
+TEST_F(TerminalHostTest, ContinuedTakesRawModeAgainAndRedrawsEverything) {
+  TerminalHost host(machine, settings, options());
+  host.beginKeyWait(pc::KeyWait::plain);
+  pty.take();
+  // What a shell does to its terminal while the process is stopped.
+  termios shell{};
+  tcgetattr(pty.slave(), &shell);
+  shell.c_lflag |= ECHO | ICANON | ISIG;
+  tcsetattr(pty.slave(), TCSANOW, &shell);
+  std::raise(SIGCONT);
+  host.waitForInput(machine.keys, pc::Clock::now() + 50ms);
+  EXPECT_FALSE(cooked(pty.slave()));
+  std::string redrawn = pty.take();
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redrawn.find("Once upon a time"), std::string::npos);
 }
 
 }  // namespace

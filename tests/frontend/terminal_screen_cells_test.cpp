@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "frontend/terminal/frame_writer.h"
 #include "pc/machine.h"
@@ -95,6 +97,64 @@ TEST(TerminalScreenCells, BlinkingCursorShowsAsAnUnderline) {
   EXPECT_EQ(frame.at(text + 3, 17).glyph, "s");
   EXPECT_TRUE(frame.at(text + 3, 17).underline);
   EXPECT_FALSE(frame.at(text + 2, 17).underline);
+}
+
+TEST(TerminalScreenCells, ADitheredPictureShowsOnlyTheDisplaysOwnColours) {
+  // The RGB monitor's dithering: two palette colours in a checkerboard, whose mixture the
+  // palette lacks.
+  Screen screen;
+  for (int y = 0; y < 136; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const pc::VideoLayout& memory = screen.machine.video.layout();
+      auto offset = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)) + x);
+      screen.machine.video.write(memory.segment, offset, y % 2 ? 0x66 : 0x99);
+    }
+  }
+  CellFrame frame = screen.compose({80, 24});
+  std::vector<Rgb> shown;
+  for (int y = 0; y < screen.image.height; ++y) {
+    for (int x = 0; x < screen.image.width; ++x) {
+      const uint8_t* p = screen.image.pixel(x, y);
+      Rgb colour{p[0], p[1], p[2]};
+      if (std::find(shown.begin(), shown.end(), colour) == shown.end()) shown.push_back(colour);
+    }
+  }
+  TerminalLayout layout = layoutFor({80, 24});
+  for (int row = 0; row < layout.pictureRows; ++row) {
+    for (int column = 0; column < frame.columns; ++column) {
+      const Cell& cell = frame.at(column, row);
+      for (Rgb colour : {cell.foreground, cell.background}) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), colour), shown.end())
+            << "cell " << column << "," << row << ": " << int(colour.r) << "," << int(colour.g)
+            << "," << int(colour.b);
+      }
+    }
+  }
+}
+
+TEST(TerminalScreenCells, AOneDotLineOfThePictureStaysVisible) {
+  // A white line one dot high across the black picture area, on line 41 of 136.
+  Screen screen;
+  screen.machine.video.setColours(1, 1);  // palette 1: colour 3 is white
+  int y = 41;
+  for (int x = 0; x < 80; ++x) {
+    const pc::VideoLayout& memory = screen.machine.video.layout();
+    auto offset = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)) + x);
+    screen.machine.video.write(memory.segment, offset, 0xFF);
+  }
+  CellFrame frame = screen.compose({80, 24});
+  TerminalLayout layout = layoutFor({80, 24});
+  const uint8_t* white = screen.image.pixel(0, y);
+  Rgb line{white[0], white[1], white[2]};
+  int offset = layout.pictureLeft - layout.left;
+  for (int x = 0; x < layout.pictureColumns; ++x) {
+    bool shown = false;
+    for (int row = 0; row < layout.pictureRows; ++row) {
+      const Cell& cell = frame.at(offset + x, row);
+      shown = shown || (cell.glyph != " " && cell.foreground == line) || cell.background == line;
+    }
+    EXPECT_TRUE(shown) << "the line is lost in column " << x;
+  }
 }
 
 TEST(TerminalScreenCells, CodePage437AsUtf8) {

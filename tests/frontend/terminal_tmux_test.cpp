@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,10 @@ std::string run(const std::string& command) {
   return out;
 }
 
+std::string quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
 class TmuxPane {
  public:
   explicit TmuxPane(const std::string& shellCommand)
@@ -36,6 +41,23 @@ class TmuxPane {
   ~TmuxPane() { run(tmux() + " kill-server"); }
 
   void keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
+  // Types `line` into the pane's shell and presses Enter.
+  void typeLine(const std::string& line) {
+    run(tmux() + " send-keys -l " + quote(line));
+    keys("Enter");
+  }
+  // The process that the pane's shell runs, once there is one.
+  std::string childPid() {
+    std::string shell = run(tmux() + " display-message -p '#{pane_pid}'");
+    shell.erase(shell.find_last_not_of('\n') + 1);
+    std::string child;
+    for (int i = 0; i < 100 && child.empty(); ++i) {
+      child = run("pgrep -P " + shell);
+      if (child.empty()) std::this_thread::sleep_for(30ms);
+    }
+    child.erase(child.find_last_not_of('\n') + 1);
+    return child;
+  }
   std::string capture() { return run(tmux() + " capture-pane -p"); }
   // Waits until the pane shows `text`; gives the last capture.
   std::string waitFor(const std::string& text) {
@@ -50,7 +72,6 @@ class TmuxPane {
 
  private:
   std::string tmux() const { return "tmux -L " + socket_; }
-  static std::string quote(const std::string& s) { return "'" + s + "'"; }
   static inline int counter_ = 0;
   std::string socket_;
 };
@@ -125,6 +146,42 @@ TEST_F(TerminalTmux, CtrlCEndsWith130AndGivesTheTerminalBack) {
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
   EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
   EXPECT_EQ(end.find("(Y/N)"), std::string::npos) << "the alternate screen was left\n" << end;
+}
+
+TEST_F(TerminalTmux, ASignalThatEndsTheRunGivesTheTerminalBackWith128PlusTheSignal) {
+  for (auto [name, status] :
+       {std::pair{"QUIT", 131}, {"ABRT", 134}, {"TERM", 143}, {"HUP", 129}, {"USR1", 138}}) {
+    SCOPED_TRACE(name);
+    TmuxPane pane(command());
+    expectQuestion(pane);
+    run("kill -s " + std::string(name) + " " + pane.childPid());
+    std::string end = pane.waitFor("RESTORED");
+    EXPECT_NE(end.find("EXIT=" + std::to_string(status)), std::string::npos) << end;
+    EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
+    EXPECT_EQ(end.find("(Y/N)"), std::string::npos) << "the alternate screen was left\n" << end;
+  }
+}
+
+TEST_F(TerminalTmux, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
+  TmuxPane pane("bash --norc --noprofile -i");
+  pane.typeLine(std::string(TALE_BINARY) + " --frontend terminal " + folder_.string());
+  expectQuestion(pane);
+  run("kill -s TSTP " + pane.childPid());
+  std::string stopped = pane.waitFor("Stopped");
+  EXPECT_NE(stopped.find("Stopped"), std::string::npos) << stopped;
+  EXPECT_EQ(stopped.find("(Y/N)"), std::string::npos) << "still on the alternate screen\n"
+                                                      << stopped;
+  pane.typeLine("fg; echo EXIT=$?");
+  std::string again = pane.waitFor("(Y/N)");
+  EXPECT_NE(again.find("Are you using an RGB monitor? (Y/N)"), std::string::npos) << again;
+  // A key without Enter reaches it: raw mode again.
+  pane.keys("n");
+  std::string title = pane.waitFor("ESC to QUIT");
+  EXPECT_NE(title.find("The Little Cat"), std::string::npos) << title;
+  pane.keys("C-c");
+  // Not "EXIT=" alone: the command line shows that.
+  std::string end = pane.waitFor("EXIT=130");
+  EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
     EXPECT_TRUE(machine.keys.empty());
 
     char* clipboard = SDL_GetClipboardText();
-    EXPECT_STREQ(clipboard, "\n  Hi\n\n!");
+    EXPECT_STREQ(clipboard, "  Hi\n\n!") << "the page's text without the blank rows above";
     SDL_free(clipboard);
 
     std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId()));

@@ -81,5 +81,40 @@ TEST(WindowLayout, StartsAtTheLargestScaleInThreeQuartersOfTheDesktop) {
   }
 }
 
+TEST(WindowLayout, FitFillsTheLargestSizeThatKeepsTheAspectRenderedAtAWholeScale) {
+  struct Case {
+    PixelSize image;
+    PixelSize output;
+    ScaleMode mode;
+    Placement placement;
+  };
+  const Case cases[] = {
+      // Full screen on 1920 x 1080: 1440 x 1080, not the whole scale's 768 x 576.
+      {bordered, {1920, 1080}, ScaleMode::fit, {1, {240, 0, 1440, 1080}, true}},
+      {bordered, {1920, 1080}, ScaleMode::integer, {1, {576, 252, 768, 576}, false}},
+      {aspect, {1920, 1080}, ScaleMode::fit, {2, {240, 0, 1440, 1080}, true}},
+      // The line-doubled image without the aspect correction: 640 x 400.
+      {{640, 400}, {1920, 1080}, ScaleMode::fit, {2, {96, 0, 1728, 1080}, true}},
+      // A whole scale that fits exactly is sharp in both modes.
+      {aspect, {1280, 960}, ScaleMode::fit, {2, {0, 0, 1280, 960}, false}},
+      {aspect, {1280, 960}, ScaleMode::integer, {2, {0, 0, 1280, 960}, false}},
+      // A window resized taller than wide.
+      {aspect, {1000, 2000}, ScaleMode::fit, {1, {0, 625, 1000, 750}, true}},
+      // Smaller than the image: shrunk smoothly in the fit mode.
+      {aspect, {320, 480}, ScaleMode::fit, {1, {0, 120, 320, 240}, true}},
+      // Past the largest whole scale the rest is smooth.
+      {aspect, {7680, 4320}, ScaleMode::fit, {8, {960, 0, 5760, 4320}, true}},
+      // Nothing to draw into.
+      {aspect, {0, 0}, ScaleMode::fit, {1, {}, false}},
+  };
+  for (const Case& c : cases) {
+    Placement p = placeImage(c.image, c.output, c.mode);
+    EXPECT_EQ(p, c.placement) << c.image.width << "x" << c.image.height << " in " << c.output.width
+                              << "x" << c.output.height << ": scale " << p.scale << " at "
+                              << p.place.x << "," << p.place.y << " " << p.place.width << "x"
+                              << p.place.height << (p.smooth ? " smooth" : " sharp");
+  }
+}
+
 }  // namespace
 }  // namespace tale::frontend

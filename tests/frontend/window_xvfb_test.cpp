@@ -1,6 +1,8 @@
 // The window front end in a real X server: tale runs a small story in Xvfb, keys come through
 // the X server as a user's would, and the screen of the server shows the title screen and the
-// story page where they belong; closing the window ends tale with status 0.
+// story page where they belong; closing the window ends tale with status 0. Full screen fills
+// the screen with and without a window manager, the title is UTF-8 whatever the locale, and
+// the F12 screenshot holds the whole display area.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <png.h>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/temp_folder.h"
+#include "support/whole_page.h"
+#include "tests/tools/png_file.h"
 
 // After the test headers: Xlib's macros (None, Bool, ...) would clash with their names.
 #include <X11/Xlib.h>
@@ -49,14 +56,19 @@ std::optional<int> waitFor(pid_t pid, std::chrono::milliseconds limit) {
 // A process that is ended, if it still runs, when this goes.
 class Child {
  public:
+  // Standard error goes to `errors` when one is named.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& folder) {
+        const fs::path& folder, const fs::path& errors = {}) {
     pid_ = fork();
     if (pid_ != 0) return;
     for (const auto& setting : env) putenv(const_cast<char*>(setting.c_str()));
     if (chdir(folder.c_str()) != 0) _exit(127);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
+    if (!errors.empty()) {
+      int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file >= 0) dup2(file, STDERR_FILENO);
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -96,9 +108,11 @@ class Child {
 };
 
 // An X server of our own on a free display, which it picks and reports through -displayfd.
+// It does not reset when its last client goes: tale looks for a display before it opens its
+// window, and a server resetting meanwhile would refuse the window.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const char* screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -107,8 +121,8 @@ class Xvfb {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -222,10 +236,48 @@ bool isBlack(std::array<int, 3> c) {
   return c[0] + c[1] + c[2] < 30;
 }
 
-TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
-  if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("import")) {
-    GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+bool haveXTools() {
+  return onPath("Xvfb") && onPath("xdotool") && onPath("import");
+}
+
+// The X id of tale's window once it shows, or empty when none came within a few seconds.
+std::string findWindow(const std::string& display, Child& tale) {
+  std::string window;
+  for (auto end = std::chrono::steady_clock::now() + 5s;
+       window.empty() && std::chrono::steady_clock::now() < end;) {
+    if (!tale.running()) break;
+    std::string found =
+        output("DISPLAY=" + display + " xdotool search --onlyvisible --name ' tale$' 2>/dev/null");
+    window = found.substr(0, found.find('\n'));
+    if (window.empty()) std::this_thread::sleep_for(50ms);
   }
+  return window;
+}
+
+// Types `keys` into the window and gives the window time to draw.
+void typeInto(const std::string& display, const std::string& window, const std::string& keys) {
+  const std::string x = "DISPLAY=" + display + " ";
+  // Without a window manager the keyboard goes to the window under the pointer.
+  std::system((x + "xdotool mousemove --window " + window + " 100 100").c_str());
+  std::this_thread::sleep_for(200ms);
+  std::system((x + "xdotool key " + keys).c_str());
+  std::this_thread::sleep_for(800ms);
+}
+
+Picture grabScreen(const std::string& display, const fs::path& file) {
+  std::system(("DISPLAY=" + display + " import -window root png:" + file.string()).c_str());
+  return readPng(file).value_or(Picture{});
+}
+
+std::string firstScreenshot(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("tale-", 0) == 0) return entry.path().string();
+  }
+  return {};
+}
+
+TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
   Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const std::string& display = server.display();
@@ -246,14 +298,7 @@ TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
   Child tale({TALE_BINARY, "--frontend", "window", "--machine", "cga", folder.string()},
              {"DISPLAY=" + display, "ASAN_OPTIONS=detect_leaks=0"}, folder);
 
-  std::string window;
-  for (auto end = std::chrono::steady_clock::now() + 5s;
-       window.empty() && std::chrono::steady_clock::now() < end;) {
-    if (!tale.running()) break;
-    std::string found = output(x + "xdotool search --name ' tale$' 2>/dev/null");
-    window = found.substr(0, found.find('\n'));
-    if (window.empty()) std::this_thread::sleep_for(50ms);
-  }
+  std::string window = findWindow(display, tale);
   if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
   ASSERT_FALSE(window.empty()) << "no window appeared";
 
@@ -319,6 +364,173 @@ TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
   ASSERT_TRUE(status.has_value()) << "tale still runs after its window was closed";
   EXPECT_EQ(*status, 0);
   fs::remove_all(folder);
+}
+
+// Full screen on a 1920 x 1080 screen covers it, and the picture fills its height (1440 x
+// 1080 for the bordered 4:3 image), both under a window manager (openbox) and with none,
+// where no one would answer SDL's request.
+TEST(WindowXvfb, FullScreenFillsTheScreenWithAndWithoutAWindowManager) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  for (bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "openbox" : "no window manager");
+    if (manager && !onPath("openbox")) {
+      ADD_FAILURE() << "openbox is missing: scripts/setup.sh installs it";
+      continue;
+    }
+    Xvfb server("1920x1080x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    tale::testing::TempFolder folder;
+    tale::testing::writeWholePageStory(folder);
+    std::optional<Child> openbox;
+    if (manager) {
+      openbox.emplace(std::vector<std::string>{"openbox"},
+                      std::vector<std::string>{"DISPLAY=" + server.display()}, folder.path(),
+                      folder / "openbox.log");
+      std::this_thread::sleep_for(700ms);
+    }
+    Child tale({TALE_BINARY, "--frontend", "window", "--fullscreen", folder.path().string()},
+               {"DISPLAY=" + server.display(), "ASAN_OPTIONS=detect_leaks=0"}, folder.path());
+    std::string window = findWindow(server.display(), tale);
+    if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    typeInto(server.display(), window, "n");
+    Geometry g = geometryOf(server.display(), window);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 1920);
+    EXPECT_EQ(g.height, 1080);
+    Picture screen = grabScreen(server.display(), folder / "screen.png");
+    ASSERT_EQ(screen.width, 1920);
+    // The lit dots' extent on the screen: the title screen's frame spans most of the picture.
+    int left = screen.width;
+    int right = -1;
+    int top = screen.height;
+    int bottom = -1;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        if (isBlack(screen.at(x, y))) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GE(left, 240);
+    EXPECT_LE(right, 1680);
+    EXPECT_GT(right - left, 1100) << "the picture does not fill the screen";
+    EXPECT_GT(bottom - top, 700);
+  }
+}
+
+// The title, with a character beyond ASCII, reaches X as UTF-8 under the C locale.
+TEST(WindowXvfb, TheTitleIsUtf8WhateverTheLocale) {
+  if (!haveXTools() || !onPath("xprop")) GTEST_SKIP() << "needs Xvfb, xdotool and xprop";
+  Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  tale::testing::TempFolder folder;
+  tale::testing::writeWholePageStory(folder);
+  using namespace std::string_literals;
+  folder.write("credits", "Caf\x82 Tales\0Me\0Third\0"s);  // code page 437's e acute
+  Child tale({TALE_BINARY, "--frontend", "window", folder.path().string()},
+             {"DISPLAY=" + server.display(), "LANG=C", "LC_ALL=C", "ASAN_OPTIONS=detect_leaks=0"},
+             folder.path());
+  std::string window = findWindow(server.display(), tale);
+  if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  std::string names;
+  for (auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(100ms)) {
+    names = output("DISPLAY=" + server.display() + " LC_ALL=C.UTF-8 xprop -id " + window +
+                   " _NET_WM_NAME WM_NAME");
+    if (names.find("UTF8_STRING") != std::string::npos) break;
+  }
+  EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"Caf\u00e9 Tales \u2014 tale\""),
+            std::string::npos)
+      << names;
+  EXPECT_NE(names.find("WM_NAME(UTF8_STRING) = \"Caf\u00e9 Tales \u2014 tale\""), std::string::npos)
+      << names;
+}
+
+// A scale larger than the desktop (1024 x 768) is cut to the largest that fits, with a note.
+TEST(WindowXvfb, AScaleLargerThanTheDesktopIsCutWithANote) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  tale::testing::TempFolder folder;
+  tale::testing::writeWholePageStory(folder);
+  Child tale({TALE_BINARY, "--frontend", "window", "--scale", "3", folder.path().string()},
+             {"DISPLAY=" + server.display(), "ASAN_OPTIONS=detect_leaks=0"}, folder.path(),
+             folder / "errors.txt");
+  std::string window = findWindow(server.display(), tale);
+  if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  Geometry g = geometryOf(server.display(), window);
+  EXPECT_EQ(g.width, 768);
+  EXPECT_EQ(g.height, 576);
+  std::string errors = folder.read("errors.txt");
+  EXPECT_EQ(errors,
+            "tale: --scale 3 is larger than the 1024 x 768 desktop; the window opens at scale 1\n");
+}
+
+// F12 saves the whole display area after the first key has shifted the picture, on every
+// display; without the aspect correction the window and the screenshot show each row twice.
+TEST(WindowXvfb, TheScreenshotHoldsTheWholeDisplayAreaOnEveryDisplay) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* keys;
+    int shotHeight;
+    int windowHeight;
+  };
+  const Case cases[] = {
+      {"composite", {"--machine", "cga"}, "n space F12", 480, 576},
+      {"rgb", {"--machine", "cga", "--aspect", "off"}, "y space F12", 400, 480},
+      {"pcjr", {"--machine", "pcjr"}, "space F12", 480, 576},
+  };
+  Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tale::testing::TempFolder folder;
+    tale::testing::writeWholePageStory(folder);
+    std::vector<std::string> argv = {TALE_BINARY, "--frontend", "window", "--scale", "1"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back(folder.path().string());
+    Child tale(argv, {"DISPLAY=" + server.display(), "ASAN_OPTIONS=detect_leaks=0"}, folder.path());
+    std::string window = findWindow(server.display(), tale);
+    if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_EQ(geometryOf(server.display(), window).height, c.windowHeight);
+    typeInto(server.display(), window, c.keys);
+    std::string shot = firstScreenshot(folder.path());
+    ASSERT_FALSE(shot.empty()) << "F12 saved no screenshot";
+    auto picture = tale::testing::readPngFile(shot);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, c.shotHeight);
+    EXPECT_EQ(tale::testing::wholePageProblem(*picture), "");
+  }
+}
+
+// Asked for a window where there is no display, tale says so at once instead of drawing into
+// an invisible window for ever.
+TEST(WindowXvfb, NoDisplayEndsAtOnceWithStatusTwo) {
+  tale::testing::TempFolder folder;
+  tale::testing::writeWholePageStory(folder);
+  for (const char* environment :
+       {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4095"}) {
+    SCOPED_TRACE(environment);
+    auto start = std::chrono::steady_clock::now();
+    std::string text = output(std::string(environment) + " ASAN_OPTIONS=detect_leaks=0 '" +
+                              TALE_BINARY + "' --frontend window " + folder.path().string() +
+                              " 2>&1 </dev/null; echo status $?");
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 1s);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_EQ(text.rfind("tale: ", 0), 0u) << text;
+    EXPECT_NE(text.find("status 2\n"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST(CommandLine, BadOptionsAreOneLineAndStatusTwo) {
       "--frontend sideways {story}",
       "--frontend terminal --keys space,warp {story}",
       "--stack lots",
+      "--colours 8 {story}",
+      "--graphics ascii {story}",
       "{story}/nothing",
   };
   for (const char* pattern : cases) {

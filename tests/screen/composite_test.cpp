@@ -164,7 +164,7 @@ TEST(CompositeDecode, EveryDotIsItsWindowsColour) {
     const Image& image = setup.render(options);
     CompositeDecoder decoder;
     decoder.configure(c.era, true);
-    const int left = (c.border ? borderWidth : 0) + horizontalShift(video);
+    const int left = c.border ? borderWidth + horizontalShift(video) : 0;
     const int top = c.border ? borderHeight : 0;
     auto dotAt = [&](int y, int x) -> unsigned {
       if (x < 0 || x >= pictureWidth) return 0;

@@ -23,7 +23,6 @@ void pattern(ScreenSetup& setup) {
 struct ShiftCase {
   DisplayKind kind;
   CompositeMode mode;
-  bool border;
   int r2;     // relative to the centred value
   int shift;  // grid dots to the right
 };
@@ -35,7 +34,7 @@ TEST_P(Shift, MovesThePictureByCharacterClocksAndShowsTheBorderWhereItLeft) {
   ScreenSetup setup(c.kind);
   pattern(setup);
   ScreenOptions options = ScreenSetup::rawOptions();
-  options.border = c.border;
+  options.border = true;
   options.composite = c.mode;
   Image centred = setup.render(options);
   int centre = setup.machine.video.crtc(pc::crtc::horizontalSyncPosition);
@@ -44,9 +43,9 @@ TEST_P(Shift, MovesThePictureByCharacterClocksAndShowsTheBorderWhereItLeft) {
   const Image& shifted = setup.render(options);
   ASSERT_EQ(shifted.width, centred.width);
   Rgb border = rgbAt(centred, 0, 0);
-  int left = (c.border ? borderWidth : 0) + c.shift;
+  int left = borderWidth + c.shift;
   for (int y : {0, 1, 2, 3, 100, 199}) {
-    int fy = y + (c.border ? borderHeight : 0);
+    int fy = y + borderHeight;
     for (int x = 0; x < shifted.width; ++x) {
       int from = x - c.shift;
       bool inPicture = x >= left && x < left + pictureWidth;
@@ -64,19 +63,44 @@ TEST_P(Shift, MovesThePictureByCharacterClocksAndShowsTheBorderWhereItLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Shift,
-    ::testing::Values(ShiftCase{DisplayKind::composite, CompositeMode::flat, false, -1, 16},
-                      ShiftCase{DisplayKind::composite, CompositeMode::flat, false, 1, -16},
-                      ShiftCase{DisplayKind::composite, CompositeMode::ntsc, false, -1, 16},
-                      ShiftCase{DisplayKind::composite, CompositeMode::ntsc, false, 1, -16},
-                      ShiftCase{DisplayKind::composite, CompositeMode::flat, true, -4, 64},  // 41
-                      ShiftCase{DisplayKind::composite, CompositeMode::flat, true, 2, -32},  // 47
-                      ShiftCase{DisplayKind::composite, CompositeMode::ntsc, true, -4, 64},
-                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, false, -1, 16},
-                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, false, 1, -16},
-                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, true, -4, 64},
-                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, true, 2, -32},
-                      ShiftCase{DisplayKind::pcjr, CompositeMode::flat, false, -1, 8},
-                      ShiftCase{DisplayKind::pcjr, CompositeMode::flat, true, 2, -16}));
+    ::testing::Values(ShiftCase{DisplayKind::composite, CompositeMode::flat, -4, 64},  // 41
+                      ShiftCase{DisplayKind::composite, CompositeMode::flat, 2, -32},  // 47
+                      ShiftCase{DisplayKind::composite, CompositeMode::ntsc, -4, 64},
+                      ShiftCase{DisplayKind::composite, CompositeMode::ntsc, 1, -16},
+                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, -4, 64},
+                      ShiftCase{DisplayKind::rgb, CompositeMode::flat, 2, -32},
+                      ShiftCase{DisplayKind::pcjr, CompositeMode::flat, -1, 8},
+                      ShiftCase{DisplayKind::pcjr, CompositeMode::flat, 2, -16}));
+
+// Without a border the image is the display area itself: the shift moves it on the tube, not
+// within the image, so no dot of it is ever lost and none of the border comes in.
+TEST(Shift, WithoutTheBorderTheImageKeepsTheWholeDisplayAreaAtEveryShift) {
+  struct Case {
+    DisplayKind kind;
+    CompositeMode mode;
+  };
+  for (Case c : {Case{DisplayKind::composite, CompositeMode::ntsc},
+                 Case{DisplayKind::composite, CompositeMode::flat},
+                 Case{DisplayKind::rgb, CompositeMode::flat},
+                 Case{DisplayKind::pcjr, CompositeMode::flat}}) {
+    ScreenSetup setup(c.kind);
+    pattern(setup);
+    ScreenOptions options = ScreenSetup::rawOptions();
+    options.border = false;
+    options.composite = c.mode;
+    Image centred = setup.render(options);
+    int centre = setup.machine.video.crtc(pc::crtc::horizontalSyncPosition);
+    for (int step : {-4, -1, 1, 2}) {
+      setup.setHorizontalSync(static_cast<uint8_t>(centre + step));
+      ASSERT_NE(horizontalShift(setup.machine.video), 0);
+      const Image& shifted = setup.render(options);
+      ASSERT_EQ(shifted.width, pictureWidth);
+      ASSERT_TRUE(shifted.rgb == centred.rgb)
+          << static_cast<int>(c.kind) << " step " << step << savedScreen(shifted, "shifted")
+          << savedScreen(centred, "centred");
+    }
+  }
+}
 
 TEST(Shift, TheBorderHoldsTheWholePictureAtBothLimits) {
   ScreenSetup setup(DisplayKind::rgb);

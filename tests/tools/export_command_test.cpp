@@ -70,7 +70,9 @@ TEST(ExportCommand, WritesEveryScreenAndAnIndexWithTheTextsInOrder) {
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     std::vector<size_t> places;
     for (const char* text :
-         {"src=\"001.png\"", "by me", "src=\"002.png\"",
+         {"<html lang=\"en\">",
+          "<h1>Tom &amp; &lt;Jerry&gt;</h1>\n<p class=\"author\">By by me</p>\n<section",
+          "src=\"001.png\"", "third", "src=\"002.png\"",
           "First page with &lt;b&gt; &amp; &quot;quotes&quot;.", "src=\"003.png\"", "Second page.",
           "THE  END", "src=\"004.png\"", "Press ENTER to read the story again."}) {
       places.push_back(html.find(text));
@@ -105,13 +107,34 @@ TEST(ExportCommand, RefusesBadCommandLinesAndKeepsAnExistingFolderAsItWas) {
   }
   EXPECT_EQ(dir.read("afile"), "keep");
   EXPECT_FALSE(fs::exists(dir / "x"));
+}
 
-  // Into a folder that exists: the pages are added beside what it held.
-  fs::create_directory(dir / "site");
-  dir.write("site/notes.txt", "mine");
-  ASSERT_EQ(exportStory({story, "-o", (dir / "site").string()}).status, 0);
-  EXPECT_EQ(dir.read("site/notes.txt"), "mine");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "site"), {}), 6);
+TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
+  testing::TempFolder dir;
+  writeStory(dir);
+  const std::string story = dir.path().string(), site = (dir / "site").string();
+  // An earlier export of a longer story: its last screens must not stay.
+  for (const char* name : {"index.html", "001.png", "005.png", "1000.png"}) {
+    dir.write(std::string("site/") + name, "old");
+  }
+  ASSERT_EQ(exportStory({story, "-o", site}).status, 0);
+  EXPECT_EQ(countFiles(dir / "site", ".png"), 4u);
+  EXPECT_FALSE(fs::exists(dir / "site/005.png"));
+  EXPECT_FALSE(fs::exists(dir / "site/1000.png"));
+  EXPECT_NE(dir.read("site/index.html"), "old");
+
+  // Anything that an export did not write keeps the export out, and stays as it was.
+  for (const char* foreign : {"notes.txt", "0001.png", "cover.png"}) {
+    dir.write(std::string("site/") + foreign, "mine");
+    Outcome r = exportStory({story, "-o", site});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tale export: '" + site + "' holds '" + foreign +
+                         "', which no export wrote: give a new folder, or one that an export "
+                         "made\n");
+    EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
+    EXPECT_EQ(countFiles(dir / "site", ".png"), 4u + (std::string(foreign).ends_with(".png")));
+    fs::remove(dir / "site" / foreign);
+  }
 }
 
 TEST(ExportCommand, HelpIsAManualPage) {

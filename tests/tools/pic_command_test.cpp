@@ -45,6 +45,17 @@ TEST(PicCommand, LeavesNoOutputBehindOnAnError) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST(PicCommand, AsmTakesAPictureFileForWhatItIs) {
+  testing::TempFolder dir;
+  dir.write("A.PIC", std::string_view("\xF0\x01\x01\x05\x05\xFF\x00\x0A", 8));
+  Outcome r = pic({"asm", (dir / "A.PIC").string(), "-o", (dir / "B.PIC").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tale pic: cannot read '" + (dir / "A.PIC").string() +
+                       "': it is not picture text (it holds control bytes); 'tale pic disasm' "
+                       "reads a picture file\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "B.PIC"));
+}
+
 TEST(PicCommand, NamesAFileItCannotRead) {
   testing::TempFolder dir;
   for (const char* verb : {"asm", "disasm"}) {

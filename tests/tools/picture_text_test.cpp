@@ -57,6 +57,7 @@ TEST(PictureText, DisassemblesAsTheInterpreterReads) {
       {{0xF5, 0x10, 0x20}, "partial F5 10 20  ; the picture ends inside this command\n"},
       {{0xF0, 0, 0, 5, 5, 0x0A},
        "polyline 0,0 5,5\npartial 0A  ; the picture ends inside this command\n"},
+      {{0xF0, 0, 0, 5, 5, 0x0A, 0x0B}, "polyline 0,0 5,5 10,11\n"},
       {{0xF4}, "partial F4  ; the picture ends inside this command\n"},
       {{0xF4, 0x02}, "fill 2\n"},
       {{}, ""},
@@ -93,8 +94,12 @@ struct Expected {
 
 void expectDiagnostic(const Expected& e) {
   AssembledPicture p = assemblePicture(e.text);
-  ASSERT_FALSE(p.diagnostics.empty()) << e.text;
-  const Diagnostic& d = p.diagnostics.front();
+  // The message meant, among any others that the same text gives.
+  auto found = std::find_if(p.diagnostics.begin(), p.diagnostics.end(), [&](const Diagnostic& d) {
+    return d.message.find(e.words) != std::string::npos;
+  });
+  ASSERT_NE(found, p.diagnostics.end()) << e.text << "\n" << e.words;
+  const Diagnostic& d = *found;
   EXPECT_EQ(d.severity, e.severity) << e.text << "\n" << d.message;
   EXPECT_EQ(d.line, e.line) << e.text << "\n" << d.message;
   EXPECT_EQ(d.column, e.column) << e.text << "\n" << d.message;
@@ -118,7 +123,11 @@ TEST(PictureText, ReportsBadLinesWithLineAndColumn) {
       {"skip F2 G1\nend\n", Severity::error, 1, 9, "hexadecimal"},
       {"skip 123\nend\n", Severity::error, 1, 6, "hexadecimal"},
       {"tail\n", Severity::error, 1, 1, "hexadecimal"},
-      {"end extra\n", Severity::error, 1, 5, "unexpected 'e'"},
+      {"end extra\n", Severity::error, 1, 5, "unexpected 'extra' after end"},
+      {"polyine 1,1 2,2\n", Severity::error, 1, 1,
+       "unknown command 'polyine'; did you mean 'polyline'?"},
+      {"rect 1,1 2,2\n", Severity::error, 1, 1, "did you mean 'rects'?"},
+      {"FILLS 1\n", Severity::error, 1, 1, "unknown command 'fills'; did you mean 'fill'?"},
       {"12,3\n", Severity::error, 1, 1, "expected a command"},
       {"partial F5 10\nend\n", Severity::error, 2, 1, "nothing may follow"},
   };
@@ -139,8 +148,23 @@ TEST(PictureText, WarnsWhereTheReaderReadsOtherwise) {
       {"end\nfill 1\n", Severity::warning, 2, 1, "never reads"},
       {"fill 1\n\n; done\n", Severity::warning, 1, 0, "no end byte"},
       {"", Severity::warning, 1, 0, "no end byte"},
+      {"polyline 10,10 170,20\nend\n", Severity::warning, 1, 16,
+       "point 170,20 reaches beyond the picture area (x 0 to 159, y 0 to 135)"},
+      {"rects 0,0 1,1 150,10 20,5\nend\n", Severity::warning, 1, 15, "rectangle 150,10 20,5"},
+      {"rects 200,200 100,100\nend\n", Severity::warning, 1, 7, "rectangle 200,200 100,100"},
+      {"ellipses 10,130 5,10\nend\n", Severity::warning, 1, 10, "ellipse 10,130 5,10"},
+      {"ellipses 3,60 5,10\nend\n", Severity::warning, 1, 10, "ellipse 3,60 5,10"},
+      {"fill 1 80,140\nend\n", Severity::warning, 1, 8, "seed 80,140"},
   };
   for (const Expected& e : cases) expectDiagnostic(e);
+}
+
+TEST(PictureText, WhatStaysInsideThePictureAreaWarnsOfNothing) {
+  for (const char* text : {"polyline 0,0 159,135\nend\n", "rects 0,0 159,135\nend\n",
+                           "ellipses 80,68 79,67\nend\n", "fill 1 159,135\nend\n"}) {
+    EXPECT_TRUE(assemblePicture(text).diagnostics.empty()) << text;
+  }
+  EXPECT_EQ(assemblePicture("circle 1,1\n").diagnostics.at(0).message, "unknown command 'circle'");
 }
 
 TEST(PictureText, WarnsAtTheByteThatPassesTheBuffer) {
@@ -162,6 +186,9 @@ TEST(PictureText, FormatsDiagnosticsForEditors) {
   EXPECT_EQ(formatDiagnostic({Severity::error, "a.txt", 3, 7, "bad"}), "a.txt:3:7: error: bad");
   EXPECT_EQ(formatDiagnostic({Severity::warning, "a.txt", 3, 0, "odd"}), "a.txt:3: warning: odd");
   EXPECT_EQ(formatDiagnostic({Severity::warning, "banner", 0, 0, "odd"}), "banner: warning: odd");
+  // A CR or an escape sequence from a file must not overwrite or split the line.
+  EXPECT_EQ(formatDiagnostic({Severity::error, "a\rb", 0, 0, "name 'x\x1B[2Jy' \x7F é"}),
+            "a\\x0Db: error: name 'x\\x1B[2Jy' \\x7F é");
 }
 
 }  // namespace

@@ -74,8 +74,13 @@ TEST(StoryCheck, ReportsWhatTheReaderWouldTakeOtherwise) {
       {{{"story", big}}, {"story:1:8193: error: the story is cut here"}},
       {{{"story", "one\ntwo\n"}}, {"story:1:4: warning: LF line ends"}},
       {{{"banner", longPicture}},
-       {"banner: warning: has 1101 bytes", "banner: error: has no end byte"}},
-      {{{"banner", "\xF5\x01\x02"}}, {"banner: error: has no end byte"}},
+       {"banner: warning: has 1101 bytes", "banner: warning: has no end byte"}},
+      {{{"banner", "\xF5\x01\x02"}}, {"banner: warning: has no end byte"}},
+      {{{"banner", "\xF0\x05\x05\xA0\x01\xF5\x01\x01\x05\x05\x64\x64\x05\x40\xFF"}},
+       {"banner: warning: point 160,1 reaches beyond the picture area (x 0 to 159, y 0 to "
+        "135): the reader clips or wraps what lies outside it (the group at byte 3)",
+        "banner: warning: rectangle 100,100 5,64 reaches beyond the picture area (x 0 to 159, y "
+        "0 to 135): the reader clips or wraps what lies outside it (the group at byte 10)"}},
       {{{"banner", "\xF4\x10\xF4\x0F\x01\x01\xF4\x05\xF4\x03\xFF"}},
        {"banner: warning: fill colour 16 is above 15",
         "banner: warning: fill colour 15 fills nothing on any display (the fill at byte 2)",
@@ -222,20 +227,48 @@ TEST(CheckCommand, ExitStatusFollowsTheWorstMessage) {
   makeFolder(warned, {{"banner", "\xF4\x05\xFF"}});
   makeFolder(broken, {{"story", "]X["}});
   EXPECT_EQ(check({clean.path().string()}, out, err), 0);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
   EXPECT_EQ(check({warned.path().string()}, out, err), 0);
-  EXPECT_EQ(out.find(warned.path().string() + "/banner: warning: "), 0u) << out;
+  EXPECT_EQ(err.find(warned.path().string() + "/banner: warning: "), 0u) << err;
   EXPECT_EQ(check({broken.path().string()}, out, err), 1);
-  EXPECT_EQ(out, broken.path().string() +
+  EXPECT_EQ(err, broken.path().string() +
                      "/story:1:1: error: no picture file X.PIC in the story folder\n");
+  EXPECT_EQ(out, "");  // every message goes to standard error
 
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {(clean / "nowhere").string()}, {"a", "b"}, {"--bad"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a", "b"}, {"--bad"}}) {
     EXPECT_EQ(check(args, out, err), 2);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
   EXPECT_EQ(check({"--help"}, out, err), 0);
   EXPECT_NE(out.find("EXIT STATUS"), std::string::npos);
+}
+
+TEST(CheckCommand, WhatIsNoStoryFolderIsOneLineAndStatus1) {
+  testing::TempFolder dir;
+  dir.write("file", "x");
+  dir.write("other/README", "not a story");
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "nowhere").string(),
+       "cannot read '" + (dir / "nowhere").string() + "': no such folder"},
+      {(dir / "file").string(), "it is not a folder"},
+      {(dir / "other").string(),
+       "is not a story folder: it holds no credits, banner or story file"},
+  };
+  for (const auto& [folder, says] : cases) {
+    std::string out, err;
+    EXPECT_EQ(check({folder}, out, err), 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(says), std::string::npos) << err;
+  }
+}
+
+TEST(CheckCommand, ControlCharactersInANameAreShownEscaped) {
+  testing::TempFolder dir;
+  makeFolder(dir, {{"story", "]A\rB[\r"}});
+  std::string out, err;
+  EXPECT_EQ(check({dir.path().string()}, out, err), 1);
+  EXPECT_NE(err.find("no picture file A\\x0DB.PIC"), std::string::npos) << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos);
 }
 
 // Pipes, devices and links out of the folder are one line each, and nothing waits on them.
@@ -253,23 +286,23 @@ TEST(CheckCommand, WhatIsNotAFileOfTheFolderIsOneLine) {
   std::string out, err;
   EXPECT_EQ(check({dir.path().string()}, out, err), 1);
   const std::string at = dir.path().string() + "/";
-  EXPECT_EQ(out, at +
+  EXPECT_EQ(err, at +
                      "banner: error: leads outside the story folder: the reader does not follow "
                      "it there\n" +
                      at +
                      "story: error: is not an ordinary file (a folder, a device or a pipe): "
                      "the reader takes it as missing\n");
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(out, "");
 
   // The story a regular file again: its markers lead to the pipe and the device.
   std::filesystem::remove(dir / "story");
   dir.write("story", "]PIPE[]DEV[\r");
   EXPECT_EQ(check({dir.path().string()}, out, err), 1);
-  EXPECT_NE(out.find(at + "PIPE.PIC: error: is not an ordinary file"), std::string::npos) << out;
+  EXPECT_NE(err.find(at + "PIPE.PIC: error: is not an ordinary file"), std::string::npos) << err;
   if (root) {
-    EXPECT_NE(out.find(at + "DEV.PIC: error: is not an ordinary file"), std::string::npos);
+    EXPECT_NE(err.find(at + "DEV.PIC: error: is not an ordinary file"), std::string::npos);
   } else {
-    EXPECT_NE(out.find("no picture file DEV.PIC"), std::string::npos) << out;
+    EXPECT_NE(err.find("no picture file DEV.PIC"), std::string::npos) << err;
   }
 }
 

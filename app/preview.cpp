@@ -1,0 +1,169 @@
+#include "app/preview.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app/preview_host.h"
+#include "app/source_watch.h"
+#include "app/story_folder.h"
+#include "frontend/frontend_registry.h"
+#include "pc/memory_folder.h"
+#include "reader/reader.h"
+#include "tools/command_line.h"
+#include "tools/diagnostic.h"
+#include "tools/file_io.h"
+#include "tools/picture_text.h"
+#include "tools/story_build.h"
+
+namespace tale::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* manual =
+    "NAME\n"
+    "    tale preview - read a story while it is being written\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale preview SRC [--frontend window|terminal] [--machine cga|pcjr]\n"
+    "    tale preview SRC/NAME.txt [--frontend window|terminal] [--machine cga|pcjr]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Builds the story of the source folder SRC as tale build does, without writing it,\n"
+    "    and reads it in the window (or the terminal) as tale does. Whenever a file of SRC\n"
+    "    is saved, the story is built again and opens on the page that was being read. The\n"
+    "    messages of each build go to standard error as FILE:LINE:COL: lines; a build with\n"
+    "    errors leaves the last good one on the screen.\n"
+    "\n"
+    "    Given a picture's text file, it shows that picture alone, as a story page after the\n"
+    "    title screen, and draws it again at every save.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    That of the reading; 1 when SRC cannot be read or watched, 2 a bad command line.\n";
+
+// Quiet time after a change, so that an editor's several writes of one save make one build.
+constexpr auto settle = std::chrono::milliseconds(15);
+
+void print(std::ostream& err, const std::vector<tools::Diagnostic>& diagnostics) {
+  for (const tools::Diagnostic& d : diagnostics) err << tools::formatDiagnostic(d) << "\n";
+}
+
+// The story of one picture: the picture as its only page, and as the banner too.
+std::optional<std::vector<pc::FileBytes>> buildPicture(const fs::path& file, std::ostream& err) {
+  Result<tools::FileHead> text = tools::readFileHead(file, size_t{1} << 20);
+  if (!text) {
+    err << "tale preview: cannot read '" << tools::shownText(file.string())
+        << "': " << text.error().message << "\n";
+    return std::nullopt;
+  }
+  tools::AssembledPicture picture = tools::assemblePicture(tools::asText(text->bytes));
+  for (tools::Diagnostic d : picture.diagnostics) {
+    d.file = file.string();
+    err << tools::formatDiagnostic(d) << "\n";
+  }
+  if (!picture.ok()) return std::nullopt;
+  auto bytes = [](std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  return std::vector<pc::FileBytes>{{"P.PIC", picture.bytes},
+                                    {"banner", picture.bytes},
+                                    {"credits", bytes(std::string_view("\0\0\0", 3))},
+                                    {"story", bytes("]P[")}};
+}
+
+std::optional<std::vector<pc::FileBytes>> build(const fs::path& source, std::ostream& err) {
+  std::error_code ec;
+  if (!fs::is_directory(source, ec)) return buildPicture(source, err);
+  Result<tools::SourceFolder> folder = tools::readSourceFolder(source);
+  if (!folder) {
+    err << "tale preview: " << folder.error().message << "\n";
+    return std::nullopt;
+  }
+  print(err, folder->diagnostics);
+  tools::BuiltStory story = tools::buildStory(folder->sources, source);
+  print(err, story.diagnostics);
+  if (tools::hasErrors(folder->diagnostics) || !story.ok()) return std::nullopt;
+  return std::move(story.files);
+}
+
+}  // namespace
+
+int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHostMaker& makeHost,
+               std::ostream& err) {
+  std::error_code ec;
+  const fs::path folder = fs::is_directory(source, ec) ? source : source.parent_path();
+  Result<std::unique_ptr<SourceWatch>> watch = SourceWatch::open(folder.empty() ? "." : folder);
+  if (!watch) {
+    err << "tale preview: " << watch.error().message << "\n";
+    return 1;
+  }
+  // A change is built at once: a build with errors keeps the run going, a good one ends it.
+  std::optional<std::vector<pc::FileBytes>> next = build(source, err);
+  auto changed = [&]() {
+    if (!(*watch)->changed()) return false;
+    std::this_thread::sleep_for(settle);
+    (*watch)->changed();
+    next = build(source, err);
+    return next.has_value();
+  };
+  while (!next) {
+    err << "tale preview: waiting for the errors to be mended\n";
+    while (!changed()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::vector<pc::KeyStroke> keys;
+  for (;;) {
+    pc::MachineConfig config{std::make_shared<pc::MemoryFolder>(std::move(*next))};
+    config.kind = machine;
+    next.reset();
+    auto running = std::make_unique<pc::Machine>(config);
+    std::unique_ptr<pc::Host> shown = makeHost(*running, *config.story);
+    PreviewHost host(*shown, changed, keys);
+    try {
+      const int status = reader::runProgram(*running, host, "");
+      if (!host.replaying()) return status;
+      // The new story ended before the page that was being read: read it from its start.
+      keys.clear();
+      next = build(source, err);
+      if (!next) return status;
+    } catch (const SourcesChanged&) {
+      keys = host.keysPressed();
+    }
+  }
+}
+
+int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App cli("tale preview", "tale preview");
+  std::string source, frontendName, machineName = "cga";
+  cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
+  cli.add_option("--frontend", frontendName)->check(CLI::IsMember({"window", "terminal"}));
+  cli.add_option("--machine", machineName)->check(CLI::IsMember({"cga", "pcjr"}));
+  const tools::Usage usage{"tale preview", "tale preview --help"};
+  if (auto done = tools::parseArguments(cli, args, usage, manual, out, err)) return *done;
+  std::error_code ec;
+  if (!fs::exists(source, ec)) {
+    err << "tale preview: cannot read '" << tools::shownText(source)
+        << "': no such file or folder\n";
+    return 1;
+  }
+  const frontend::Frontend* chosen =
+      frontendName.empty() ? frontend::automaticFrontend() : frontend::findFrontend(frontendName);
+  if (!chosen || chosen->scripted) {
+    return tools::badUsage(err, usage, "no display and no terminal to show the preview in");
+  }
+  if (!chosen->makeHost) {
+    return tools::badUsage(err, usage,
+                           "this build has no " + std::string(chosen->name) + " front end");
+  }
+  auto makeHost = [chosen](pc::Machine& machine, pc::StorySource& story) {
+    frontend::FrontendSettings settings;
+    settings.screen.border = chosen->borderByDefault;
+    settings.title = storyTitle(story);
+    return chosen->makeHost(machine, settings);
+  };
+  const auto machine = machineName == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
+  return runPreview(source, machine, makeHost, err);
+}
+
+}  // namespace tale::app

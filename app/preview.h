@@ -1,0 +1,30 @@
+// `tale preview SRC` and `tale preview SRC/NAME.txt`: a story built from its source folder, or
+// one picture, read in the window or the terminal and built again at every change of the
+// sources, on the page that was being read.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace tale::app {
+
+int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The host that shows a run, made anew for each build.
+using PreviewHostMaker =
+    std::function<std::unique_ptr<pc::Host>(pc::Machine&, pc::StorySource& story)>;
+
+// Previews `source` (a source folder, or a picture's text file in one) until the reading ends;
+// messages of every build on `err`. The exit status of the reading, or 1 when the sources
+// cannot be watched.
+int runPreview(const std::filesystem::path& source, pc::MachineKind machine,
+               const PreviewHostMaker& makeHost, std::ostream& err);
+
+}  // namespace tale::app

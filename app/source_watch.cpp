@@ -1,0 +1,36 @@
+#include "app/source_watch.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace tale::app {
+
+Result<std::unique_ptr<SourceWatch>> SourceWatch::open(const std::filesystem::path& folder) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return Failure{std::string("cannot watch for changes: ") + std::strerror(errno)};
+  // Editors save by writing in place, or by writing another file and renaming it over this one.
+  constexpr uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+  if (::inotify_add_watch(fd, folder.c_str(), events) < 0) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    return Failure{"cannot watch '" + folder.string() + "' for changes: " + why};
+  }
+  return std::unique_ptr<SourceWatch>(new SourceWatch(fd));
+}
+
+SourceWatch::~SourceWatch() {
+  ::close(fd_);
+}
+
+bool SourceWatch::changed() {
+  bool any = false;
+  alignas(inotify_event) std::array<char, 4096> events{};
+  while (::read(fd_, events.data(), events.size()) > 0) any = true;
+  return any;
+}
+
+}  // namespace tale::app

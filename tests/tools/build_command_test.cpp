@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "pc/disk_folder.h"
+#include "support/subcommand.h"
+#include "support/temp_folder.h"
+#include "tools/commands.h"
+
+namespace tale::tools {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Outcome;
+
+Outcome build(const std::vector<std::string>& args) {
+  return testing::runSubcommand(runBuildCommand, args);
+}
+Outcome unbuild(const std::vector<std::string>& args) {
+  return testing::runSubcommand(runUnbuildCommand, args);
+}
+
+size_t lines(const std::string& s) {
+  return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+TEST(BuildCommand, TheBundledStoryComesBackFromItsUnbuiltSource) {
+  testing::TempFolder dir;
+  Outcome u = unbuild({TALE_BUNDLED_STORY, "-o", (dir / "src").string()});
+  ASSERT_EQ(u.status, 0) << u.err;
+  EXPECT_EQ(u.err, "");
+  Outcome b = build({(dir / "src").string(), "-o", (dir / "out").string()});
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.err, "");
+  pc::DiskFolder original(TALE_BUNDLED_STORY);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, original.names());
+  for (const std::string& name : names) {
+    std::ifstream in(fs::path(TALE_BUNDLED_STORY) / name, std::ios::binary);
+    EXPECT_EQ(dir.read("out/" + name), std::string(std::istreambuf_iterator<char>(in), {})) << name;
+  }
+}
+
+TEST(BuildCommand, AnErrorWritesNothing) {
+  testing::TempFolder dir;
+  dir.write("src/credits.txt", "T\nA\nL\n");
+  dir.write("src/banner.txt", "end\n");
+  dir.write("src/story.txt", "Fine.\nPrice: 5 €\n");
+  Outcome fresh = build({(dir / "src").string(), "-o", (dir / "out").string()});
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_EQ(fresh.err, (dir / "src/story.txt").string() +
+                           ":2:10: error: '€' (U+20AC) is not a character of the screen's "
+                           "code page 437\n");
+  EXPECT_FALSE(fs::exists(dir / "out"));
+
+  dir.write("old/story", "old");
+  EXPECT_EQ(build({(dir / "src").string(), "-o", (dir / "old").string()}).status, 1);
+  EXPECT_EQ(dir.read("old/story"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "old"), {}), 1);
+}
+
+TEST(BuildCommand, WarningsStillBuild) {
+  testing::TempFolder dir;
+  dir.write("src/story.txt", "]MISSING[Text.\n");
+  Outcome r = build({(dir / "src").string(), "-o", (dir / "out").string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("story.txt:1:1: warning: no picture MISSING.txt"), std::string::npos);
+  EXPECT_EQ(dir.read("out/story"), "]MISSING[Text.\r");
+}
+
+TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
+  testing::TempFolder dir;
+  dir.write("story/story", "Hi.\r");
+  dir.write("story/README", "about");
+  fs::create_directories(dir / "story/X.PIC");
+  Outcome r = unbuild({(dir / "story").string(), "-o", (dir / "src").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find((dir / "story/README").string() +
+                       ": warning: left out: the reader never reads it"),
+            std::string::npos);
+  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot read: it is a folder"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "src"));
+  fs::remove(dir / "story/X.PIC");
+  EXPECT_EQ(unbuild({(dir / "story").string(), "-o", (dir / "src").string()}).status, 0);
+  EXPECT_EQ(dir.read("src/story.txt"), "Hi.\n");
+}
+
+TEST(BuildCommand, BadInputAndUsage) {
+  testing::TempFolder dir;
+  dir.write("file", "x");
+  dir.write("other/notes.md", "neither a story nor its source");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{(dir / "none").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "file").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "other").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "none").string()}, 2},
+      {{}, 2},
+      {{"a", "b", "-o", "c"}, 2},
+  };
+  for (testing::Subcommand command : {runBuildCommand, runUnbuildCommand}) {
+    for (const Case& c : cases) {
+      Outcome r = testing::runSubcommand(command, c.args);
+      EXPECT_EQ(r.status, c.status) << r.err;
+      EXPECT_EQ(lines(r.err), 1u) << r.err;
+      EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tale::tools

@@ -1,0 +1,145 @@
+// `tale build SRC -o FOLDER` and `tale unbuild FOLDER -o SRC`: a story's source form to its
+// story folder and back.
+#include <CLI/CLI.hpp>
+
+#include "tools/command_line.h"
+#include "tools/commands.h"
+#include "tools/diagnostic.h"
+#include "tools/folder_output.h"
+#include "tools/story_build.h"
+#include "tools/story_unbuild.h"
+
+namespace tale::tools {
+
+namespace {
+
+constexpr const char* buildManual =
+    "NAME\n"
+    "    tale build - make a story folder from its source form\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale build SRC -o FOLDER\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    SRC holds a story as text files, each of which builds one file of FOLDER:\n"
+    "        credits.txt   the credits: the title, the author and a third line, one a line\n"
+    "        story.txt     the story: ordinary text, a paragraph a line; ]NAME[ starts a page\n"
+    "                      with the picture NAME\n"
+    "        banner.txt    the title screen's picture, in the picture text form (tale pic)\n"
+    "        NAME.txt      the picture NAME.PIC, in the picture text form\n"
+    "    credits.txt and story.txt are UTF-8 text (LF or CR LF line ends) in the characters\n"
+    "    of the screen's code page 437 (e, u and other letters with accents, box drawing,\n"
+    "    ...). They become the reader's bytes: credits lines ended by NUL, story lines by CR.\n"
+    "    In them:\n"
+    "        # at a line's start    a note for the author: the line builds to nothing\n"
+    "        \\\\                     a backslash\n"
+    "        \\xHH                   the byte HH, given in two hexadecimal digits\n"
+    "        \\ at a line's end      that line end builds to nothing\n"
+    "    A story's last line ends with a CR when the file ends with a line end.\n"
+    "\n"
+    "    Messages name the place as FILE:LINE:COL: (columns count characters). Errors are\n"
+    "    what cannot be built: text that is not UTF-8, a character that the code page has\n"
+    "    not, a control character, an unknown escape, a picture line that cannot be read.\n"
+    "    Warnings say where the reader would show the story otherwise than meant: a story over\n"
+    "    8,192 bytes, credits lines over 20 characters or beyond 60 bytes, markers that are\n"
+    "    not closed, whose name is over 15 bytes or names no picture, pictures that no marker\n"
+    "    shows, and the warnings of tale pic asm. When there is an error nothing is written.\n"
+    "    Files of FOLDER that the build does not make stay as they are.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 built (warnings allowed), 1 errors or a folder that cannot be read or written,\n"
+    "    2 a bad command line.\n";
+
+constexpr const char* unbuildManual =
+    "NAME\n"
+    "    tale unbuild - turn a story folder into its source form\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    tale unbuild FOLDER -o SRC\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    Writes the source form of every file of the story folder that the reader reads\n"
+    "    (credits, banner, story and the NAME.PIC pictures, names in any letter case) into\n"
+    "    SRC, so that `tale build SRC -o FOLDER` gives back each of them byte for byte: bytes\n"
+    "    that text cannot show are written as \\xHH, a last line without its line end ends\n"
+    "    with \\, and pictures keep their odd bytes in skip, tail and partial lines (see\n"
+    "    tale pic --help). A picture whose name does not end in .PIC just so, or that is\n"
+    "    named like the banner, the story or the credits, keeps its whole name: moon.pic\n"
+    "    becomes moon.pic.txt. Other files are left out with a warning. Files of SRC that\n"
+    "    the unbuild does not make stay as they are.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    0 done (warnings allowed), 1 a file or folder that cannot be read or written,\n"
+    "    2 a bad command line.\n";
+
+struct Paths {
+  std::string input;
+  std::string output;
+};
+
+std::optional<int> parsePaths(const std::string& command, const char* what,
+                              const std::vector<std::string>& args, Paths& paths,
+                              const char* manual, std::ostream& out, std::ostream& err) {
+  CLI::App cli(command, command);
+  cli.add_option(what, paths.input, "the folder to read")->required();
+  cli.add_option("-o,--output", paths.output, "the folder to write")->required();
+  return parseArguments(cli, args, {command, command + " --help"}, manual, out, err);
+}
+
+void print(std::ostream& err, const std::vector<Diagnostic>& diagnostics) {
+  for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
+}
+
+int written(std::ostream& err, const std::string& command, const Result<void>& result) {
+  if (result) return 0;
+  err << command << ": " << result.error().message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string command = "tale build";
+  Paths paths;
+  if (auto done = parsePaths(command, "SRC", args, paths, buildManual, out, err)) return *done;
+  Result<SourceFolder> source = readSourceFolder(paths.input);
+  if (!source) {
+    err << command << ": " << source.error().message << "\n";
+    return 1;
+  }
+  if (source->sources.empty() && source->diagnostics.empty()) {
+    err << command << ": '" << shownText(paths.input)
+        << "' holds no story source (credits.txt, story.txt, banner.txt or NAME.txt)\n";
+    return 1;
+  }
+  print(err, source->diagnostics);
+  BuiltStory story = buildStory(source->sources, paths.input);
+  print(err, story.diagnostics);
+  if (hasErrors(source->diagnostics) || !story.ok()) return 1;
+  return written(err, command, writeFolder(paths.output, story.files));
+}
+
+int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string command = "tale unbuild";
+  Paths paths;
+  if (auto done = parsePaths(command, "FOLDER", args, paths, unbuildManual, out, err)) {
+    return *done;
+  }
+  Result<StoryFiles> story = readStoryFolder(paths.input);
+  if (!story) {
+    err << command << ": " << story.error().message << "\n";
+    return 1;
+  }
+  if (story->files.empty() && !hasErrors(story->diagnostics)) {
+    err << command << ": '" << shownText(paths.input)
+        << "' is not a story folder: it holds no credits, banner, story or picture file\n";
+    return 1;
+  }
+  print(err, story->diagnostics);
+  if (hasErrors(story->diagnostics)) return 1;
+  StoryFiles source = unbuildStory(story->files, paths.input);
+  print(err, source.diagnostics);
+  return written(err, command, writeFolder(paths.output, source.files));
+}
+
+}  // namespace tale::tools

@@ -1,0 +1,41 @@
+// A story's source form built into the files of a story folder: the credits and the story from
+// their text form into code page 437, the pictures assembled. Faults the reader has a fallback
+// for are warnings, so that any story folder can be kept as its source and built again; what
+// cannot be turned into bytes is an error, and then no file is built.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "pc/memory_folder.h"
+#include "tools/diagnostic.h"
+
+namespace tale::tools {
+
+struct SourceFile {
+  std::string name;  // as in the source folder: "story.txt"
+  std::string text;
+};
+
+struct BuiltStory {
+  std::vector<pc::FileBytes> files;  // sorted by name; empty when there are errors
+  std::vector<Diagnostic> diagnostics;
+  bool ok() const { return !hasErrors(diagnostics); }
+};
+
+// Messages name each file as `folder` joined with its source name.
+BuiltStory buildStory(std::span<const SourceFile> sources, const std::filesystem::path& folder);
+
+// The source files of a folder on disk, sorted by name: every `.txt` file in it. The failure
+// says why there is none (the folder is missing or is a file); files that cannot be read are
+// errors among `diagnostics`.
+struct SourceFolder {
+  std::vector<SourceFile> sources;
+  std::vector<Diagnostic> diagnostics;
+};
+Result<SourceFolder> readSourceFolder(const std::filesystem::path& folder);
+
+}  // namespace tale::tools
