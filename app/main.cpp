@@ -6,13 +6,20 @@
 #include <vector>
 
 #include "app/run.h"
+#include "base/interruption.h"
 
 int main(int argc, char** argv) {
   // Whatever escapes the command (memory running out included) ends it with one line and
   // status 1, never with the runtime's abort.
+  // SIGINT, SIGTERM and SIGHUP end the run where it can take back what it made; then the
+  // process dies of the signal, as its parent expects.
+  const tale::InterruptionGuard guard;
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
     return tale::app::runCommand(args, std::cout, std::cerr);
+  } catch (const tale::Interrupted& interrupted) {
+    std::cout.flush();
+    tale::endBySignal(interrupted.signal);
   } catch (const std::bad_alloc&) {
     std::cerr << "tale: out of memory\n";
   } catch (const std::exception& failure) {

@@ -38,12 +38,18 @@ bool sameState(const AdapterState& a, const AdapterState& b) {
 }
 
 // The video memory that this machine does not show must stay clear: a write past either end
-// of the shown memory would land there or in the registers.
+// of the shown memory would land at the near end of the other memory (the two lie side by
+// side in the adapter, where AddressSanitizer cannot see between them), so both ends of it are
+// looked at; the whole of it would cost most of each run.
 bool unshownMemoryClear(const pc::VideoAdapter& video) {
   const bool pcjr = video.kind() == pc::MachineKind::pcjr;
   const pc::VideoLayout& unshown = pcjr ? pc::cgaMode4.layout : pc::pcjrMode9.layout;
-  for (size_t i = 0; i < unshown.memoryBytes; ++i) {
+  constexpr size_t reach = 256;
+  for (size_t i = 0; i < reach; ++i) {
     if (video.read(unshown.segment, static_cast<uint16_t>(i)) != 0) return false;
+    if (video.read(unshown.segment, static_cast<uint16_t>(unshown.memoryBytes - 1 - i)) != 0) {
+      return false;
+    }
   }
   return true;
 }

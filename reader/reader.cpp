@@ -50,7 +50,7 @@ void ReadingProgram::showRgbQuestionScreen() {
 
 void ReadingProgram::showCredits(std::span<const uint8_t> credits) {
   const uint16_t top = text_.window.topRow;
-  text_.setTextWindow(3, 20, top, text_.window.bottomRow);
+  text_.setTextWindow(3, creditsWindowColumns, top, text_.window.bottomRow);
   std::array<std::span<const uint8_t>, 3> lines;
   splitStrings(credits, lines);
   text_.setTextCursor(0, static_cast<uint16_t>(top + 4));

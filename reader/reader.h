@@ -25,6 +25,10 @@ namespace tale::reader {
 using runtime::creditsBufferBytes;
 using runtime::StartFailure;
 
+// The title screen writes the credits in a window this many columns wide; a longer line runs
+// on into the next row.
+inline constexpr uint16_t creditsWindowColumns = 20;
+
 // The credits text cut into its three lines: each runs to its NUL or to the end of the bytes
 // read; a line that begins beyond them is empty.
 void splitStrings(std::span<const uint8_t> data, std::span<std::span<const uint8_t>> parts);

@@ -18,6 +18,10 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$root/build-asan" && ctest --output-on-failure -j"$jobs")
 
+echo "== Debian package"
+deb=$("$root/scripts/package.sh" "$root/build-test")
+bash "$root/tests/install/package_test.sh" "$deb"
+
 echo "== lint (clang-format, clang-tidy)"
 "$root/scripts/lint.sh" "$root/build-test" "$root/build-asan"
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "tools/command_line.h"
@@ -215,6 +216,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   Result<void> index =
       writeFile(staged->path() / indexName, exportIndexHtml(title, creditsAuthor(folder), pages));
+  // A signal that came meanwhile ends the export before anything is put in place.
+  throwIfInterrupted();
   if (index) index = staged->commit();
   if (index) index = removeStalePages(output, pages.size());
   if (!index) {

@@ -52,6 +52,18 @@ std::string temporaryPattern(const fs::path& folder) {
   return ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
 }
 
+// The mode the file gets: that of the file it replaces, else what a newly made file gets under
+// the user's umask (0666 less it), as if it had been opened with O_CREAT.
+mode_t modeFor(const fs::path& target) {
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    return existing.st_mode & 07777;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // A complete copy of one file under a temporary name in the target's folder, so that the
 // rename into place stays within one file system.
 Result<fs::path> writeTemporary(const FileToWrite& file) {
@@ -61,7 +73,7 @@ Result<fs::path> writeTemporary(const FileToWrite& file) {
   Result<void> written = writeAll(fd, file.bytes);
   std::string why = written ? "" : written.error().message;
   // mkstemp makes the file readable by its owner only; what tale writes is an ordinary file.
-  if (why.empty() && ::fchmod(fd, 0644) != 0) why = std::strerror(errno);
+  if (why.empty() && ::fchmod(fd, modeFor(file.path)) != 0) why = std::strerror(errno);
   // A file system may report a full disk only when the data reaches it, at the sync or the
   // close: both are part of the write.
   if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);

@@ -7,6 +7,19 @@ namespace tale::tools {
 
 namespace fs = std::filesystem;
 
+namespace {
+// From `folder` up to `outermost`, the folders that are empty: those made for a target that
+// never came. One that something else has put a file into meanwhile stays.
+void removeEmptyFolders(const fs::path& folder, const fs::path& outermost) {
+  if (outermost.empty()) return;
+  std::error_code ec;
+  const fs::path last = outermost.lexically_normal();
+  for (fs::path p = fs::absolute(folder, ec).lexically_normal(); !p.empty(); p = p.parent_path()) {
+    if (!fs::remove(p, ec) || p == last || p == p.parent_path()) break;
+  }
+}
+}  // namespace
+
 Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::open(
     const fs::path& target) {
   fs::path folder = target;
@@ -19,20 +32,30 @@ Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::o
   // Inside an existing folder the files are on its file system and a rename moves them; a new
   // folder is staged beside it and renamed as a whole.
   fs::path parent = folder.parent_path();
-  if (!exists && !parent.empty()) fs::create_directories(parent, ec);
+  fs::path madeParent;
+  if (!exists && !parent.empty()) {
+    for (fs::path p = fs::absolute(parent, ec); !p.empty() && !fs::exists(p, ec);
+         p = p.parent_path()) {
+      madeParent = p;
+      if (p == p.parent_path()) break;
+    }
+    fs::create_directories(parent, ec);
+  }
   std::random_device seed;
   std::string name = ".tale-staging-" + std::to_string(seed());
   fs::path staging = exists ? folder / name : parent / ("." + folder.filename().string() + name);
   if (!fs::create_directory(staging, ec) || ec) {
-    return OpenFailure{false,
-                       "cannot make a folder beside '" + target.string() + "': " + ec.message()};
+    const std::string why = ec.message();
+    removeEmptyFolders(parent, madeParent);
+    return OpenFailure{false, "cannot make a folder beside '" + target.string() + "': " + why};
   }
-  return std::unique_ptr<StagedFolder>(new StagedFolder(folder, staging, exists));
+  return std::unique_ptr<StagedFolder>(new StagedFolder(folder, staging, exists, madeParent));
 }
 
 StagedFolder::~StagedFolder() {
   std::error_code ec;
   fs::remove_all(staging_, ec);
+  if (!committed_) removeEmptyFolders(staging_.parent_path(), madeParent_);
 }
 
 Result<void> StagedFolder::commit() {
@@ -40,7 +63,10 @@ Result<void> StagedFolder::commit() {
   if (!targetExists_) {
     std::error_code renamed;
     fs::rename(staging_, target_, renamed);
-    if (!renamed) return {};
+    if (!renamed) {
+      committed_ = true;
+      return {};
+    }
     // Someone made the folder meanwhile: move the files in one by one instead.
     if (!fs::is_directory(target_, ec)) {
       return Failure{"cannot make '" + target_.string() + "': " + renamed.message()};
@@ -56,6 +82,7 @@ Result<void> StagedFolder::commit() {
   if (ec) {
     return Failure{"cannot read '" + staging_.string() + "': " + ec.message()};
   }
+  committed_ = true;
   return {};
 }
 

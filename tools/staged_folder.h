@@ -22,7 +22,9 @@ class StagedFolder {
 
   static Result<std::unique_ptr<StagedFolder>, OpenFailure> open(
       const std::filesystem::path& target);
-  ~StagedFolder();  // removes the staging folder and whatever is still in it
+  // Removes the staging folder and whatever is still in it, and, unless committed, the folders
+  // made for the target that are empty.
+  ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
 
@@ -32,12 +34,19 @@ class StagedFolder {
   Result<void> commit();
 
  private:
-  StagedFolder(std::filesystem::path target, std::filesystem::path staging, bool targetExists)
-      : target_(std::move(target)), staging_(std::move(staging)), targetExists_(targetExists) {}
+  StagedFolder(std::filesystem::path target, std::filesystem::path staging, bool targetExists,
+               std::filesystem::path madeParent)
+      : target_(std::move(target)),
+        staging_(std::move(staging)),
+        targetExists_(targetExists),
+        madeParent_(std::move(madeParent)) {}
 
   std::filesystem::path target_;
   std::filesystem::path staging_;
   bool targetExists_;
+  // The outermost of the folders made to hold the target, taken back unless committed.
+  std::filesystem::path madeParent_;
+  bool committed_ = false;
 };
 
 }  // namespace tale::tools

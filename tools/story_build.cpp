@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t creditsLines = 3;   // title, author and a third line
-constexpr size_t creditsWidth = 20;  // the credits window's columns
+constexpr size_t creditsLines = 3;  // title, author and a third line
+constexpr size_t creditsWidth = reader::creditsWindowColumns;
 // No text of a story is anywhere near this; a larger file is not a story's source.
 constexpr size_t sourceTextLimit = size_t{1} << 20;
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 constexpr size_t storyBufferSize = reader::storyBufferBytes;
 constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
 constexpr size_t longestPictureName = reader::longestPictureName;
-constexpr size_t creditsWidth = 20;  // the credits window's columns
+constexpr size_t creditsWidth = reader::creditsWindowColumns;
 
 // What was read of a file: as much as the reader reads, and one byte more for a story, so that
 // a huge file costs no more than a small one; its size as the host gives it.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "base/interruption.h"
 #include "display/display_profile.h"
 #include "pc/disk_folder.h"
 #include "pc/host.h"
@@ -27,6 +28,7 @@ class ExportHost : public pc::Host {
   pc::Clock::time_point now() override { return {}; }
 
   void beginKeyWait(pc::KeyWait) override {
+    throwIfInterrupted();
     ++waits_;
     if (waits_ > settings_.maxWaits) throw pc::ProgramExit{0};
     if (atQuestion()) return;
@@ -40,6 +42,7 @@ class ExportHost : public pc::Host {
   }
 
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) override {
+    throwIfInterrupted();
     if (!keys.empty()) return;
     char key = ' ';
     if (atQuestion()) key = profile_.rgbMonitor ? 'y' : 'n';

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/interruption.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -51,11 +52,13 @@ HeadlessHost::HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke>
       screenOptions_(screenOptions) {}
 
 void HeadlessHost::beginKeyWait(pc::KeyWait) {
+  throwIfInterrupted();
   ++waits_;
   if (dumpFolder_) dump();
 }
 
 void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
+  throwIfInterrupted();
   // No key will ever come once the list is used up: the run ends at this wait (a blinking one
   // would otherwise blink for ever).
   if (keys_.empty()) throw pc::ProgramExit{0};

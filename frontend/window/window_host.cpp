@@ -1,5 +1,7 @@
 #include "frontend/window/window_host.h"
 
+#include "base/interruption.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +24,7 @@ namespace {
 constexpr auto titleMessageTime = std::chrono::seconds(2);
 // The longest single sleep; a wait with a later deadline sleeps again.
 constexpr int longestSleepMs = 60'000;
+constexpr auto interruptionCheck = std::chrono::milliseconds(200);
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -135,13 +138,17 @@ bool WindowHost::displayAvailable() {
 }
 
 void WindowHost::beginKeyWait(pc::KeyWait) {
+  throwIfInterrupted();
   present();
 }
 
 void WindowHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) {
   for (;;) {
+    throwIfInterrupted();
     present();
-    pc::Clock::time_point wakeUp = deadline;
+    // SDL's wait goes on through a signal, so a termination signal is looked for between
+    // slices of the wait.
+    pc::Clock::time_point wakeUp = std::min(deadline, now() + interruptionCheck);
     if (titleResetAt_) wakeUp = std::min(wakeUp, *titleResetAt_);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, sleepMs(now(), wakeUp))) {

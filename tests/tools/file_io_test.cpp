@@ -86,6 +86,29 @@ TEST(WriteFile, ReplacesALinkAtItsNameInsteadOfFollowingIt) {
   EXPECT_EQ(dir.read("victim"), "keep me");
 }
 
+// A new file gets what the user's umask leaves of 0666, as a file opened with O_CREAT does; a
+// file that is replaced keeps its mode.
+TEST(WriteFile, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+  TempFolder dir;
+  auto modeOf = [](const fs::path& path) {
+    struct stat status {};
+    ::stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+  };
+  const mode_t saved = ::umask(077);
+  const bool written = writeFile(dir / "private", std::string_view("x")).ok();
+  ::umask(022);
+  const bool alsoWritten = writeFile(dir / "shared", std::string_view("x")).ok();
+  ::umask(saved);
+  ASSERT_TRUE(written && alsoWritten);
+  EXPECT_EQ(modeOf(dir / "private"), 0600u);
+  EXPECT_EQ(modeOf(dir / "shared"), 0644u);
+
+  ::chmod((dir / "shared").c_str(), 0640);
+  ASSERT_TRUE(writeFile(dir / "shared", std::string_view("y")).ok());
+  EXPECT_EQ(modeOf(dir / "shared"), 0640u);
+}
+
 TEST(WriteFile, FailuresNameTheFileAndLeaveNothingBehind) {
   TempFolder dir;
   fs::create_directory(dir / "taken");

@@ -1,0 +1,132 @@
+// A termination signal ends a run at its next key wait, after everything that the run made
+// for its output is taken back; the process then dies of that signal.
+#include "base/interruption.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/run.h"
+#include "support/temp_folder.h"
+#include "support/x_server.h"
+#include "tools/commands.h"
+
+namespace tale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// A story of many pages, so that an export of it takes a while.
+void writeLongStory(const TempFolder& folder) {
+  folder.write("credits", std::string("Long\0Nobody\0Now\0", 16));
+  std::string story;
+  while (story.size() < 8000) story += "A few words of a long story that goes on and on. ";
+  folder.write("story", story);
+}
+
+bool holdsAnything(const fs::path& folder) {
+  return fs::exists(folder) && !fs::is_empty(folder);
+}
+
+TEST(Interruption, ASignalBeforeAKeyWaitEndsTheExportAndTakesBackItsFolders) {
+  TempFolder story, out;
+  writeLongStory(story);
+  const InterruptionGuard guard;
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_EQ(pendingInterruption(), SIGTERM);
+  std::ostringstream stdOut, stdErr;
+  try {
+    tools::runExportCommand({story.path().string(), "-o", (out / "made/for/it").string()}, stdOut,
+                            stdErr);
+    ADD_FAILURE() << "the export ran through";
+  } catch (const Interrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal, SIGTERM);
+  }
+  EXPECT_FALSE(holdsAnything(out.path()))
+      << "left behind: " << (*fs::directory_iterator(out.path())).path();
+}
+
+TEST(Interruption, ASignalBeforeAKeyWaitEndsTheHeadlessReading) {
+  TempFolder story;
+  writeLongStory(story);
+  const InterruptionGuard guard;
+  ASSERT_EQ(raise(SIGINT), 0);
+  std::ostringstream stdOut, stdErr;
+  EXPECT_THROW(app::runCommand({"--frontend", "headless", story.path().string()}, stdOut, stdErr),
+               Interrupted);
+}
+
+TEST(Interruption, TheGuardGivesBackTheHandlerItFound) {
+  struct sigaction before {};
+  sigaction(SIGHUP, nullptr, &before);
+  { const InterruptionGuard guard; }
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
+
+// The whole process: SIGTERM while an export runs. It dies of the signal (its parent sees
+// 128 + 15) and leaves neither the export's folders nor a staging folder.
+TEST(Interruption, ATerminatedExportDiesOfTheSignalAndLeavesNothing) {
+  TempFolder story, out;
+  writeLongStory(story);
+  const std::string target = (out / "made/out").string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(TALE_BINARY, TALE_BINARY, "export", story.path().c_str(), "-o", target.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status)) {
+    // It finished first: then the export is whole.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(fs::path(target) / "index.html"));
+    GTEST_SKIP() << "the export ended before the signal came";
+  }
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(holdsAnything(out.path()));
+}
+
+// A window reading sent SIGTERM while it waits for a key: SDL's own wait would sleep through
+// the signal, so the window must look for it, and the process dies of it soon after.
+TEST(Interruption, ATerminatedWindowReadingDiesOfTheSignal) {
+  if (!testing::onPath("Xvfb")) GTEST_SKIP() << "no Xvfb";
+  testing::XServer x;
+  ASSERT_FALSE(x.display().empty());
+  TempFolder story;
+  writeLongStory(story);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("DISPLAY", x.display().c_str(), 1);
+    execl(TALE_BINARY, TALE_BINARY, "--frontend", "window", story.path().c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Long enough for the window to be up and waiting at the monitor question.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(child, SIGTERM);
+  const std::optional<int> status = testing::waitForExit(child, std::chrono::seconds(5));
+  if (!status) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_TRUE(status.has_value()) << "the window went on after SIGTERM";
+  EXPECT_EQ(*status, 128 + SIGTERM);
+}
+
+}  // namespace
+}  // namespace tale
