@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "frontend/headless/headless_host.h"
+#include "tools/story_open.h"
 
 namespace tale::app {
 
@@ -22,8 +23,8 @@ constexpr const char* description =
     "SYNOPSIS\n"
     "    tale [OPTIONS] [FOLDER] [-- WORD...]\n"
     "    tale pic asm|disasm|render ...\n"
-    "    tale check FOLDER\n"
-    "    tale export FOLDER -o DIR [OPTIONS]\n"
+    "    tale check FOLDER|ARCHIVE.zip\n"
+    "    tale export FOLDER|ARCHIVE.zip -o DIR [OPTIONS]\n"
     "\n"
     "DESCRIPTION\n"
     "    A story is a folder: credits, a banner picture, the story text and its NAME.PIC\n"
@@ -31,8 +32,16 @@ constexpr const char* description =
     "    and seven rows of text below, as a CGA on a composite or an RGB monitor, or a PCjr,\n"
     "    showed it. Without FOLDER, tale reads the story in the current folder, or the story\n"
     "    that comes with tale when the current folder holds none. A folder that holds none\n"
-    "    of credits, banner and story is not a story folder. On a CGA the story first asks\n"
+    "    of credits, banner and story is not a story folder. A story in a zip archive is\n"
+    "    read in place, its files at the archive's top or in its one folder; a folder of\n"
+    "    story folders and archives is a shelf to choose from. On a CGA the story first asks\n"
     "    whether an RGB monitor is attached: Y for RGB, any other key for composite.\n"
+    "\n"
+    "SETTINGS\n"
+    "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
+    "    'key = value' lines named as the options are: machine, monitor, composite, cga-era,\n"
+    "    aspect, border, scale, fullscreen (on or off), colours, graphics and shelf. The\n"
+    "    command line beats the file; --print-config shows the settings in force.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
@@ -115,13 +124,22 @@ struct GivenWords {
 
 void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
   cli.add_option("FOLDER", given.folder,
-                 "the story folder; without it, the story in the current folder,\n"
-                 "or else the story that comes with tale")
+                 "the story folder or zip archive, or a shelf of them; without it, the\n"
+                 "story in the current folder, or else the story that comes with tale")
       ->type_name("");
   addWords(cli, "--machine", options.machine,
            {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
            "the machine: cga (asks for the monitor) or pcjr")
       ->type_name("KIND");
+  addWords(cli, "--monitor", options.monitor,
+           {{"ask", MonitorAnswer::ask},
+            {"rgb", MonitorAnswer::rgb},
+            {"composite", MonitorAnswer::composite}},
+           "the CGA's monitor: ask (the default), or rgb or composite without asking")
+      ->type_name("KIND");
+  cli.add_option("--shelf", options.shelf,
+                 "the folder of stories shown when no story is named or found")
+      ->type_name("DIR");
   cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would")
       ->type_name("BYTES");
   std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
@@ -207,8 +225,8 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (!given.folder.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec)) {
-      return Failure{"'" + given.folder + "' is not a folder"};
+    if (!std::filesystem::is_directory(given.folder, ec) && !tools::isArchivePath(given.folder)) {
+      return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
     }
     options.folder = given.folder;
   }
@@ -238,11 +256,59 @@ int usageError(std::ostream& err, const std::string& message) {
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err) {
+  return parseCommandLine(args, SettingsRead{}, out, err);
+}
+
+namespace {
+
+void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
+  addReadingOptions(cli, options, given);
+  addScreenOptions(cli, options);
+  addTerminalOptions(cli, options);
+}
+
+// Each setting parsed into `options` as its option's words, one line at a time, so that a
+// later line beats an earlier one and the command line, parsed next, beats them all. What an
+// option refuses is a warning and left out. The words taken are given back.
+std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptions& options,
+                                       std::ostream& err) {
+  std::vector<std::string> words;
+  for (const SettingLine& line : settings.lines) {
+    const auto key = std::find_if(settingKeys().begin(), settingKeys().end(),
+                                  [&](const SettingKey& k) { return k.name == line.key; });
+    std::optional<std::vector<std::string>> these = settingWords(*key, line.value);
+    std::string why = "'" + line.key + "' is on or off, not '" + line.value + "'";
+    if (these) {
+      CLI::App check;
+      GivenWords unused;
+      addOptions(check, options, unused);
+      try {
+        std::vector<std::string> reversed(these->rbegin(), these->rend());
+        check.parse(reversed);
+        words.insert(words.end(), these->begin(), these->end());
+        continue;
+      } catch (const CLI::ParseError& e) {
+        why = e.what();
+        std::replace(why.begin(), why.end(), '\n', ' ');
+      }
+    }
+    err << "tale: warning: " << settings.shown << ":" << line.line << ": " << why << "\n";
+  }
+  return words;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const SettingsRead& settings, std::ostream& out,
+                                   std::ostream& err) {
   ParsedCommandLine result;
   ReaderOptions& options = result.reader;
   // Everything after the first "--" is the command tail, never an option or the folder.
   auto split = std::find(args.begin(), args.end(), "--");
   const std::vector<std::string> own(args.begin(), split);
+  result.optionWords = applySettings(settings, options, err);
+  result.optionWords.insert(result.optionWords.end(), own.begin(), own.end());
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
   CLI::App cli(description, "tale");
@@ -251,9 +317,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::os
   cli.set_help_flag("-h,--help", "this manual");
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");
   GivenWords given;
-  addReadingOptions(cli, options, given);
-  addScreenOptions(cli, options);
-  addTerminalOptions(cli, options);
+  addOptions(cli, options, given);
+  cli.add_flag("--print-config", result.printConfig,
+               "print the settings in force as a settings file, and stop");
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "frontend/frontend_registry.h"
 #include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
@@ -16,6 +17,9 @@
 #include "screen/screen_options.h"
 
 namespace tale::app {
+
+// The CGA's monitor question: asked, or answered before it is shown.
+enum class MonitorAnswer { ask, rgb, composite };
 
 struct ReaderOptions {
   std::optional<std::filesystem::path> folder;  // none: the current folder
@@ -30,16 +34,26 @@ struct ReaderOptions {
   bool fullscreen = false;
   frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
   frontend::terminal::TerminalLook terminal{};
+  MonitorAnswer monitor = MonitorAnswer::ask;
+  std::optional<std::filesystem::path> shelf;  // shown when no story is named or found
 };
 
 struct ParsedCommandLine {
   // Set when the command is complete already (help, version, or an error): the exit status.
   std::optional<int> exitStatus;
   ReaderOptions reader;
+  bool printConfig = false;  // --print-config: show the settings in force and stop
+  // The words the options were parsed from: the settings' first, then the command line's own.
+  std::vector<std::string> optionWords;
 };
 
-// Parses the arguments behind the program's name. Help and version go to `out`; an error is
-// one line on `err`, with exit status 2.
+// Parses the arguments behind the program's name, the settings given before them. Help and
+// version go to `out`; an error is one line on `err`, with exit status 2; a setting that its
+// option refuses is one warning on `err`, and left out.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const SettingsRead& settings, std::ostream& out,
+                                   std::ostream& err);
+// Without settings.
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                    std::ostream& err);
 

@@ -1,24 +1,41 @@
 #include "app/run.h"
 
+#include <unistd.h>
+#include <cstdlib>
+
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/bundled_story.h"
+#include "app/monitor_answer_host.h"
 #include "app/options.h"
 #include "app/preview.h"
+#include "app/settings.h"
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
+#include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
 #include "pc/disk_folder.h"
 #include "pc/host.h"
+#include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
 #include "runtime/startup.h"
+#include "shelf/headless_shelf.h"
+#include "shelf/shelf_entries.h"
+#include "shelf/shelf_session.h"
+#include "shelf/terminal_shelf.h"
+#ifdef TALE_HAVE_SDL2
+#include "shelf/window_shelf.h"
+#endif
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/story_folder_files.h"
+#include "tools/story_open.h"
 
 namespace tale::app {
 
@@ -93,6 +110,118 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   return settings;
 }
 
+using HostMaker = std::function<std::unique_ptr<pc::Host>(pc::Machine& machine)>;
+
+// One story read through, on a host made for its machine: the exit status.
+int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> story,
+              const HostMaker& makeHost, const std::function<void()>& finished = {}) {
+  pc::MachineConfig config{std::move(story)};
+  config.kind = options.machine;
+  auto machine = std::make_unique<pc::Machine>(config);
+  std::unique_ptr<pc::Host> host = makeHost(*machine);
+  if (options.monitor != MonitorAnswer::ask && config.kind == pc::MachineKind::cga) {
+    const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
+    host = std::make_unique<MonitorAnswerHost>(std::move(host), *pc::keyStrokeForCharacter(answer));
+  }
+  const int status =
+      reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
+  if (finished) finished();
+  return status;
+}
+
+int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan, std::ostream& err);
+
+// The stories of a shelf, what is left off told on `err`; none when it holds no story, which
+// is then told as for a folder that is no story folder.
+std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& folder,
+                                               std::ostream& err) {
+  shelf::ShelfScan scan = shelf::scanShelf(folder);
+  for (const std::string& note : scan.notes) err << "tale: shelf: " << note << "\n";
+  if (scan.entries.empty()) return std::nullopt;
+  return scan;
+}
+
+// What was dropped on a window: a shelf opens as a shelf, a story folder or an archive is
+// read; anything else is one line, and the shelf it was dropped on stays.
+int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
+                const std::filesystem::path& dropped, std::ostream& err) {
+  if (shelf::isShelfFolder(dropped)) {
+    std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
+    if (!scan) {
+      err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+      return 0;
+    }
+    return readShelf(options, chosen, dropped, *scan, err);
+  }
+  Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
+  if (!story) {
+    err << "tale: " << story.error().message << "\n";
+    return 0;
+  }
+  if (!tools::holdsStoryFiles(**story)) {
+    err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+    return 0;
+  }
+  return readStory(options, *story, [&](pc::Machine& machine) {
+    return chosen.makeHost(machine, settingsFor(chosen, options, **story, err));
+  });
+}
+
+// The shelf of `folder`, headless, in the window or in the terminal. A story that ends comes back
+// to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
+int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan,
+              std::ostream& err) {
+  const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
+  if (chosen.scripted) {
+    shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
+                                options.dumpFolder);
+    return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
+      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story, err);
+      frontend::HeadlessHost* headless = nullptr;
+      // The keys the story leaves and its waits go on on the shelf, taken while its host lives.
+      const int status = readStory(
+          options, entry.story,
+          [&](pc::Machine& machine) {
+            auto host = std::make_unique<frontend::HeadlessHost>(machine, std::move(screen.keys()),
+                                                                 options.dumpFolder,
+                                                                 settings.screen, screen.waits());
+            headless = host.get();
+            return host;
+          },
+          [&] {
+            screen.keys() = headless->remainingKeys();
+            screen.waits() = headless->waitCount();
+          });
+      return status == 0 ? std::nullopt : std::optional<int>(status);
+    });
+  }
+  auto readEntry = [&](const shelf::ShelfEntry& entry) {
+    const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
+      return chosen.makeHost(machine, settingsFor(chosen, options, *entry.story, err));
+    });
+    return status == 0 ? std::nullopt : std::optional<int>(status);
+  };
+#ifdef TALE_HAVE_SDL2
+  if (chosen.name == "window") {
+    // The banners as the reader's display shows them.
+    display::DisplayKind display = options.monitor == MonitorAnswer::rgb
+                                       ? display::DisplayKind::rgb
+                                       : display::DisplayKind::composite;
+    if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
+    shelf::WindowShelf screen(scan, display);
+    return shelf::runShelf(heading, scan, screen, readEntry,
+                           [&](const std::filesystem::path& dropped) -> std::optional<int> {
+                             const int status = readDropped(options, chosen, dropped, err);
+                             return status == 0 ? std::nullopt : std::optional<int>(status);
+                           });
+  }
+#endif
+  shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
+  return shelf::runShelf(heading, scan, screen, readEntry);
+}
+
 // The reading itself, once the command line is good; exceptions are the caller's.
 int read(const ReaderOptions& options, std::ostream& err) {
   const frontend::Frontend* chosen = chooseFrontend(options);
@@ -105,35 +234,73 @@ int read(const ReaderOptions& options, std::ostream& err) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
   }
 
-  // A window asked for where there is no display would draw nowhere, for ever.
-  if (options.frontend && options.frontend->name == "window" && !chosen->availableHere()) {
-    return usageError(err, "--frontend window: there is no display to open a window on");
+  // A front end asked for where it cannot run would draw nowhere: there is nowhere to read.
+  if (options.frontend && !chosen->availableHere()) {
+    return usageError(
+        err, "--frontend " + std::string(chosen->name) + ": " + std::string(chosen->missing));
   }
-  if (options.folder && !tools::holdsStoryFiles(*options.folder)) {
+  if (options.folder && !tools::isArchivePath(*options.folder) &&
+      !shelf::isShelfFolder(*options.folder) && !tools::holdsStoryFiles(*options.folder)) {
     return usageError(err, tools::notAStoryFolderMessage(*options.folder));
   }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
-  if (!story.notice.empty()) err << story.notice << "\n";
-  pc::MachineConfig config{story.bundled ? bundledStorySource() : pc::diskFolder(story.folder)};
-  config.kind = options.machine;
-
+  // The settings' shelf stands in for the bundled story.
+  if (story.bundled && options.shelf) story = {*options.shelf, {}, false};
+  const bool isShelf = !story.bundled && shelf::isShelfFolder(story.folder);
+  if (!isShelf && !story.notice.empty()) err << story.notice << "\n";
+  // The shelf is shown where the stories are read: headless, in the window, or else in the
+  // terminal.
+  const frontend::Frontend* terminal = frontend::findFrontend("terminal");
+  const frontend::Frontend* shelfFrontend =
+      chosen->scripted || chosen->name == "window" || !terminal ? chosen : terminal;
+  if (isShelf && shelfFrontend == terminal &&
+      !(::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO))) {
+    return usageError(err, "the shelf is shown in a window, a terminal or headless (--keys)");
+  }
+  // The story is opened, and the shelf's stories, before the dump folder is made, so that
+  // what cannot be read leaves no folder behind.
+  std::shared_ptr<pc::StorySource> source;
+  std::optional<shelf::ShelfScan> scan;
+  if (isShelf) {
+    scan = scanForReading(story.folder, err);
+    if (!scan) return usageError(err, tools::notAStoryFolderMessage(story.folder));
+  } else {
+    Result<std::shared_ptr<pc::StorySource>> opened =
+        story.bundled ? bundledStorySource() : tools::openStory(story.folder);
+    if (!opened) {
+      err << "tale: " << opened.error().message << "\n";
+      return 1;
+    }
+    if (!story.bundled && !tools::holdsStoryFiles(**opened)) {
+      return usageError(err, tools::notAStoryFolderMessage(story.folder));
+    }
+    source = *opened;
+  }
   if (chosen->scripted && options.dumpFolder) {
     if (auto prepared = prepareDumpFolder(*options.dumpFolder); !prepared) {
       return usageError(err, prepared.error().message);
     }
   }
-  auto machine = std::make_unique<pc::Machine>(config);
-  std::unique_ptr<pc::Host> host =
-      chosen->makeHost(*machine, settingsFor(*chosen, options, *config.story, err));
-  return reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, err);
+  return readStory(options, source, [&](pc::Machine& machine) {
+    return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
+  });
 }
 
 }  // namespace
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (auto status = runSubcommand(args, out, err)) return *status;
-  ParsedCommandLine parsed = parseCommandLine(args, out, err);
+  const std::optional<std::filesystem::path> settingsFile =
+      settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  const SettingsRead settings = settingsFile ? readSettingsFile(*settingsFile) : SettingsRead{};
+  for (const std::string& warning : settings.warnings) err << "tale: warning: " << warning << "\n";
+  ParsedCommandLine parsed = parseCommandLine(args, settings, out, err);
   if (parsed.exitStatus) return *parsed.exitStatus;
+  if (parsed.printConfig) {
+    out << configText(parsed.optionWords, settingsFile);
+    return 0;
+  }
   try {
     return read(parsed.reader, err);
   } catch (const std::exception& failure) {

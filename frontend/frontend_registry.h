@@ -17,8 +17,9 @@ namespace tale::frontend {
 
 struct Frontend {
   std::string_view name;  // the word of --frontend
-  // Whether it can run here and now (a display, a terminal).
+  // Whether it can run here and now (a display, a terminal), and what is missing when not.
   bool (*availableHere)();
+  std::string_view missing;
   // Tried, in table order, when no front end is asked for.
   bool chosenAutomatically;
   // Takes its keys from --keys and writes --dump; taken when either is given.

@@ -8,7 +8,7 @@ namespace {
 
 class MemoryFile final : public StoryFile {
  public:
-  explicit MemoryFile(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  MemoryFile(std::span<const uint8_t> bytes, uint64_t size) : bytes_(bytes), size_(size) {}
 
   std::optional<size_t> read(std::span<uint8_t> buffer) override {
     if (position_ >= bytes_.size()) return 0;
@@ -27,38 +27,42 @@ class MemoryFile final : public StoryFile {
     position_ = static_cast<uint64_t>(base + offset);
     return position_;
   }
-  std::optional<uint64_t> size() const override { return bytes_.size(); }
+  std::optional<uint64_t> size() const override { return size_; }
   bool close() override { return true; }
 
  private:
   std::span<const uint8_t> bytes_;
+  uint64_t size_;
   uint64_t position_ = 0;
 };
 
 }  // namespace
 
 MemoryFolder::MemoryFolder(std::span<const FileView> files) {
-  for (const FileView& file : files) add(file.name, file.bytes);
+  for (const FileView& file : files) add(file.name, file.bytes, file.bytes.size());
 }
 
 MemoryFolder::MemoryFolder(std::vector<FileBytes> files) {
   owned_.reserve(files.size());
   for (FileBytes& file : files) {
     // A moved vector keeps its bytes where they were, so the view stays good.
+    const uint64_t size = std::max<uint64_t>(file.fullSize.value_or(0), file.bytes.size());
     owned_.push_back(std::move(file.bytes));
-    add(file.name, owned_.back());
+    add(file.name, owned_.back(), size);
   }
 }
 
-void MemoryFolder::add(std::string_view name, std::span<const uint8_t> bytes) {
+void MemoryFolder::add(std::string_view name, std::span<const uint8_t> bytes, uint64_t size) {
   if (!isPlainName(name)) return;
   auto at = std::lower_bound(names_.begin(), names_.end(), name);
   auto index = at - names_.begin();
   if (at != names_.end() && *at == name) {
     bytes_[static_cast<size_t>(index)] = bytes;
+    sizes_[static_cast<size_t>(index)] = size;
   } else {
     names_.insert(at, std::string(name));
     bytes_.insert(bytes_.begin() + index, bytes);
+    sizes_.insert(sizes_.begin() + index, size);
   }
 }
 
@@ -72,8 +76,8 @@ OpenedFile MemoryFolder::open(std::string_view name, FileAccess access) {
   if (!found) return {nullptr, OpenFailure::missing, {}};
   if (access != FileAccess::read) return {nullptr, OpenFailure::denied, *found};
   auto index = std::lower_bound(names_.begin(), names_.end(), *found) - names_.begin();
-  return {std::make_unique<MemoryFile>(bytes_[static_cast<size_t>(index)]), OpenFailure::none,
-          *found};
+  const auto at = static_cast<size_t>(index);
+  return {std::make_unique<MemoryFile>(bytes_[at], sizes_[at]), OpenFailure::none, *found};
 }
 
 OpenedFile MemoryFolder::create(std::string_view name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct FileView {
 struct FileBytes {
   std::string name;
   std::vector<uint8_t> bytes;
+  // When only the file's first bytes are kept (an archive's entry): the size it has, so that a
+  // check can tell how much the reader leaves unread.
+  std::optional<uint64_t> fullSize = std::nullopt;
 };
 
 class MemoryFolder final : public StorySource {
@@ -42,10 +46,11 @@ class MemoryFolder final : public StorySource {
   bool remove(std::string_view name) override;
 
  private:
-  void add(std::string_view name, std::span<const uint8_t> bytes);
+  void add(std::string_view name, std::span<const uint8_t> bytes, uint64_t size);
 
   std::vector<std::string> names_;               // sorted
   std::vector<std::span<const uint8_t>> bytes_;  // the bytes of names_[i] at i
+  std::vector<uint64_t> sizes_;                  // and its size, at least bytes_[i].size()
   std::vector<std::vector<uint8_t>> owned_;
 };
 

@@ -8,6 +8,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
+#include "tools/story_open.h"
 
 namespace tale::tools {
 
@@ -18,7 +19,7 @@ constexpr const char* manual =
     "    tale check - check a story folder before anyone reads it\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale check FOLDER\n"
+    "    tale check FOLDER|ARCHIVE.zip\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story folder as the reader does and reports, one line each, what it would\n"
@@ -35,7 +36,8 @@ constexpr const char* manual =
     "    gives them.\n"
     "\n"
     "    A FOLDER that is missing, is a file or holds none of the credits, banner and story\n"
-    "    files is one line and status 1.\n"
+    "    files is one line and status 1. A zip archive is read in place: the story's files at\n"
+    "    its top or in its one folder; a damaged archive is one line, status 1.\n"
     "\n"
     "OUTPUT\n"
     "    On standard error, one line a message (control characters in names shown as \\xHH):\n"
@@ -63,13 +65,18 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
     err << "tale check: cannot read '" << shownText(folder)
         << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
         << "\n";
     return 1;
   }
-  pc::DiskFolder story(folder);
+  Result<std::shared_ptr<pc::StorySource>> opened = openStory(folder);
+  if (!opened) {
+    err << "tale check: " << opened.error().message << "\n";
+    return 1;
+  }
+  pc::StorySource& story = **opened;
   const std::vector<std::string> names = story.names();
   if (!pc::matchName("credits", names) && !pc::matchName("banner", names) &&
       !pc::matchName("story", names)) {

@@ -21,6 +21,7 @@
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_folder_files.h"
+#include "tools/story_open.h"
 #include "tools/story_title.h"
 
 namespace tale::tools {
@@ -32,7 +33,7 @@ constexpr const char* manual =
     "    tale export - a story as pictures and a web page, to share and read anywhere\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale export FOLDER -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
+    "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "\n"
     "DESCRIPTION\n"
@@ -154,10 +155,15 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    return badUsage(err, "'" + folder + "' is not a folder");
+  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
   }
-  if (!holdsStoryFiles(folder)) return badUsage(err, notAStoryFolderMessage(folder));
+  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  if (!story) {
+    err << "tale export: " << story.error().message << "\n";
+    return 1;
+  }
+  if (!holdsStoryFiles(**story)) return badUsage(err, notAStoryFolderMessage(folder));
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
@@ -185,7 +191,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   // The screens are encoded and written on every core while the story reads on.
   JobPool writers;
   Result<ExportOutcome> outcome = readStoryThrough(
-      folder, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
+      *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
         const std::filesystem::path path = staged->path() / page.image;
         pages.push_back(std::move(page));
@@ -207,15 +213,11 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  std::string title = creditsTitle(folder);
-  if (title.empty()) {
-    // Without credits the folder's name stands for the title ("stories/moss/" too).
-    std::filesystem::path named = std::filesystem::absolute(folder, ec).lexically_normal();
-    if (!named.has_filename()) named = named.parent_path();
-    title = named.filename().string();
-  }
+  std::string title = creditsTitle(**story);
+  // Without credits the folder's or the archive's name stands for the title.
+  if (title.empty()) title = storyFileName(folder);
   Result<void> index =
-      writeFile(staged->path() / indexName, exportIndexHtml(title, creditsAuthor(folder), pages));
+      writeFile(staged->path() / indexName, exportIndexHtml(title, creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();

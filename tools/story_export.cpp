@@ -71,9 +71,14 @@ class ExportHost : public pc::Host {
 
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {
+  return readStoryThrough(pc::diskFolder(folder), settings, sink);
+}
+
+Result<ExportOutcome> readStoryThrough(std::shared_ptr<pc::StorySource> story,
+                                       const ExportSettings& settings, const PageSink& sink) {
   ExportOutcome outcome;
   pc::MachineConfig config = display::machineConfigFor(display::displayProfile(settings.display));
-  config.story = pc::diskFolder(folder);
+  config.story = std::move(story);
   try {
     pc::Machine machine(config);
     ExportHost host(machine, settings, sink);

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/result.h"
 #include "display/display_profile.h"
 #include "pc/bios_text.h"
+#include "pc/story_source.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
 
@@ -35,6 +37,9 @@ struct ExportOutcome {
 // Reads the story in `folder`: 'y' or 'n' at the monitor question (RGB or composite; the
 // PCjr asks none), then space at every wait, which at the final prompt ends the run. A
 // failure when the run cannot start or a page could not be handed on.
+Result<ExportOutcome> readStoryThrough(std::shared_ptr<pc::StorySource> story,
+                                       const ExportSettings& settings, const PageSink& sink);
+// The story folder on disk.
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink);
 

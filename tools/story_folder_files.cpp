@@ -7,8 +7,12 @@
 namespace tale::tools {
 
 bool holdsStoryFiles(const std::filesystem::path& folder) {
-  constexpr std::array<const char*, 3> names = {"credits", "banner", "story"};
   pc::DiskFolder files(folder);
+  return holdsStoryFiles(files);
+}
+
+bool holdsStoryFiles(pc::StorySource& files) {
+  constexpr std::array<const char*, 3> names = {"credits", "banner", "story"};
   for (const char* name : names) {
     // One that is there but cannot be read still makes the folder a story folder: the reader
     // takes its fallback for it.

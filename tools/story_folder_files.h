@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <string>
 
+#include "pc/story_source.h"
+
 namespace tale::tools {
 
 // Whether `folder` holds credits, banner or story, named as the reader matches names.
 bool holdsStoryFiles(const std::filesystem::path& folder);
+// The same of any story source (an archive's files).
+bool holdsStoryFiles(pc::StorySource& files);
 // The one line for a folder that holds none of them: it names the folder and what a story
 // folder holds.
 std::string notAStoryFolderMessage(const std::filesystem::path& folder);

@@ -45,11 +45,12 @@ std::string textGridDump(const pc::TextGrid& grid) {
 
 HeadlessHost::HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
                            std::optional<std::filesystem::path> dumpFolder,
-                           screen::ScreenOptions screenOptions)
+                           screen::ScreenOptions screenOptions, size_t waitsBefore)
     : machine_(machine),
       keys_(std::move(keys)),
       dumpFolder_(std::move(dumpFolder)),
-      screenOptions_(screenOptions) {}
+      screenOptions_(screenOptions),
+      waits_(waitsBefore) {}
 
 void HeadlessHost::beginKeyWait(pc::KeyWait) {
   throwIfInterrupted();

@@ -29,15 +29,19 @@ class HeadlessHost : public pc::Host {
  public:
   // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it; when they
   // cannot all be written, none is left and the run ends with std::runtime_error.
+  // `waitsBefore` counts the waits of earlier screens (a shelf's, stories read before) that
+  // dumped into the same folder, so that this run's dumps follow theirs.
   HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
                std::optional<std::filesystem::path> dumpFolder,
-               screen::ScreenOptions screenOptions = {});
+               screen::ScreenOptions screenOptions = {}, size_t waitsBefore = 0);
 
   pc::Clock::time_point now() override { return {}; }
   void beginKeyWait(pc::KeyWait kind) override;
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override;
 
   size_t waitCount() const { return waits_; }
+  // The keys not pressed yet, for whatever reads on after this run.
+  const std::deque<pc::KeyStroke>& remainingKeys() const { return keys_; }
 
  private:
   void dump();

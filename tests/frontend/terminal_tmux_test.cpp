@@ -184,4 +184,36 @@ TEST_F(TerminalTmux, SuspendGivesTheTerminalBackAndForegroundTakesItAgain) {
   EXPECT_NE(end.find("EXIT=130"), std::string::npos) << end;
 }
 
+// A shelf in the terminal: the list, a story picked and read, the list again, and the terminal
+// given back when the shelf is left.
+TEST_F(TerminalTmux, ShelfListsTheStoriesAndComesBackAfterOne) {
+  for (const char* name : {"cat", "dog"}) {
+    const std::filesystem::path story = folder_ / "shelf" / name;
+    std::filesystem::create_directories(story);
+    std::ofstream(story / "credits", std::ios::binary)
+        << std::string(name) + std::string(" tale\0A. Writer\0Third\0", 22);
+    std::ofstream(story / "story", std::ios::binary) << "Once.";
+  }
+  TmuxPane pane(std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
+                (folder_ / "shelf").string() +
+                "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 10");
+  std::string screen = pane.waitFor("> cat tale");
+  EXPECT_NE(screen.find("A shelf of stories: shelf"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  dog tale - by A. Writer"), std::string::npos) << screen;
+  pane.keys("Down");
+  screen = pane.waitFor("> dog tale");
+  EXPECT_NE(screen.find("> dog tale"), std::string::npos) << screen;
+  pane.keys("Enter");
+  expectQuestion(pane);
+  pane.keys("n");
+  pane.waitFor("dog tale");
+  pane.keys("Escape");  // on the title screen: the story ends
+  screen = pane.waitFor("A shelf of stories");
+  EXPECT_NE(screen.find("> dog tale"), std::string::npos) << screen;
+  pane.keys("Escape");
+  screen = pane.waitFor("RESTORED");
+  EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("RESTORED"), std::string::npos) << screen;
+}
+
 }  // namespace

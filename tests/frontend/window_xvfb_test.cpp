@@ -26,6 +26,7 @@
 
 #include "support/temp_folder.h"
 #include "support/whole_page.h"
+#include "support/zip_file.h"
 #include "tests/tools/png_file.h"
 
 // After the test headers: Xlib's macros (None, Bool, ...) would clash with their names.
@@ -531,6 +532,73 @@ TEST(WindowXvfb, NoDisplayEndsAtOnceWithStatusTwo) {
     EXPECT_EQ(text.rfind("tale: ", 0), 0u) << text;
     EXPECT_NE(text.find("status 2\n"), std::string::npos) << text;
   }
+}
+
+// A shelf of three story folders and two archives, one of them cut short, in a real window:
+// four stories with their banners; one picked and read comes back to the shelf at its end.
+TEST(WindowXvfb, ShowsAShelfOfBannersAndComesBackToItAfterAStory) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  Xvfb server("1280x800x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& display = server.display();
+  tale::testing::TempFolder shelf;
+  using namespace std::string_literals;
+  const std::string banner = "\xF6\x50\x44\x30\x20\xF4\x02\x50\x44\xFF"s;  // a filled ellipse
+  for (const char* name : {"alpha", "beta", "gamma"}) {
+    shelf.write(std::string(name) + "/credits", std::string(name) + "\0Writer\0x\0"s);
+    shelf.write(std::string(name) + "/banner", banner);
+    shelf.write(std::string(name) + "/story", "Once.\r");
+  }
+  tale::testing::writeZip(shelf / "delta.zip", {{"DELTA/CREDITS", "delta\0Writer\0x\0"s},
+                                                {"DELTA/BANNER", banner},
+                                                {"DELTA/STORY", "Once.\r"}});
+  const std::string zip = shelf.read("delta.zip");
+  shelf.write("broken.zip", zip.substr(0, 30));
+
+  Child tale({TALE_BINARY, "--frontend", "window", shelf.path().string()},
+             {"DISPLAY=" + display, "ASAN_OPTIONS=detect_leaks=0"}, shelf.path());
+  std::string window = findWindow(display, tale);
+  if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+  ASSERT_FALSE(window.empty()) << "no shelf window appeared";
+
+  // The picked story's frame, and the banners' filled ellipses: colours that are none of the
+  // shelf's own (its background, frames and text), four banners' worth.
+  const std::vector<std::array<int, 3>> shelfColours = {
+      {24, 26, 38}, {240, 240, 240}, {160, 170, 190}, {255, 210, 80}, {60, 64, 84}};
+  int picked = 0;
+  int banners = 0;
+  // The window shows before it is drawn in: a few tries.
+  for (int attempt = 0; attempt < 20 && picked == 0; ++attempt) {
+    std::this_thread::sleep_for(150ms);
+    const Picture picture = grabScreen(display, shelf / "shelf.png");
+    picked = banners = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const auto c = picture.at(x, y);
+        picked += c == shelfColours[3];
+        banners += !isBlack(c) &&
+                   std::find(shelfColours.begin(), shelfColours.end(), c) == shelfColours.end();
+      }
+    }
+  }
+  EXPECT_GT(picked, 1000);
+  EXPECT_GT(banners, 4 * 2000);
+  EXPECT_LT(banners, 5 * 288 * 140);
+
+  typeInto(display, window, "Return");
+  std::string story = findWindow(display, tale);
+  ASSERT_FALSE(story.empty());
+  EXPECT_NE(output("DISPLAY=" + display + " xdotool getwindowname " + story).find("alpha"),
+            std::string::npos);
+  typeInto(display, story, "n");
+  typeInto(display, story, "Escape");
+  typeInto(display, story, "space");
+  std::string back = findWindow(display, tale);
+  ASSERT_FALSE(back.empty()) << "the shelf did not come back";
+  EXPECT_NE(output("DISPLAY=" + display + " xdotool getwindowname " + back).find("shelf"),
+            std::string::npos);
+  typeInto(display, back, "Escape");
+  EXPECT_EQ(tale.wait(5000ms), 0);
 }
 
 }  // namespace

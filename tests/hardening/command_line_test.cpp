@@ -102,6 +102,16 @@ TEST(CommandLine, NoFrontEndAtHandIsOneLineAndStatusTwo) {
   EXPECT_NE(output.find("--frontend headless"), std::string::npos) << output;
 }
 
+// The terminal asked for with no terminal on standard input: nowhere to read, one line and 2.
+TEST(CommandLine, TheTerminalAskedForWithoutATerminalIsOneLineAndStatusTwo) {
+  TempFolder t;
+  t.write("story-folder/story", "Hello.");
+  auto r = runTale("--frontend terminal " + quoted((t.path() / "story-folder").string()));
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_EQ(lineCount(r.output), 1u) << r.output;
+  EXPECT_NE(r.output.find("--frontend terminal"), std::string::npos) << r.output;
+}
+
 TEST(CommandLine, DumpIntoAFolderThatCannotBeWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   TempFolder t;

@@ -14,9 +14,15 @@ struct CommandResult {
   std::string output;  // standard output and standard error together
 };
 
-// `arguments` is appended to the tale binary's path as it stands (quote what needs it).
-inline CommandResult runTale(const std::string& arguments) {
-  std::string command = std::string("'") + TALE_BINARY + "' " + arguments + " 2>&1 </dev/null";
+// The settings and the state a run of tale sees are only those a test gives it, never the
+// user's own.
+inline const std::string noSettings = "XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent";
+
+// `arguments` is appended to the tale binary's path as it stands (quote what needs it), and
+// `environment` (assignments) put before it.
+inline CommandResult runTale(const std::string& arguments,
+                             const std::string& environment = noSettings) {
+  std::string command = environment + " '" + TALE_BINARY + "' " + arguments + " 2>&1 </dev/null";
   CommandResult result;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;

@@ -1,0 +1,38 @@
+// A host that answers the CGA's monitor question itself, from the settings, before anything
+// of it is shown: the question's key wait is passed over and the answer typed. Every later
+// wait goes to the host it wraps.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "pc/host.h"
+#include "pc/key_buffer.h"
+
+namespace tale::app {
+
+class MonitorAnswerHost final : public pc::Host {
+ public:
+  MonitorAnswerHost(std::unique_ptr<pc::Host> inner, pc::KeyStroke answer)
+      : inner_(std::move(inner)), answer_(answer) {}
+
+  pc::Clock::time_point now() override { return inner_->now(); }
+  void beginKeyWait(pc::KeyWait kind) override {
+    if (answered_) inner_->beginKeyWait(kind);
+  }
+  void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override {
+    if (answered_) {
+      inner_->waitForInput(keys, deadline);
+      return;
+    }
+    answered_ = true;
+    keys.push(answer_);
+  }
+
+ private:
+  std::unique_ptr<pc::Host> inner_;
+  pc::KeyStroke answer_;
+  bool answered_ = false;
+};
+
+}  // namespace tale::app

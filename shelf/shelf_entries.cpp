@@ -1,0 +1,78 @@
+#include "shelf/shelf_entries.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "pc/disk_folder.h"
+#include "tools/story_open.h"
+#include "tools/story_title.h"
+
+namespace tale::shelf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool holdsStory(pc::StorySource& source) {
+  const std::vector<std::string> names = source.names();
+  return pc::matchName("story", names).has_value();
+}
+
+std::string folded(const std::string& text) {
+  std::string out = text;
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+bool isShelfFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  if (pc::OpenFailure why = pc::DiskFolder(folder).open("story", pc::FileAccess::read).failure;
+      why != pc::OpenFailure::missing) {
+    return false;
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) || tools::hasZipName(it->path())) return true;
+  }
+  return false;
+}
+
+ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
+  ShelfScan scan;
+  std::vector<fs::path> candidates;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) || tools::hasZipName(it->path())) candidates.push_back(it->path());
+  }
+  std::sort(candidates.begin(), candidates.end());
+  if (candidates.size() > maxEntries) {
+    scan.notes.push_back("the shelf shows the first " + std::to_string(maxEntries) + " of " +
+                         std::to_string(candidates.size()) + " folders and archives");
+    candidates.resize(maxEntries);
+  }
+  for (const fs::path& path : candidates) {
+    const std::string shown = path.filename().string();
+    Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(path);
+    if (!story) {
+      scan.notes.push_back("left off '" + shown + "': " + story.error().message);
+      continue;
+    }
+    if (!holdsStory(**story)) {
+      scan.notes.push_back("left off '" + shown + "': it holds no story file");
+      continue;
+    }
+    ShelfEntry entry{path, tools::storyFileName(path), tools::creditsTitle(**story),
+                     tools::creditsLine(**story, 1), *story};
+    if (entry.title.empty()) entry.title = entry.name;
+    scan.entries.push_back(std::move(entry));
+  }
+  std::stable_sort(
+      scan.entries.begin(), scan.entries.end(),
+      [](const ShelfEntry& a, const ShelfEntry& b) { return folded(a.title) < folded(b.title); });
+  return scan;
+}
+
+}  // namespace tale::shelf

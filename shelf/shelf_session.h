@@ -1,0 +1,52 @@
+// The shelf's loop, the same for every front end: show the stories, take keys until one is
+// opened or the shelf is left, read the story, and come back to the shelf when it ends.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/key_buffer.h"
+#include "shelf/shelf_entries.h"
+
+namespace tale::shelf {
+
+// What the shelf shows: the folder it is of, the stories, the one picked.
+struct ShelfView {
+  std::string heading;
+  const ShelfScan& scan;
+  size_t selected = 0;
+};
+
+// Where a shelf is shown and its keys come from.
+class ShelfScreen {
+ public:
+  virtual ~ShelfScreen() = default;
+  virtual void show(const ShelfView& view) = 0;
+  // The next key; none when no key will come (the keys given are used up, the window was
+  // closed, Ctrl+C in the terminal): the shelf is left.
+  virtual std::optional<pc::KeyStroke> nextKey() = 0;
+  // After nextKey() gave none: a story folder, an archive or a shelf dropped on the screen,
+  // to open instead of leaving; none when nothing was.
+  virtual std::optional<std::filesystem::path> takeDropped() { return std::nullopt; }
+  // A story is read next, on the same display: the shelf gives it up until it is shown again.
+  virtual void giveWayToStory() {}
+};
+
+// Reads the chosen story; none to come back to the shelf, else the status that ends it all.
+using StoryReading = std::function<std::optional<int>(const ShelfEntry& entry)>;
+// Opens what was dropped on the shelf; the same.
+using DropOpening = std::function<std::optional<int>(const std::filesystem::path& dropped)>;
+
+// The shelf until it is left: the exit status.
+int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& screen,
+             const StoryReading& read, const DropOpening& openDropped = {});
+
+// The shelf as text lines, for the terminal and for a headless dump: a heading, one line a
+// story with its author (the picked one marked), as many as `rows` leaves room for around the
+// picked one, and a line of help.
+std::vector<std::string> shelfLines(const ShelfView& view, size_t rows);
+
+}  // namespace tale::shelf

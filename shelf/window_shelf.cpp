@@ -1,0 +1,203 @@
+#include "shelf/window_shelf.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "pc/font.h"
+#include "reader/story_reader.h"
+#include "screen/cp437.h"
+#include "tools/picture_render.h"
+
+namespace tale::shelf {
+
+namespace {
+
+constexpr int startWidth = 1024;
+constexpr int startHeight = 720;
+constexpr int margin = 24;
+constexpr int gap = 20;
+constexpr int tileWidth = 288;
+// The banner's 136 rows of 200 shown at the monitor's 4:3: 136 / 200 * 3 / 4 of the width.
+constexpr int bannerHeight = tileWidth * 136 * 3 / (200 * 4);
+constexpr int textScale = 2;
+constexpr int glyphSize = 8;
+constexpr int tileHeight = bannerHeight + 8 + 2 * (glyphSize * textScale + 6);
+constexpr SDL_Color background{24, 26, 38, 255};
+constexpr SDL_Color titleColour{240, 240, 240, 255};
+constexpr SDL_Color authorColour{160, 170, 190, 255};
+constexpr SDL_Color pickedColour{255, 210, 80, 255};
+constexpr SDL_Color frameColour{60, 64, 84, 255};
+
+// The next code point of UTF-8 text from `at` on; U+FFFD for a broken sequence.
+char32_t nextCodePoint(const std::string& text, size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t code = more == 0 ? lead : lead & (0x3F >> more);
+  for (; more > 0; --more) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
+    code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  return code;
+}
+
+screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
+  std::vector<uint8_t> bytes;
+  if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
+    bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
+  }
+  tools::PictureRenderSettings settings;
+  settings.display = display;
+  settings.context = runtime::FillContext::banner;
+  settings.screen.aspect = false;
+  settings.screen.border = false;
+  screen::Image image = renderPicture(tools::loadPictureBuffer(bytes), settings);
+  // The picture area: the screen's top 136 rows of 200, its whole width.
+  image.height = std::min(image.height, image.height * 136 / 200);
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  return image;
+}
+
+void setColour(SDL_Renderer* renderer, SDL_Color c) {
+  SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display) {
+  for (const ShelfEntry& entry : scan.entries)
+    banners_.push_back(bannerImage(*entry.story, display));
+}
+
+void WindowShelf::open() {
+  video_.emplace();
+  window_.reset(SDL_CreateWindow("A shelf of stories \xE2\x80\x94 tale", SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, startWidth, startHeight,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_)
+    throw std::runtime_error(std::string("cannot draw in a window: ") + SDL_GetError());
+  textures_.clear();
+  for (const screen::Image& banner : banners_) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
+                                             SDL_TEXTUREACCESS_STATIC, banner.width, banner.height);
+    if (texture != nullptr)
+      SDL_UpdateTexture(texture, nullptr, banner.rgb.data(), banner.width * 3);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textures_.emplace_back(texture);
+  }
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_StartTextInput();
+}
+
+void WindowShelf::giveWayToStory() {
+  textures_.clear();
+  renderer_.reset();
+  window_.reset();
+  video_.reset();
+}
+
+void WindowShelf::show(const ShelfView& view) {
+  if (!window_) open();
+  view_.emplace(view);
+  draw();
+}
+
+void WindowShelf::drawText(const std::string& utf8, int x, int y, int scale, int maxWidth,
+                           SDL_Color colour) {
+  setColour(renderer_.get(), colour);
+  const int step = glyphSize * scale;
+  for (size_t at = 0; at < utf8.size() && maxWidth >= step; x += step, maxWidth -= step) {
+    const uint8_t byte = screen::cp437Byte(nextCodePoint(utf8, at)).value_or('?');
+    const pc::Glyph& glyph = pc::font8x8[byte];
+    for (int row = 0; row < glyphSize; ++row) {
+      for (int column = 0; column < glyphSize; ++column) {
+        if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
+        SDL_Rect dot{x + column * scale, y + row * scale, scale, scale};
+        SDL_RenderFillRect(renderer_.get(), &dot);
+      }
+    }
+  }
+}
+
+void WindowShelf::draw() {
+  SDL_Renderer* renderer = renderer_.get();
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  setColour(renderer, background);
+  SDL_RenderClear(renderer);
+  drawText(view_->heading, margin, margin, 3, width - 2 * margin, titleColour);
+  const int top = margin + 3 * glyphSize + gap;
+  const int columns = std::max(1, (width - 2 * margin + gap) / (tileWidth + gap));
+  const int rows = std::max(1, (height - top - margin + gap) / (tileHeight + gap));
+  const std::vector<ShelfEntry>& entries = view_->scan.entries;
+  // The rows shown scroll so that the picked story is among them.
+  const int pickedRow = static_cast<int>(view_->selected) / columns;
+  const int firstRow = std::max(0, pickedRow - rows + 1);
+  for (size_t i = static_cast<size_t>(firstRow * columns); i < entries.size(); ++i) {
+    const int row = static_cast<int>(i) / columns - firstRow;
+    if (row >= rows) break;
+    const int x = margin + (static_cast<int>(i) % columns) * (tileWidth + gap);
+    const int y = top + row * (tileHeight + gap);
+    const bool picked = i == view_->selected;
+    SDL_Rect frame{x - 4, y - 4, tileWidth + 8, tileHeight + 4};
+    setColour(renderer, picked ? pickedColour : frameColour);
+    SDL_RenderFillRect(renderer, &frame);
+    SDL_Rect inside{x - 1, y - 1, tileWidth + 2, tileHeight - 2};
+    setColour(renderer, background);
+    SDL_RenderFillRect(renderer, &inside);
+    SDL_Rect banner{x, y, tileWidth, bannerHeight};
+    if (i < textures_.size() && textures_[i]) {
+      SDL_RenderCopy(renderer, textures_[i].get(), nullptr, &banner);
+    }
+    const int textY = y + bannerHeight + 8;
+    drawText(entries[i].title, x + 4, textY, textScale, tileWidth - 8,
+             picked ? pickedColour : titleColour);
+    drawText(entries[i].author, x + 4, textY + glyphSize * textScale + 6, textScale, tileWidth - 8,
+             authorColour);
+  }
+  if (entries.empty()) drawText("No stories here.", margin, top, textScale, width, authorColour);
+  drawText("Arrows and Enter pick a story, letters jump to a title, ESC leaves.", margin,
+           height - margin - glyphSize, 1, width - 2 * margin, authorColour);
+  SDL_RenderPresent(renderer);
+}
+
+std::optional<std::filesystem::path> WindowShelf::takeDropped() {
+  std::optional<std::filesystem::path> dropped = std::move(dropped_);
+  dropped_.reset();
+  return dropped;
+}
+
+std::optional<pc::KeyStroke> WindowShelf::nextKey() {
+  for (;;) {
+    if (keys_.peek()) return keys_.read();
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return std::nullopt;
+    switch (event.type) {
+      case SDL_QUIT:
+        return std::nullopt;
+      case SDL_KEYDOWN:
+        keyboard_.keyDown(event.key, keys_);
+        break;
+      case SDL_TEXTINPUT:
+        keyboard_.textInput(event.text.text, keys_);
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          dropped_ = std::filesystem::path(event.drop.file);
+          SDL_free(event.drop.file);
+          return std::nullopt;
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (view_) draw();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace tale::shelf

@@ -1,0 +1,48 @@
+// The shelf in a window of its own, outside the emulated PC: a grid of the stories, each with
+// its banner drawn small by tale's own renderer on the reader's display, its title and author
+// below in tale's 8 x 8 font scaled, the picked one framed. The window goes while a story is
+// read (the story opens a window of its own) and comes back after it. A story folder, an
+// archive or a shelf dropped on the window opens.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "display/raster.h"
+#include "frontend/window/sdl_handles.h"
+#include "frontend/window/sdl_keys.h"
+#include "screen/screen_image.h"
+#include "shelf/shelf_session.h"
+
+namespace tale::shelf {
+
+class WindowShelf final : public ShelfScreen {
+ public:
+  // Throws std::runtime_error when no window can be opened.
+  WindowShelf(const ShelfScan& scan, display::DisplayKind display);
+
+  void show(const ShelfView& view) override;
+  std::optional<pc::KeyStroke> nextKey() override;
+  void giveWayToStory() override;
+  std::optional<std::filesystem::path> takeDropped() override;
+
+ private:
+  void open();
+  void draw();
+  void drawText(const std::string& utf8, int x, int y, int scale, int maxWidth, SDL_Color colour);
+
+  std::vector<screen::Image> banners_;  // the picture area of each story's banner
+  std::optional<frontend::SdlVideo> video_;
+  frontend::SdlWindowPtr window_;
+  frontend::SdlRendererPtr renderer_;
+  std::vector<frontend::SdlTexturePtr> textures_;
+  frontend::SdlKeyboard keyboard_;
+  pc::KeyBuffer keys_;
+  std::optional<ShelfView> view_;
+  std::optional<std::filesystem::path> dropped_;
+};
+
+}  // namespace tale::shelf
