@@ -17,6 +17,7 @@
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
+#include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_folder_files.h"
@@ -241,14 +242,21 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
+  // The screens are encoded and written on every core while the story reads on.
+  JobPool writers;
   Result<ExportOutcome> outcome = readStoryThrough(
       *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        Result<void> written =
-            writePngFile(staged->path() / page.image, image, screen::textGridText(text));
-        if (written) pages.push_back(std::move(page));
-        return written;
+        const std::filesystem::path path = staged->path() / page.image;
+        pages.push_back(std::move(page));
+        auto write = [path, image, description = screen::textGridText(text)] {
+          return writePngFile(path, image, description);
+        };
+        if (!writers.add(std::move(write))) return writers.finish();
+        return {};
       });
+  const Result<void> written = writers.finish();
+  if (outcome && !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return 1;
@@ -259,15 +267,15 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  Result<void> written =
+  Result<void> index =
       writeFile(staged->path() / indexName,
                 exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
-  if (written) written = staged->commit();
-  if (written) written = removeStalePages(output, pages.size());
-  if (!written) {
-    err << "tale export: " << written.error().message << "\n";
+  if (index) index = staged->commit();
+  if (index) index = removeStalePages(output, pages.size());
+  if (!index) {
+    err << "tale export: " << index.error().message << "\n";
     return 1;
   }
   return 0;
