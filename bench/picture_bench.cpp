@@ -1,12 +1,15 @@
 // Speed of the picture renderer: the full-frame fill of a story page, a picture of many small
-// fills, ellipses and lines, on each display kind; and a count of heap allocations made
-// inside drawPicture, which must be none.
+// fills, ellipses and lines, on each display kind; a count of heap allocations made inside
+// drawPicture, which must be none; and, for scale, a plain scanline fill over one byte a pixel
+// on the same regions.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,7 +112,7 @@ void BM_FramePictureAndFill(benchmark::State& state) {
 BENCHMARK(BM_FramePictureAndFill)->DenseRange(0, lastProfile);
 
 // The fill alone, from (80, 60) inside the frame: items are the logical pixels filled.
-void BM_FrameFill(benchmark::State& state) {
+void BM_FillFrame(benchmark::State& state) {
   Bench bench(kindOf(state));
   bench.renderer.drawPicture(tale::picture::framePicture, FillContext::storyPicture);
   auto memory = bench.machine.video.memory();
@@ -123,28 +126,147 @@ void BM_FrameFill(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
 }
-BENCHMARK(BM_FrameFill)->DenseRange(0, lastProfile);
+BENCHMARK(BM_FillFrame)->DenseRange(0, lastProfile);
 
-// A grid of 8 by 6 small boxes, each filled from its own seed by one fill command.
-void BM_ManySmallFills(benchmark::State& state) {
-  Bench bench(kindOf(state));
-  std::vector<uint8_t> picture = {command::rectangles};
-  std::vector<uint8_t> seeds = {command::fill, 0x02};
-  for (uint8_t row = 0; row < 6; ++row) {
-    for (uint8_t column = 0; column < 8; ++column) {
-      auto x = static_cast<uint8_t>(2 + column * 19);
-      auto y = static_cast<uint8_t>(2 + row * 22);
-      picture.insert(picture.end(), {x, y, 16, 19});
-      seeds.insert(seeds.end(), {static_cast<uint8_t>(x + 8), static_cast<uint8_t>(y + 9)});
+// A grid of 8 by 6 boxes of 15 x 18 clear pixels inside, with a seed in each.
+struct SmallBoxes {
+  SmallBoxes() {
+    outlines.push_back(command::rectangles);
+    for (uint8_t row = 0; row < 6; ++row) {
+      for (uint8_t column = 0; column < 8; ++column) {
+        auto x = static_cast<uint8_t>(2 + column * 19);
+        auto y = static_cast<uint8_t>(2 + row * 22);
+        outlines.insert(outlines.end(), {x, y, 16, 19});
+        seeds.insert(seeds.end(), {static_cast<uint8_t>(x + 8), static_cast<uint8_t>(y + 9)});
+      }
     }
   }
-  picture.insert(picture.end(), seeds.begin(), seeds.end());
-  picture.push_back(command::end);
-  drawEachIteration(state, bench, picture);
-  state.SetItemsProcessed(state.iterations() * 48 * 15 * 18);
+  // The picture of the outlines and, when asked, one fill command from every seed.
+  std::vector<uint8_t> picture(bool filled) const {
+    std::vector<uint8_t> bytes = outlines;
+    if (filled) {
+      bytes.insert(bytes.end(), {command::fill, 0x02});
+      bytes.insert(bytes.end(), seeds.begin(), seeds.end());
+    }
+    bytes.push_back(command::end);
+    return bytes;
+  }
+  static constexpr int64_t pixels = int64_t{48} * 15 * 18;
+  std::vector<uint8_t> outlines;
+  std::vector<uint8_t> seeds;  // x, y pairs
+};
+
+// The boxes drawn and filled as one picture, on a clear story page.
+void BM_ManySmallFills(benchmark::State& state) {
+  Bench bench(kindOf(state));
+  drawEachIteration(state, bench, SmallBoxes().picture(true));
+  state.SetItemsProcessed(state.iterations() * SmallBoxes::pixels);
   setLabel(state);
 }
 BENCHMARK(BM_ManySmallFills)->DenseRange(0, lastProfile);
+
+// The 48 fills alone, over the outlines drawn once.
+void BM_FillSmallBoxes(benchmark::State& state) {
+  Bench bench(kindOf(state));
+  const SmallBoxes boxes;
+  bench.renderer.drawPicture(boxes.picture(false), FillContext::storyPicture);
+  auto memory = bench.machine.video.memory();
+  const std::vector<uint8_t> outlined(memory.begin(), memory.end());
+  bench.raster.selectFillColour(2);
+  for (auto _ : state) {
+    std::memcpy(memory.data(), outlined.data(), outlined.size());
+    for (size_t i = 0; i < boxes.seeds.size(); i += 2)
+      bench.renderer.floodFill(boxes.seeds[i], boxes.seeds[i + 1], FillContext::storyPicture);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * SmallBoxes::pixels);
+  setLabel(state);
+}
+BENCHMARK(BM_FillSmallBoxes)->DenseRange(0, lastProfile);
+
+// The yardstick: a plain scanline flood fill with an explicit stack over one byte a pixel, as
+// a programmer would first write it, on the regions that the renderer's outlines leave.
+constexpr int referenceWidth = tale::display::rasterWidth;
+constexpr int referenceHeight = 136;
+using ReferenceGrid = std::vector<uint8_t>;  // 0 clear, 1 set; rows of referenceWidth
+
+// The picture's outlines read back from the first display's video memory, one byte a pixel.
+ReferenceGrid referenceGrid(std::span<const uint8_t> outlines) {
+  Bench bench(DisplayKind::composite);
+  bench.renderer.drawPicture(outlines, FillContext::storyPicture);
+  ReferenceGrid grid(referenceWidth * referenceHeight);
+  for (int y = 0; y < referenceHeight; ++y) {
+    for (int x = 0; x < referenceWidth; ++x) {
+      auto at = bench.raster.pixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      bool set = (bench.raster.readVideo(at) & tale::display::pixelMasks[at.maskIndex]) != 0;
+      grid[static_cast<size_t>(y * referenceWidth + x)] = set ? 1 : 0;
+    }
+  }
+  return grid;
+}
+
+struct Seed {
+  int x;
+  int y;
+};
+
+void referenceFill(uint8_t* grid, int x, int y, uint8_t colour, std::vector<Seed>& stack) {
+  stack.clear();
+  stack.push_back({x, y});
+  while (!stack.empty()) {
+    Seed s = stack.back();
+    stack.pop_back();
+    uint8_t* row = grid + s.y * referenceWidth;
+    if (row[s.x] != 0) continue;
+    int left = s.x;
+    while (left > 0 && row[left - 1] == 0) --left;
+    int right = s.x;
+    while (right < referenceWidth - 1 && row[right + 1] == 0) ++right;
+    std::memset(row + left, colour, static_cast<size_t>(right - left + 1));
+    for (int ny : {s.y - 1, s.y + 1}) {
+      if (ny < 0 || ny >= referenceHeight) continue;
+      const uint8_t* next = grid + ny * referenceWidth;
+      bool inRun = false;
+      for (int px = left; px <= right; ++px) {
+        bool clear = next[px] == 0;
+        if (clear && !inRun) stack.push_back({px, ny});
+        inRun = clear;
+      }
+    }
+  }
+}
+
+void runReference(benchmark::State& state, const ReferenceGrid& start,
+                  std::span<const uint8_t> seeds, int64_t pixels) {
+  ReferenceGrid grid = start;
+  std::vector<Seed> stack;
+  stack.reserve(start.size());
+  for (size_t i = 0; i + 1 < seeds.size(); i += 2)
+    referenceFill(grid.data(), seeds[i], seeds[i + 1], 2, stack);
+  if (std::count(grid.begin(), grid.end(), 2) != pixels) {
+    state.SkipWithError("the reference fill misses the regions");
+    return;
+  }
+  for (auto _ : state) {
+    std::memcpy(grid.data(), start.data(), start.size());
+    for (size_t i = 0; i + 1 < seeds.size(); i += 2)
+      referenceFill(grid.data(), seeds[i], seeds[i + 1], 2, stack);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void BM_FillReferenceFrame(benchmark::State& state) {
+  const std::vector<uint8_t> seed = {80, 60};
+  runReference(state, referenceGrid(tale::picture::framePicture), seed, frameInside);
+}
+BENCHMARK(BM_FillReferenceFrame);
+
+void BM_FillReferenceSmallBoxes(benchmark::State& state) {
+  const SmallBoxes boxes;
+  runReference(state, referenceGrid(boxes.picture(false)), boxes.seeds, SmallBoxes::pixels);
+}
+BENCHMARK(BM_FillReferenceSmallBoxes);
 
 void BM_ThousandEllipses(benchmark::State& state) {
   Bench bench(kindOf(state));

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times whole headless runs of the tale process on a small story with three pictures: to its
-# first key wait, and through every page; prints wall time and peak memory of each.
+# first key wait, and through every page; prints wall time and peak memory of each, and the
+# start-up against a C hello world built here with the same compiler family (medians of runs).
+# Usage: reader_process.sh [TALE] [RUNS]
 set -euo pipefail
 tale=${1:-$(dirname "$0")/../build/tale}
+runs=${2:-21}
 story=$(mktemp -d)
 trap 'rm -rf "$story"' EXIT
 printf 'A Bench Story\0Nobody\0Timed\0' >"$story/credits"
@@ -27,3 +30,21 @@ for run in "first wait:--keys n" "whole reading:--keys $keys"; do
   end=$EPOCHREALTIME
   echo "$label: $(echo "($end - $start) * 1000" | bc -l | cut -c1-5) ms, $(cat "$story/time") KB peak"
 done
+
+# The median wall time in milliseconds of `runs` runs of a command.
+median_ms() {
+  local times=()
+  for _ in $(seq "$runs"); do
+    local start=$EPOCHREALTIME
+    "$@" >/dev/null
+    local end=$EPOCHREALTIME
+    times+=("$(echo "($end - $start) * 1000" | bc -l)")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+}
+printf '#include <stdio.h>\nint main(void) { puts("hello"); return 0; }\n' >"$story/hello.c"
+${CC:-cc} -O2 -o "$story/hello" "$story/hello.c"
+hello=$(median_ms "$story/hello")
+first=$(median_ms "$tale" --frontend headless --keys n "$story")
+printf 'start-up to the first key wait: %.2f ms; hello world %.2f ms; ratio %.1f\n' \
+  "$first" "$hello" "$(echo "$first / $hello" | bc -l)"

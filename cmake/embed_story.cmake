@@ -1,7 +1,18 @@
-# Writes the bundled story's built files into a C++ source, so that the tale binary carries
-# its story with it. Run with -DFOLDER=<built story folder> -DOUTPUT=<the .cpp to write>.
-file(GLOB files RELATIVE ${FOLDER} ${FOLDER}/*)
-list(SORT files)
+# Writes the files of a folder into a C++ source, so that the tale binary carries them with it:
+# the bundled story's built files, or the web page's. Run with -DFOLDER=<folder> (empty or
+# missing: no files) -DOUTPUT=<the .cpp to write>; -DHEADER, -DNAMESPACE and -DFUNCTION name
+# the header that declares the function, its namespace and its name (by default the bundled
+# story's).
+if(NOT DEFINED HEADER)
+  set(HEADER app/bundled_story.h)
+  set(NAMESPACE tale::app)
+  set(FUNCTION bundledStory)
+endif()
+set(files "")
+if(FOLDER AND IS_DIRECTORY ${FOLDER})
+  file(GLOB files RELATIVE ${FOLDER} ${FOLDER}/*)
+  list(SORT files)
+endif()
 set(arrays "")
 set(entries "")
 set(index 0)
@@ -18,12 +29,15 @@ foreach(name ${files})
   string(APPEND entries "    {\"${name}\", std::span<const uint8_t>(file${index}, ${size})},\n")
   math(EXPR index "${index} + 1")
 endforeach()
+if(index EQUAL 0)
+  set(body "  return {};\n")
+else()
+  set(body "  static constexpr pc::FileView files[] = {\n${entries}  };\n  return files;\n")
+endif()
 file(WRITE ${OUTPUT}.new
-  "// Generated from the bundled story's built files; do not edit.\n"
-  "#include \"app/bundled_story.h\"\n\n"
-  "namespace tale::app {\n\nnamespace {\n${arrays}}  // namespace\n\n"
-  "std::span<const pc::FileView> bundledStory() {\n"
-  "  static constexpr pc::FileView files[] = {\n${entries}  };\n"
-  "  return files;\n}\n\n}  // namespace tale::app\n")
+  "// Generated from the files of ${FOLDER}; do not edit.\n"
+  "#include \"${HEADER}\"\n\n"
+  "namespace ${NAMESPACE} {\n\nnamespace {\n${arrays}}  // namespace\n\n"
+  "std::span<const pc::FileView> ${FUNCTION}() {\n${body}}\n\n}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

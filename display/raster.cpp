@@ -65,28 +65,6 @@ void setUpDisplay(Raster& raster, const DisplayProfile& profile) {
   if (profile.asksMonitorQuestion && profile.rgbMonitor) raster.chooseRgbMonitor();
 }
 
-PixelLocation Raster::pixelAddress(uint16_t x, uint16_t y) const {
-  auto sy = static_cast<uint16_t>((y & 0xFF) + view.originY);
-  if (sy >= view.limitY) return {};
-  auto sx = static_cast<uint16_t>((x & 0xFF) + view.originX);
-  if (sx >= rasterWidth) return {};
-  return rawPixelAddress(sx, sy);
-}
-
-PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
-  // Rows beyond the raster would run past the row table: they wrap back into it, so that a
-  // caller outside the screen gets an address in video memory and never a read past the table.
-  if (isPcjr()) {
-    size_t row = (2u * (y / 4u)) % rowOffsets.size();
-    return {true, pc::pcjrMode9.layout.segment,
-            static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x), 2};
-  }
-  size_t row = (y / 2u) % rowOffsets.size();
-  return {true, pc::cgaMode4.layout.segment,
-          static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
-          static_cast<uint8_t>(x % 2)};
-}
-
 void Raster::plotPixel(uint16_t x, uint16_t y) {
   PixelLocation at = pixelAddress(x, y);
   if (!at.inView) return;

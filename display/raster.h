@@ -90,6 +90,29 @@ class Raster {
   pc::Machine& machine_;
 };
 
+// In the header, so that the fill and the outlines inline them: they run for every pixel.
+inline PixelLocation Raster::pixelAddress(uint16_t x, uint16_t y) const {
+  auto sy = static_cast<uint16_t>((y & 0xFF) + view.originY);
+  if (sy >= view.limitY) return {};
+  auto sx = static_cast<uint16_t>((x & 0xFF) + view.originX);
+  if (sx >= rasterWidth) return {};
+  return rawPixelAddress(sx, sy);
+}
+
+inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
+  // Rows beyond the raster would run past the row table: they wrap back into it, so that a
+  // caller outside the screen gets an address in video memory and never a read past the table.
+  if (isPcjr()) {
+    size_t row = (2u * (y / 4u)) % rowOffsets.size();
+    return {true, pc::pcjrMode9.layout.segment,
+            static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x), 2};
+  }
+  size_t row = (y / 2u) % rowOffsets.size();
+  return {true, pc::cgaMode4.layout.segment,
+          static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
+          static_cast<uint8_t>(x % 2)};
+}
+
 // A fresh raster set up for the profile's display as the reader's start sets it up, with the
 // monitor question answered as the profile says. The raster's machine must be the profile's.
 void setUpDisplay(Raster& raster, const DisplayProfile& profile);

@@ -47,6 +47,12 @@ bool windowHere() {
 constexpr std::nullptr_t makeWindow = nullptr;
 #endif
 
+// The browser's page is its own program, built by scripts/web.sh: a native build has no page to
+// run in.
+bool pageHere() {
+  return false;
+}
+
 // The window shows the border by default, so that the picture shift has room.
 constexpr Frontend table[] = {
     {.name = "window",
@@ -70,6 +76,13 @@ constexpr Frontend table[] = {
      .scripted = true,
      .borderByDefault = false,
      .makeHost = makeHeadless},
+    {.name = "web",
+     .availableHere = pageHere,
+     .missing = "it reads in a browser: scripts/web.sh builds its page",
+     .chosenAutomatically = false,
+     .scripted = false,
+     .borderByDefault = true,
+     .makeHost = nullptr},
 };
 
 static_assert(std::ranges::count(table, true, &Frontend::scripted) == 1,

@@ -1,12 +1,27 @@
 #include "pc/bios_text.h"
 
+#include <array>
+
 #include "pc/font.h"
 
 namespace tale::pc {
 
 namespace {
-// A dot row of 8 one-bit dots widened to `bits` bits a dot, each set dot taking `value`.
+// Each of the 8 bits of a byte moved to the low bit of a field `bits` wide.
+template <int bits>
+constexpr std::array<uint32_t, 256> spreadBits = [] {
+  std::array<uint32_t, 256> spread{};
+  for (unsigned dots = 0; dots < 256; ++dots) {
+    for (int i = 0; i < 8; ++i) spread[dots] |= ((dots >> i) & 1u) << (bits * i);
+  }
+  return spread;
+}();
+
+// A dot row of 8 one-bit dots widened to `bits` bits a dot, each set dot taking `value` (which
+// fits in `bits`, so that a field times it never carries into the next).
 uint32_t widen(uint8_t dots, int bits, uint8_t value) {
+  if (bits == 2) return spreadBits<2>[dots] * value;
+  if (bits == 4) return spreadBits<4>[dots] * value;
   uint32_t out = 0;
   for (int i = 7; i >= 0; --i) {
     out = (out << bits) | (((dots >> i) & 1) ? value : 0u);
@@ -47,35 +62,39 @@ uint16_t BiosText::cellRowOffset(int row, int column, int dotRow) const {
 void BiosText::drawGlyph(int row, int column, uint8_t character, uint8_t colour) {
   const Glyph& glyph = font8x8[character];
   const bool invert = (colour & 0x80) != 0;
-  const auto bits = static_cast<int>(layout().bitsPerDot);
-  const int bytes = cellBytes();
+  const VideoLayout& mode = layout();
+  const auto bits = static_cast<int>(mode.bitsPerDot);
+  const int bytes = bits;  // 8 dots of `bits` bits
   const uint8_t value = static_cast<uint8_t>(colour & ((1u << bits) - 1));
   const uint16_t segment = video_.segment();
   for (int dotRow = 0; dotRow < 8; ++dotRow) {
-    uint32_t dots = widen(glyph[dotRow], bits, value);
-    uint16_t offset = cellRowOffset(row, column, dotRow);
+    const uint32_t dots = widen(glyph[dotRow], bits, value);
+    const auto y = static_cast<unsigned>(row * 8 + dotRow);
+    const auto offset =
+        static_cast<uint16_t>(mode.rowOffset(y) + static_cast<size_t>(column * bytes));
     for (int b = 0; b < bytes; ++b) {
-      auto part = static_cast<uint8_t>(dots >> (8 * (bytes - 1 - b)));
-      uint16_t at = static_cast<uint16_t>(offset + b);
+      const auto part = static_cast<uint8_t>(dots >> (8 * (bytes - 1 - b)));
+      const auto at = static_cast<uint16_t>(offset + b);
       video_.write(segment, at,
                    invert ? static_cast<uint8_t>(video_.read(segment, at) ^ part) : part);
     }
   }
 }
 
-void BiosText::fillCell(int row, int column, uint8_t fill) {
-  const auto bits = static_cast<int>(layout().bitsPerDot);
+void BiosText::fillCells(int row, int left, int right, uint8_t fill) {
+  const VideoLayout& mode = layout();
+  const auto bits = static_cast<int>(mode.bitsPerDot);
   const int bytes = cellBytes();
-  const uint8_t value = static_cast<uint8_t>(fill & ((1u << bits) - 1));
-  const uint32_t dots = widen(0xFF, bits, value);
+  // Every byte of a blank cell is the same: the fill's bits in each dot.
+  const auto value =
+      static_cast<uint8_t>(widen(0xFF, bits, static_cast<uint8_t>(fill & ((1u << bits) - 1))));
   for (int dotRow = 0; dotRow < 8; ++dotRow) {
-    uint16_t offset = cellRowOffset(row, column, dotRow);
-    for (int b = 0; b < bytes; ++b) {
-      video_.write(video_.segment(), static_cast<uint16_t>(offset + b),
-                   static_cast<uint8_t>(dots >> (8 * (bytes - 1 - b))));
-    }
+    video_.writeRun({.segment = video_.segment(),
+                     .offset = cellRowOffset(row, left, dotRow),
+                     .bytes = static_cast<uint16_t>((right - left + 1) * bytes),
+                     .value = value});
   }
-  shadow_[row][column] = 0;
+  for (int column = left; column <= right; ++column) shadow_[row][column] = 0;
 }
 
 void BiosText::copyCell(int fromRow, int toRow, int column) {
@@ -110,13 +129,11 @@ void BiosText::scrollUp(uint8_t lines, uint8_t fill, uint8_t top, uint8_t left, 
   const int height = last - top + 1;
   const int shift = (lines == 0 || lines >= height) ? height : lines;
   for (int row = top; row <= last; ++row) {
-    for (int column = left; column <= rightmost; ++column) {
-      if (row + shift <= last) {
-        copyCell(row + shift, row, column);
-      } else {
-        fillCell(row, column, fill);
-      }
+    if (row + shift > last) {
+      fillCells(row, left, rightmost, fill);
+      continue;
     }
+    for (int column = left; column <= rightmost; ++column) copyCell(row + shift, row, column);
   }
 }
 

@@ -39,7 +39,8 @@ class BiosText {
 
  private:
   void drawGlyph(int row, int column, uint8_t character, uint8_t colour);
-  void fillCell(int row, int column, uint8_t fill);
+  // Blanks the cells of `row` from column `left` to `right`, one run of video memory a dot row.
+  void fillCells(int row, int left, int right, uint8_t fill);
   void copyCell(int fromRow, int toRow, int column);
   // Video memory offsets of the bytes that hold one dot row of a cell.
   uint16_t cellRowOffset(int row, int column, int dotRow) const;

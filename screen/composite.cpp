@@ -1,6 +1,7 @@
 #include "screen/composite.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tale::screen {
 
@@ -99,7 +100,9 @@ void CompositeDecoder::configure(CgaEra era, bool colour) {
           i = b, q = -a0;
           break;
       }
-      fringed_[(phase << compositeWindowBits) | window] = toRgb(m, y, i, q, colour);
+      const Rgb c = toRgb(m, y, i, q, colour);
+      const std::array<uint8_t, 4> bytes = {c.r, c.g, c.b, 0};
+      std::memcpy(&fringed_[(phase << compositeWindowBits) | window], bytes.data(), bytes.size());
     }
   }
 }

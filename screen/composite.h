@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "screen/colours.h"
@@ -28,8 +29,15 @@ class CompositeDecoder {
   // The colour of a dot at carrier phase `phase` (0 to 3, its distance from the picture's
   // first dot mod 4), with `window` holding the dots from 5 before it (bit 11) to 6 after it
   // (bit 0), the dot itself in bit 6.
-  const Rgb& dot(unsigned phase, unsigned window) const {
-    return fringed_[((phase & 3u) << compositeWindowBits) | (window & compositeWindowMask)];
+  Rgb dot(unsigned phase, unsigned window) const {
+    std::array<uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &phaseTable(phase)[window & compositeWindowMask], bytes.size());
+    return {bytes[0], bytes[1], bytes[2]};
+  }
+  // The colours of phase `phase` by window, each as 4 bytes: R, G and B in memory order and a
+  // spare byte, so that a dot is one 4-byte load and one 4-byte store.
+  const uint32_t* phaseTable(unsigned phase) const {
+    return fringed_.data() + (size_t{phase & 3u} << compositeWindowBits);
   }
   // The colour of a steady area of one nibble, the leftmost dot in bit 3.
   const Rgb& solid(unsigned nibble) const { return solid_[nibble & 0x0F]; }
@@ -38,7 +46,7 @@ class CompositeDecoder {
   bool built_ = false;
   CgaEra era_ = CgaEra::old;
   bool colour_ = true;
-  std::vector<Rgb> fringed_;
+  std::vector<uint32_t> fringed_;
   std::array<Rgb, 16> solid_{};
 };
 

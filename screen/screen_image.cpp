@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "screen/colours.h"
@@ -56,14 +57,15 @@ void expandRow(const uint8_t* bytes, int count, const ByteTable& table, int left
   putRun(row, width, 0, pictureLeft, border);
   putRun(row, width, pictureRight, width - pictureRight, border);
   constexpr size_t span = 3 * static_cast<size_t>(pixels);
-  for (int i = 0; i < count; ++i) {
-    int x = left + i * pixels;
-    if (x + pixels <= 0 || x >= width) continue;
+  // The bytes wholly inside the row, then the one or two cut by its edges.
+  const int first = std::clamp((-left + pixels - 1) / pixels, 0, count);
+  const int last = std::clamp(left >= width ? 0 : (width - left) / pixels, first, count);
+  uint8_t* out = row + 3 * static_cast<ptrdiff_t>(left + first * pixels);
+  for (int i = first; i < last; ++i, out += span) std::memcpy(out, table[bytes[i]].data(), span);
+  for (int i : {first - 1, last}) {
+    if (i < 0 || i >= count) continue;
+    const int x = left + i * pixels;
     const uint8_t* from = table[bytes[i]].data();
-    if (x >= 0 && x + pixels <= width) {
-      std::memcpy(row + 3 * static_cast<size_t>(x), from, span);
-      continue;
-    }
     for (int k = 0; k < pixels; ++k) {
       if (x + k >= 0 && x + k < width)
         std::memcpy(row + 3 * static_cast<size_t>(x + k), from + 3 * k, 3);
@@ -82,21 +84,56 @@ void setPixels(ByteTable& table, unsigned byte, int first, int count, const Rgb&
 
 }  // namespace
 
+namespace {
+// The composite row's bit string starts this many dots left of frame column 0, a whole byte,
+// so that a picture at a whole byte's column lands on whole bytes of it.
+constexpr int leadDots = 8;
+static_assert(leadDots >= compositeDotsBefore);
+// The dots of the window of column x, from the 8 bytes of the bit string from byte x / 8: the
+// window's first dot is bit `offset` of them, counted from the most significant.
+unsigned windowAt(uint64_t bits, int offset) {
+  constexpr int first = leadDots - compositeDotsBefore;
+  return static_cast<unsigned>(bits >> (64 - compositeWindowBits - first - offset)) &
+         compositeWindowMask;
+}
+uint64_t bigEndianWord(const uint8_t* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+}  // namespace
+
 void ScreenRenderer::compositeRow(const uint8_t* bytes, int left, uint8_t* row, int width) {
-  // dots_[i] is the dot at frame column i - compositeDotsBefore; the border's dots are black.
-  dots_.assign(static_cast<size_t>(width + compositeWindowBits), 0);
-  int first = std::max(0, -(left + compositeDotsBefore));
-  int last = std::min(pictureWidth, width + compositeDotsAfter - left);
-  for (int j = first; j < last; ++j) {
-    dots_[static_cast<size_t>(left + compositeDotsBefore + j)] =
-        static_cast<uint8_t>((bytes[j >> 3] >> (7 - (j & 7))) & 1);
+  // bits_ holds frame column c at bit c + leadDots, most significant bit first; the border's
+  // dots are black. 8 spare bytes let the last window be read as one word.
+  const int stringBytes = (width + leadDots + compositeDotsAfter + 7) / 8 + 8;
+  bits_.assign(static_cast<size_t>(stringBytes), 0);
+  auto place = [this, stringBytes](int at, uint8_t value) {
+    if (at >= 0 && at < stringBytes) bits_[static_cast<size_t>(at)] |= value;
+  };
+  const int start = left + leadDots;
+  const int shift = start & 7;
+  for (int i = 0; i < pictureWidth / 8; ++i) {
+    const int at = (start >> 3) + i;  // an arithmetic shift: the floor for negative columns
+    place(at, static_cast<uint8_t>(bytes[i] >> shift));
+    if (shift != 0) place(at + 1, static_cast<uint8_t>(bytes[i] << (8 - shift)));
   }
-  unsigned window = 0;
-  for (int i = 0; i < compositeWindowBits - 1; ++i)
-    window = (window << 1) | dots_[static_cast<size_t>(i)];
-  for (int x = 0; x < width; ++x) {
-    window = (window << 1) | dots_[static_cast<size_t>(x + compositeWindowBits - 1)];
-    put(row, x, decoder_.dot(static_cast<unsigned>(x - left) & 3u, window));
+  // A whole byte of dots a step, each dot one 4-byte load from its phase's table and one
+  // 4-byte store, its spare byte overwritten by the next dot; the row's last dot is stored in
+  // 3 bytes, so that nothing past the row is touched.
+  std::array<const uint32_t*, 4> tables{};
+  for (unsigned k = 0; k < 4; ++k) tables[k] = decoder_.phaseTable(k - static_cast<unsigned>(left));
+  int x = 0;
+  uint8_t* out = row;
+  for (; x + 8 < width; x += 8, out += 24) {
+    const uint64_t word = bigEndianWord(bits_.data() + x / 8);
+    for (int k = 0; k < 8; ++k)
+      std::memcpy(out + 3 * k, &tables[static_cast<size_t>(k & 3)][windowAt(word, k)], 4);
+  }
+  for (; x < width; ++x, out += 3) {
+    const uint64_t word = bigEndianWord(bits_.data() + x / 8);
+    std::memcpy(out, &tables[static_cast<size_t>(x & 3)][windowAt(word, x & 7)], 3);
   }
 }
 
@@ -123,22 +160,20 @@ int ScreenRenderer::buildByteTable(const pc::VideoAdapter& video, bool pcjr, boo
   return 8;
 }
 
-void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOptions& options,
-                                 Image& frame) {
-  FrameSize size = frameSize(options.border);
-  frame.width = size.width;
-  frame.height = size.height;
-  frame.rgb.resize(static_cast<size_t>(size.width) * size.height * 3);
+ScreenRenderer::FrameSetup ScreenRenderer::setUpFrame(const pc::VideoAdapter& video,
+                                                      const ScreenOptions& options) {
+  FrameSetup frame;
+  frame.size = frameSize(options.border);
   // Without a border the frame is the display area itself, wherever register 2 has moved it
   // on the tube: nothing shows the shift but a border, and a frame fixed to the tube would cut
   // off the side the display area moved towards. With a border, beyond these limits the
   // picture is wholly outside the frame; keeping `left` within them keeps the arithmetic small
   // whatever register 2 holds.
-  int left = options.border
-                 ? std::clamp(borderWidth + horizontalShift(video),
-                              -pictureWidth - compositeWindowBits, size.width + compositeWindowBits)
-                 : 0;
-  int top = options.border ? borderHeight : 0;
+  frame.left = options.border ? std::clamp(borderWidth + horizontalShift(video),
+                                           -pictureWidth - compositeWindowBits,
+                                           frame.size.width + compositeWindowBits)
+                              : 0;
+  frame.top = options.border ? borderHeight : 0;
 
   auto memory = video.memory();
   const pc::VideoLayout& layout = video.layout();
@@ -148,62 +183,68 @@ void ScreenRenderer::renderFrame(const pc::VideoAdapter& video, const ScreenOpti
   // the reader makes after the monitor question.
   bool pcjr = layout.bitsPerDot == pc::pcjrMode9.layout.bitsPerDot;
   bool hires = !pcjr && (video.modeControl() & pc::modebit::hires);
-  bool fringes = hires && options.composite == CompositeMode::ntsc;
+  frame.fringes = hires && options.composite == CompositeMode::ntsc;
   // In the 640-dot mode colour select bits 0-3 give the colour of lit dots and the border is
   // black. Only white dots are modelled; any other colour but black shows as white.
-  uint8_t litDots = (video.colourSelect() & pc::colourbit::colour) ? 0xFF : 0x00;
+  frame.noLitDots = hires && (video.colourSelect() & pc::colourbit::colour) == 0;
   if (hires) decoder_.configure(options.era, !(video.modeControl() & pc::modebit::burstOff));
-  int pixels = buildByteTable(video, pcjr, hires);
-  Rgb border =
+  frame.pixels = buildByteTable(video, pcjr, hires);
+  frame.border =
       (pcjr || hires) ? Rgb{} : standardColours[video.colourSelect() & pc::colourbit::colour];
-  const size_t rowBytes = layout.rowBytes;
-  bool whole = memory.size() >= layout.banks * layout.bankBytes;
-  std::array<uint8_t, pc::cgaMode4.layout.rowBytes> lit{};
+  frame.layout = &layout;
+  frame.memory = memory.size() >= layout.banks * layout.bankBytes ? memory.data() : nullptr;
+  return frame;
+}
 
-  for (int fy = 0; fy < size.height; ++fy) {
-    uint8_t* row = frame.rgb.data() + 3 * static_cast<size_t>(fy) * size.width;
-    int y = fy - top;
-    if (y < 0 || y >= pictureHeight || !whole) {
-      fillRow(row, size.width, border);
-      continue;
-    }
-    const uint8_t* source = memory.data() + layout.rowOffset(static_cast<unsigned>(y));
-    if (hires && litDots == 0) source = lit.data();  // all zero: no lit dots
-    if (fringes) {
-      compositeRow(source, left, row, size.width);
-    } else {
-      auto expand = pixels == 4 ? expandRow<4> : expandRow<8>;
-      expand(source, static_cast<int>(rowBytes), bytes_, left, border, row, size.width);
-    }
+void ScreenRenderer::renderRow(const FrameSetup& frame, int fy, uint8_t* row) {
+  const int width = frame.size.width;
+  const int y = fy - frame.top;
+  if (y < 0 || y >= pictureHeight || frame.memory == nullptr) {
+    fillRow(row, width, frame.border);
+    return;
+  }
+  static constexpr std::array<uint8_t, pc::cgaMode4.layout.rowBytes> unlit{};
+  const uint8_t* source = frame.noLitDots
+                              ? unlit.data()
+                              : frame.memory + frame.layout->rowOffset(static_cast<unsigned>(y));
+  if (frame.fringes) {
+    compositeRow(source, frame.left, row, width);
+  } else {
+    auto expand = frame.pixels == 4 ? expandRow<4> : expandRow<8>;
+    expand(source, static_cast<int>(frame.layout->rowBytes), bytes_, frame.left, frame.border, row,
+           width);
   }
 }
 
 void ScreenRenderer::render(const pc::VideoAdapter& video, const ScreenOptions& options,
                             Image& out) {
-  int scale = clampScale(options.scale);
-  if (scale == 1 && !options.aspect) {
-    renderFrame(video, options, out);
-    return;
-  }
-  renderFrame(video, options, raw_);
-  FrameSize size = outputSize(options);
+  const FrameSetup frame = setUpFrame(video, options);
+  const int scale = clampScale(options.scale);
+  const FrameSize size = outputSize(options);
   out.width = size.width;
   out.height = size.height;
   out.rgb.resize(static_cast<size_t>(size.width) * size.height * 3);
-  size_t rowBytes = 3 * static_cast<size_t>(size.width);
+  const size_t rowBytes = 3 * static_cast<size_t>(size.width);
+  if (scale > 1) row_.resize(3 * static_cast<size_t>(frame.size.width));
+  // Each frame row is made once, in the first output row that shows it, and copied to the
+  // others.
   int previous = -1;
   for (int oy = 0; oy < size.height; ++oy) {
     uint8_t* row = out.rgb.data() + oy * rowBytes;
-    int sy = sourceRow(oy, size.height, raw_.height);
-    if (sy == previous) {
+    const int fy = sourceRow(oy, size.height, frame.size.height);
+    if (fy == previous) {
       std::memcpy(row, row - rowBytes, rowBytes);
       continue;
     }
-    previous = sy;
-    const uint8_t* source = raw_.rgb.data() + 3 * static_cast<size_t>(sy) * raw_.width;
-    for (int x = 0; x < raw_.width; ++x) {
+    previous = fy;
+    if (scale == 1) {
+      renderRow(frame, fy, row);
+      continue;
+    }
+    renderRow(frame, fy, row_.data());
+    for (int x = 0; x < frame.size.width; ++x) {
       for (int k = 0; k < scale; ++k)
-        std::memcpy(row + 3 * static_cast<size_t>(x * scale + k), source + 3 * x, 3);
+        std::memcpy(row + 3 * static_cast<size_t>(x * scale + k), row_.data() + 3 * x, 3);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "pc/video_adapter.h"
 #include "screen/composite.h"
+#include "screen/frame_geometry.h"
 #include "screen/screen_options.h"
 
 namespace tale::screen {
@@ -34,15 +35,30 @@ class ScreenRenderer {
   void render(const pc::VideoAdapter& video, const ScreenOptions& options, Image& out);
 
  private:
-  void renderFrame(const pc::VideoAdapter& video, const ScreenOptions& options, Image& frame);
+  // What every row of a frame needs, worked out once a frame.
+  struct FrameSetup {
+    FrameSize size;
+    int left = 0;  // the frame column of the picture's first dot
+    int top = 0;   // the frame row of the picture's first row
+    bool fringes = false;
+    int pixels = 8;  // grid dots a byte
+    Rgb border;
+    const uint8_t* memory = nullptr;  // null when the memory does not hold the whole layout
+    const pc::VideoLayout* layout = nullptr;
+    bool noLitDots = false;  // the 640-dot mode with black lit dots: every dot black
+  };
+  FrameSetup setUpFrame(const pc::VideoAdapter& video, const ScreenOptions& options);
+  // Frame row `fy`, one pixel a grid dot.
+  void renderRow(const FrameSetup& frame, int fy, uint8_t* row);
   // Decodes the 640 dots of `bytes` at frame column `left` with the filters' fringes.
   void compositeRow(const uint8_t* bytes, int left, uint8_t* row, int width);
   // Fills bytes_ for the frame's display kind and registers; returns the grid dots a byte.
   int buildByteTable(const pc::VideoAdapter& video, bool pcjr, bool hires);
 
-  Image raw_;  // the unscaled frame
+  std::vector<uint8_t> row_;  // one frame row, when the output widens it
   CompositeDecoder decoder_;
-  std::vector<uint8_t> dots_;  // one composite row's dots, with room for the filter's reach
+  // One composite row's dots as a bit string, with room for the filters' reach.
+  std::vector<uint8_t> bits_;
   ByteTable bytes_{};
 };
 

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test twice: a normal build (g++, warnings as
-# errors) and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
-# format and tidy checks and a short fuzz run.
+# errors) and a clang build under AddressSanitizer and UndefinedBehaviorSanitizer; the web
+# build and its page in headless Chromium against the native reader; then the format and tidy
+# checks and a short fuzz run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 
-echo "== normal build (g++)"
+echo "== normal build (g++), the web build (Emscripten), and the page in headless Chromium"
 CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON
+TALE_NATIVE_BUILD="$root/build-test" "$root/scripts/web.sh" "$root/build-web"
+# tale then carries the page, for tale export --web.
+CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON \
+  -DTALE_WEB_PAGE="$root/build-web/page"
 (cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
+"$root/scripts/setup.sh" chromium chromium-driver python3-selenium python3-pil
+/usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-test/tale" "$root/build-web/page"
 
 echo "== sanitizer build (clang, ASan + UBSan, with the fuzz targets)"
 CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON \

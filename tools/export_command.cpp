@@ -17,11 +17,14 @@
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
+#include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/story_folder_files.h"
 #include "tools/story_open.h"
 #include "tools/story_title.h"
+#include "tools/web_page_files.h"
+#include "tools/web_story_export.h"
 
 namespace tale::tools {
 
@@ -34,6 +37,7 @@ constexpr const char* manual =
     "SYNOPSIS\n"
     "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
+    "    tale export --web FOLDER -o DIR\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story in FOLDER through, as a reader pressing a key at every page would:\n"
@@ -43,6 +47,12 @@ constexpr const char* manual =
     "    under the story's title and its author (the first two lines of the credits). The\n"
     "    page's language is given as English, its own words. The monitor question of a\n"
     "    CGA is answered (Y for rgb, N for composite) and left out of the export.\n"
+    "\n"
+    "    With --web, DIR/index.html instead reads the story interactively in a browser, as\n"
+    "    tale does: DIR holds the page, its script and style, tale.js (the reader itself)\n"
+    "    and story.js (the story's credits, banner, story and NAME.PIC files, as far as the\n"
+    "    reader reads them). Put DIR on any static web host, or open index.html from a file.\n"
+    "    The reader chooses the machine and the monitor on the page.\n"
     "\n"
     "    DIR is made if it is missing. Everything is written to a staging folder first and\n"
     "    moved into DIR at the end, so a failed export leaves DIR as it was. An export into\n"
@@ -57,6 +67,7 @@ constexpr const char* manual =
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
+    "    --web             a page that reads the story, in place of its pictures\n"
     "\n"
     "EXIT STATUS\n"
     "    0 done, 1 the story could not be read through, or DIR holds other files or could\n"
@@ -93,14 +104,21 @@ bool exportWrites(const std::string& name) {
   return name == indexName || pageNumber(name).has_value();
 }
 
-// A file in the folder that no export wrote, if there is one: an export replaces what an
-// earlier one wrote, and so it keeps out of a folder that holds anything else. A staging
-// folder of a run that was cut off is an export's too.
-std::optional<std::string> foreignFile(const std::filesystem::path& folder) {
+// Whether a web export writes files of that name: the page's and the story's script.
+bool webExportWrites(const std::string& name) {
+  return name == storyScriptName ||
+         std::ranges::any_of(webPageFiles(), [&](const pc::FileView& f) { return f.name == name; });
+}
+
+// A file in the folder that no export of this kind wrote, if there is one: an export replaces
+// what an earlier one wrote, and so it keeps out of a folder that holds anything else. A
+// staging folder of a run that was cut off is an export's too.
+std::optional<std::string> foreignFile(const std::filesystem::path& folder,
+                                       bool (*writes)(const std::string&)) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (!exportWrites(name) && !name.starts_with(".tale-")) return name;
+    if (!writes(name) && !name.starts_with(".tale-")) return name;
   }
   return std::nullopt;
 }
@@ -138,13 +156,46 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
   return lines;
 }
 
+// The credits' title; without credits the folder's or the archive's name stands for it.
+std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
+  std::string title = creditsTitle(story);
+  return title.empty() ? storyFileName(folder) : title;
+}
+
+int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
+                  std::ostream& err) {
+  if (webPageFiles().empty()) {
+    err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
+           "configured with TALE_WEB_PAGE carries it)\n";
+    return 1;
+  }
+  std::vector<pc::FileBytes> files = publishedStoryFiles(story);
+  auto staging = StagedFolder::open(output);
+  if (!staging) {
+    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
+    err << "tale export: " << staging.error().message << "\n";
+    return 1;
+  }
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
+  Result<void> written =
+      writeWebStory(webPageFiles(), storyTitleOf(story, folder), files, staged->path());
+  if (written) written = staged->commit();
+  if (!written) {
+    err << "tale export: " << written.error().message << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale export", "tale export");
   std::string folder, output, displayName = "composite", aspect = "on", composite = "ntsc";
   int scale = 1;
+  bool web = false;
   cli.add_option("FOLDER", folder, "the story folder");
+  cli.add_flag("--web", web);
   cli.add_option("-o,--output", output, "the folder to write");
   cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
@@ -162,7 +213,18 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "tale export: " << story.error().message << "\n";
     return 1;
   }
-  if (!holdsStoryFiles(**story)) return badUsage(err, notAStoryFolderMessage(folder));
+  if (!holdsStoryFiles(**story)) {
+    return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
+  }
+
+  if (std::filesystem::is_directory(output, ec)) {
+    if (auto foreign = foreignFile(output, web ? webExportWrites : exportWrites)) {
+      err << "tale export: '" << shownText(output) << "' holds '" << shownText(*foreign)
+          << "', which no export wrote: give a new folder, or one that an export made\n";
+      return 1;
+    }
+  }
+  if (web) return exportWebPage(**story, folder, output, err);
 
   ExportSettings settings;
   settings.display = *display::displayKindNamed(displayName);
@@ -171,13 +233,6 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 
-  if (std::filesystem::is_directory(output, ec)) {
-    if (auto foreign = foreignFile(output)) {
-      err << "tale export: '" << shownText(output) << "' holds '" << shownText(*foreign)
-          << "', which no export wrote: give a new folder, or one that an export made\n";
-      return 1;
-    }
-  }
   auto staging = StagedFolder::open(output);
   if (!staging) {
     if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
@@ -187,14 +242,21 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
+  // The screens are encoded and written on every core while the story reads on.
+  JobPool writers;
   Result<ExportOutcome> outcome = readStoryThrough(
       *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
         ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        Result<void> written =
-            writePngFile(staged->path() / page.image, image, screen::textGridText(text));
-        if (written) pages.push_back(std::move(page));
-        return written;
+        const std::filesystem::path path = staged->path() / page.image;
+        pages.push_back(std::move(page));
+        auto write = [path, image, description = screen::textGridText(text)] {
+          return writePngFile(path, image, description);
+        };
+        if (!writers.add(std::move(write))) return writers.finish();
+        return {};
       });
+  const Result<void> written = writers.finish();
+  if (outcome && !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return 1;
@@ -205,17 +267,15 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  std::string title = creditsTitle(**story);
-  // Without credits the folder's or the archive's name stands for the title.
-  if (title.empty()) title = storyFileName(folder);
-  Result<void> written =
-      writeFile(staged->path() / indexName, exportIndexHtml(title, creditsLine(**story, 1), pages));
+  Result<void> index =
+      writeFile(staged->path() / indexName,
+                exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
-  if (written) written = staged->commit();
-  if (written) written = removeStalePages(output, pages.size());
-  if (!written) {
-    err << "tale export: " << written.error().message << "\n";
+  if (index) index = staged->commit();
+  if (index) index = removeStalePages(output, pages.size());
+  if (!index) {
+    err << "tale export: " << index.error().message << "\n";
     return 1;
   }
   return 0;

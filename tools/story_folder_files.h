@@ -5,17 +5,19 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "pc/story_source.h"
 
 namespace tale::tools {
 
-// Whether `folder` holds credits, banner or story, named as the reader matches names.
+// Whether the folder (on disk, in memory, an archive's files) holds credits, banner or story,
+// named as the reader matches names.
+bool holdsStoryFiles(pc::StorySource& folder);
 bool holdsStoryFiles(const std::filesystem::path& folder);
-// The same of any story source (an archive's files).
-bool holdsStoryFiles(pc::StorySource& files);
 // The one line for a folder that holds none of them: it names the folder and what a story
 // folder holds.
+std::string notAStoryFolderMessage(std::string_view folderName);
 std::string notAStoryFolderMessage(const std::filesystem::path& folder);
 
 }  // namespace tale::tools

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,9 +19,11 @@
 #include "display/textwindow.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/terminal/terminal_host.h"
+#include "frontend/web/web_host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "support/fake_host.h"
+#include "support/fake_page.h"
 #include "support/pseudo_terminal.h"
 #ifdef TALE_HAVE_SDL2
 #include "frontend/window/window_host.h"
@@ -111,6 +115,37 @@ class TerminalRig {
   testing::PseudoTerminal pty_;
   terminal::TerminalHost host_;
   std::jthread later_;  // joined before the terminal goes
+};
+
+// The web host on a scripted page with a manual clock; the page going away ends the run.
+class WebRig {
+ public:
+  static constexpr const char* name = "web";
+  static constexpr bool hasClock = true;
+  static constexpr int endStatus = 0;
+  explicit WebRig(pc::Machine& machine) : host_(machine, page_) {}
+
+  void press(const Press& key) { pressLater(key, {}); }
+  void pressLater(const Press& key, pc::Clock::duration delay) {
+    page_.script.push_back(testing::step(pageKeyOf(key), delay));
+  }
+  // Its clock passes only towards an event to come: a key comes much later.
+  void stayIdle() { pressLater(keyY, 1h); }
+  void endKeys() {
+    page_.script.push_back(testing::step(testing::kind(web::PageEventKind::closed)));
+  }
+  pc::Host& host() { return host_; }
+
+ private:
+  // A browser names a letter's key by its place and gives the letter itself.
+  static web::PageEvent pageKeyOf(const Press& key) {
+    if (std::string_view(key.name) == "enter") return testing::key("Enter", "Enter");
+    std::string code = "Key" + std::string(1, static_cast<char>(std::toupper(key.typed[0])));
+    return {web::PageEventKind::key, {code, key.typed, {}, true}};
+  }
+
+  testing::FakePage page_;
+  web::WebHost host_;
 };
 
 #ifdef TALE_HAVE_SDL2
@@ -211,9 +246,9 @@ class HostContract : public ::testing::Test {
 };
 
 #ifdef TALE_HAVE_SDL2
-using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig, WindowRig>;
+using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig, WebRig, WindowRig>;
 #else
-using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig>;
+using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig, WebRig>;
 #endif
 struct RigName {
   template <typename Rig>

@@ -74,16 +74,19 @@ TEST(BiosText, DrawsTheGlyphOverItsWholeCellInTheColoursLowBits) {
 
 TEST(BiosText, ScrollWithZeroLinesBlanksTheRectangleOnly) {
   for (const auto& layout : layouts) {
-    VideoAdapter video(layout.kind);
-    video.setMode(layout.mode);
-    auto memory = video.memory();
-    std::fill(memory.begin(), memory.end(), uint8_t{0xFF});
-    BiosText text(video);
-    text.scrollUp(0, 0, 18, 3, 24, 22);
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const bool inside = y >= 8 * 18 && x >= 8 * 3 && x < 8 * 23;
-        ASSERT_EQ(dotAt(video, x, y), inside ? 0 : layout.allDots) << x << "," << y;
+    for (const uint8_t fill : {uint8_t{0}, uint8_t{0x0E}}) {
+      VideoAdapter video(layout.kind);
+      video.setMode(layout.mode);
+      auto memory = video.memory();
+      std::fill(memory.begin(), memory.end(), uint8_t{0xFF});
+      BiosText text(video);
+      text.scrollUp(0, fill, 18, 3, 24, 22);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const bool inside = y >= 8 * 18 && x >= 8 * 3 && x < 8 * 23;
+          ASSERT_EQ(dotAt(video, x, y), inside ? fill & layout.allDots : layout.allDots)
+              << x << "," << y << " fill " << int{fill};
+        }
       }
     }
   }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 
+#include "screen/frame_geometry.h"
 #include "screen/screen_fixture.h"
 #include "support/screen_snapshot.h"
 
@@ -135,6 +137,50 @@ TEST(CompositeBurst, OffGivesGreyLevelsOnly) {
         previous = c;
       }
       EXPECT_GT(levels, 8) << savedScreen(image, "grey");
+    }
+  }
+}
+
+// Every dot of random frames, shifted and bordered on either board, is the colour that its own
+// window of dots gives at its phase: the row decoder's word-wide steps lose no dot, take no
+// neighbour's and read nothing past either edge of the picture.
+TEST(CompositeDecode, EveryDotIsItsWindowsColour) {
+  std::mt19937 random(15);
+  ScreenSetup setup(DisplayKind::composite);
+  for (uint8_t& byte : setup.machine.video.memory()) byte = static_cast<uint8_t>(random());
+  const pc::VideoAdapter& video = setup.machine.video;
+  struct Case {
+    uint8_t horizontalSync;
+    bool border;
+    CgaEra era;
+  };
+  for (const Case& c :
+       {Case{45, false, CgaEra::old}, Case{41, true, CgaEra::old}, Case{47, true, CgaEra::late},
+        Case{44, false, CgaEra::late}, Case{0, true, CgaEra::old}, Case{255, true, CgaEra::old}}) {
+    setup.setHorizontalSync(c.horizontalSync);
+    ScreenOptions options = ScreenSetup::rawOptions();
+    options.border = c.border;
+    options.era = c.era;
+    const Image& image = setup.render(options);
+    CompositeDecoder decoder;
+    decoder.configure(c.era, true);
+    const int left = c.border ? borderWidth + horizontalShift(video) : 0;
+    const int top = c.border ? borderHeight : 0;
+    auto dotAt = [&](int y, int x) -> unsigned {
+      if (x < 0 || x >= pictureWidth) return 0;
+      const uint8_t* row =
+          video.memory().data() + video.layout().rowOffset(static_cast<unsigned>(y));
+      return (row[x / 8] >> (7 - x % 8)) & 1u;
+    };
+    for (int y = 0; y < pictureHeight; y += 7) {
+      for (int fx = 0; fx < image.width; ++fx) {
+        unsigned window = 0;
+        for (int k = -compositeDotsBefore; k <= compositeDotsAfter; ++k)
+          window = (window << 1) | dotAt(y, fx - left + k);
+        const Rgb want = decoder.dot(static_cast<unsigned>(fx - left) & 3u, window);
+        ASSERT_EQ(rgbAt(image, fx, y + top), want)
+            << "register 2 = " << int{c.horizontalSync} << ", dot " << fx << ", row " << y;
+      }
     }
   }
 }

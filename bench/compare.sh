@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the benchmarks pinned to one core, with interleaved repetitions, and prints tale's
+# figures (medians) beside the references built into the benchmark binary, with the ratios.
+# Usage: compare.sh [TALE_BENCH] [CORE] [REPETITIONS]
+set -euo pipefail
+bench=${1:-$(dirname "$0")/../build/bench/tale_bench}
+core=${2:-2}
+repetitions=${3:-9}
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+taskset -c "$core" "$bench" --benchmark_repetitions="$repetitions" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out_format=json --benchmark_out="$results" >/dev/null
+
+# The median of a benchmark, in microseconds; empty when the binary has no such benchmark.
+median() {
+  jq -r --arg name "$1_median" \
+    '.benchmarks[] | select(.name == $name) |
+     .real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])' "$results"
+}
+figure() { [ -n "$1" ] && printf '%.2f µs' "$1" || printf 'n/a'; }
+ratio() { [ -n "$1" ] && [ -n "$2" ] && echo "$1 / $2" | bc -l | xargs printf '%.2f' || printf 'n/a'; }
+row() {  # work, tale's benchmark, the reference's benchmark
+  local ours theirs
+  ours=$(median "$2")
+  theirs=$(median "$3")
+  printf '| %s | %s (%s) | %s (%s) | %s |\n' "$1" "$(figure "$ours")" "$2" "$(figure "$theirs")" \
+    "$3" "$(ratio "$ours" "$theirs")"
+}
+
+echo "| work | tale | reference | ratio |"
+echo "|---|---|---|---|"
+row "full-frame fill, composite" BM_FillFrame/0 BM_FillReferenceFrame
+row "full-frame fill, rgb" BM_FillFrame/1 BM_FillReferenceFrame
+row "full-frame fill, pcjr" BM_FillFrame/2 BM_FillReferenceFrame
+row "48 small fills, composite" BM_FillSmallBoxes/0 BM_FillReferenceSmallBoxes
+row "48 small fills, rgb" BM_FillSmallBoxes/1 BM_FillReferenceSmallBoxes
+row "48 small fills, pcjr" BM_FillSmallBoxes/2 BM_FillReferenceSmallBoxes
+row "composite decode with fringes" BM_CompositeNtsc BM_CompositeReference
+row "composite decode with fringes" BM_CompositeNtsc BM_FrameCopy
+row "composite flat" BM_CompositeFlat BM_FrameCopy
+row "RGB" BM_ScreenRgb BM_FrameCopy
+row "PCjr" BM_ScreenPcjr BM_FrameCopy
+row "fringes with aspect" BM_CompositeNtscAspect BM_CompositeNtsc
+row "a page's text window, composite" BM_PageText/0 BM_FrameCopy
+row "a page's text window, pcjr" BM_PageText/2 BM_FrameCopy
+row "a screen's PNG, composite" BM_PngScreen/0 BM_FrameCopy
+row "a screen's PNG, rgb" BM_PngScreen/1 BM_FrameCopy
+row "a screen's PNG, pcjr" BM_PngScreen/2 BM_FrameCopy
+frames=$(median BM_FillFrame/0)
+[ -n "$frames" ] && printf 'full-frame fill, composite: %.2f G logical px/s\n' \
+  "$(echo "158 * 134 / $frames / 1000" | bc -l)"

@@ -1,0 +1,27 @@
+// The page as the browser gives it: every call goes to the page's glue script, and the wait
+// sleeps in the browser's event loop (through Asyncify) until a key, a button or a timer
+// wakes it, so that an idle page uses no time between blinks.
+#pragma once
+
+#include "frontend/web/page.h"
+
+namespace tale::frontend::web {
+
+class BrowserPage final : public Page {
+ public:
+  BrowserPage();
+
+  pc::Clock::time_point now() override { return pc::Clock::now(); }
+  std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) override;
+
+  void showFrame(const screen::Image& frame) override;
+  void showText(const std::string& utf8) override;
+  void showMessage(const std::string& line) override;
+  void keyWaitBegan(pc::KeyWait kind) override;
+
+  pc::MachineKind machine() override;
+  screen::ScreenOptions screenOptions() override;
+  std::optional<OpenedStory> takeOpenedStory() override;
+};
+
+}  // namespace tale::frontend::web

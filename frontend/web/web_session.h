@@ -1,0 +1,20 @@
+// The page's whole life: it reads the story it was given (the bundled one unless a folder is
+// opened), on the machine chosen, and begins again when the reader chooses another machine or
+// story, or presses a key after the story ended. It returns when the page goes away.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frontend/web/page.h"
+#include "pc/story_source.h"
+
+namespace tale::frontend::web {
+
+inline constexpr std::string_view storyEndedMessage =
+    "The story has ended. Press a key to read it again.";
+
+void readStories(Page& page, std::shared_ptr<pc::StorySource> firstStory);
+
+}  // namespace tale::frontend::web

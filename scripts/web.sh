@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds tale for the browser. Usage: web.sh [DIR] (default build-web). DIR/page/ then holds
+# the page: index.html, its script and style, and tale.js (the program, its wasm inside).
+# TALE_NATIVE_BUILD names a native build to take the generated sources from (else DIR/native).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
+"$root/scripts/setup.sh" emscripten node-acorn
+
+native=${TALE_NATIVE_BUILD:-$out/native}
+if [[ ! -f $native/build.ninja ]]; then
+  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALE_TESTS=OFF \
+    -DTALE_BENCH=OFF >/dev/null
+fi
+# Only the font table and the bundled story, with the native tools that make them.
+cmake --build "$native" --target generated/font8x8.cpp generated/bundled_story.cpp |
+  { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
+
+# Emscripten's tools are Node scripts that need Debian's Node modules.
+export NODE_PATH=/usr/share/nodejs
+# emcmake tells its command line on standard error; it is shown only when configuring fails.
+if ! emcmake cmake -S "$root/web" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTALE_GENERATED="$native/generated" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log" >&2
+  exit 1
+fi
+cmake --build "$out/wasm" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
+
+mkdir -p "$out/page"
+cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
+  "$out/page/"
+echo "web: $out/page/index.html"

@@ -1,0 +1,134 @@
+#include "tools/web_story_export.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "runtime/buffer_sizes.h"
+#include "tools/export_html.h"
+#include "tools/file_io.h"
+
+namespace tale::tools {
+
+namespace {
+
+constexpr std::string_view glueTag = "<script src=\"tale-glue.js\"></script>";
+constexpr std::string_view titleTag = "<title>tale</title>";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+bool isReaderFile(std::string_view name) {
+  constexpr std::string_view picture = ".pic";
+  if (!std::ranges::all_of(name, [](char c) { return c >= 0x20 && c <= 0x7E; })) return false;
+  constexpr std::array<std::string_view, 3> fixedNames = {"credits", "banner", "story"};
+  if (std::ranges::any_of(fixedNames,
+                          [&](std::string_view f) { return equalsIgnoringCase(name, f); })) {
+    return true;
+  }
+  return name.size() > picture.size() &&
+         equalsIgnoringCase(name.substr(name.size() - picture.size()), picture);
+}
+
+std::string base64(std::span<const uint8_t> bytes) {
+  constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = static_cast<uint32_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= bytes[i + 2];
+    out.push_back(digits[(group >> 18) & 63]);
+    out.push_back(digits[(group >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? digits[(group >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? digits[group & 63] : '=');
+  }
+  return out;
+}
+
+// A JavaScript string literal of UTF-8 text; "</" is broken up so that no text ends the
+// script early.
+std::string scriptString(std::string_view text) {
+  std::string out = "\"";
+  char previous = 0;
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr std::string_view hex = "0123456789abcdef";
+      out += "\\u00";
+      out.push_back(hex[(c >> 4) & 15]);
+      out.push_back(hex[c & 15]);
+    } else if (c == '/' && previous == '<') {
+      out += "\\/";
+    } else {
+      out.push_back(c);
+    }
+    previous = c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story) {
+  std::vector<pc::FileBytes> files;
+  for (const std::string& name : story.names()) {
+    if (!isReaderFile(name)) continue;
+    pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
+    // A file the reader could not open either is left out: the page takes the same fallback.
+    if (!opened.file) continue;
+    std::optional<std::vector<uint8_t>> bytes =
+        pc::readUpTo(*opened.file, runtime::longestFileRead);
+    opened.file->close();
+    if (bytes) files.push_back({name, std::move(*bytes)});
+  }
+  return files;
+}
+
+std::string storyScript(const std::string& title, std::span<const pc::FileBytes> files) {
+  std::string script =
+      "// The story this page reads.\nwindow.taleStory = {\n  name: " + scriptString(title) +
+      ",\n  files: [\n";
+  for (const pc::FileBytes& file : files) {
+    script +=
+        "    { name: " + scriptString(file.name) + ", base64: \"" + base64(file.bytes) + "\" },\n";
+  }
+  return script + "  ],\n};\n";
+}
+
+Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string& title,
+                           std::span<const pc::FileBytes> files,
+                           const std::filesystem::path& folder) {
+  std::vector<std::string> contents;
+  contents.reserve(page.size() + 1);
+  std::vector<FileToWrite> writes;
+  for (const pc::FileView& file : page) {
+    std::string text(asText(file.bytes));
+    if (file.name == "index.html") {
+      size_t glue = text.find(glueTag);
+      size_t named = text.find(titleTag);
+      if (glue == std::string::npos || named == std::string::npos) {
+        return Failure{"the web page in this tale has no place for a story"};
+      }
+      text.insert(glue, "<script src=\"" + std::string(storyScriptName) + "\"></script>\n");
+      const std::string heading = title.empty() ? "tale" : escapeHtml(title) + " \u2014 tale";
+      text.replace(named, titleTag.size(), "<title>" + heading + "</title>");
+    }
+    contents.push_back(std::move(text));
+    writes.push_back({folder / file.name, contents.back()});
+  }
+  contents.push_back(storyScript(title, files));
+  writes.push_back({folder / storyScriptName, contents.back()});
+  return writeFiles(writes);
+}
+
+}  // namespace tale::tools
