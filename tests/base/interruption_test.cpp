@@ -23,11 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-// A story of many pages, so that an export of it takes a while.
+// A story of as many pages as its 8,192 bytes can hold (every marker starts a page), so that
+// an export of it takes seconds, however fast the machine.
 void writeLongStory(const TempFolder& folder) {
   folder.write("credits", std::string("Long\0Nobody\0Now\0", 16));
   std::string story;
-  while (story.size() < 8000) story += "A few words of a long story that goes on and on. ";
+  while (story.size() < 8000) story += "]A[Page.\r";
   folder.write("story", story);
 }
 
@@ -85,7 +86,7 @@ TEST(Interruption, ATerminatedExportDiesOfTheSignalAndLeavesNothing) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
