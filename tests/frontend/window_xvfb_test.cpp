@@ -26,6 +26,7 @@
 
 #include "support/temp_folder.h"
 #include "support/whole_page.h"
+#include "support/x_server.h"
 #include "support/zip_file.h"
 #include "tests/tools/png_file.h"
 
@@ -108,49 +109,7 @@ class Child {
   std::optional<int> exitStatus_;
 };
 
-// An X server of our own on a free display, which it picks and reports through -displayfd.
-// It does not reset when its last client goes: tale looks for a display before it opens its
-// window, and a server resetting meanwhile would refuse the window.
-class Xvfb {
- public:
-  explicit Xvfb(const char* screen = "1024x768x24") {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      if (!waitFor(pid_, 2000ms)) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using Xvfb = tale::testing::XServer;
 
 std::string output(const std::string& command) {
   std::string text;

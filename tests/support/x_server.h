@@ -37,9 +37,11 @@ inline std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds limit
   }
 }
 
+// It does not reset when its last client goes: tale looks for a display before it opens its
+// window, and a server resetting meanwhile would refuse the window.
 class XServer {
  public:
-  XServer() {
+  explicit XServer(const char* screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -48,8 +50,8 @@ class XServer {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
