@@ -12,9 +12,11 @@
 #include "frontend/window/sdl_handles.h"
 #include "frontend/window/sdl_keys.h"
 #include "frontend/window/window_layout.h"
+#include "frontend/window/window_surface.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
+#include "screen/video_changes.h"
 
 namespace tale::frontend {
 
@@ -41,8 +43,14 @@ class WindowHost : public pc::Host {
   void run(WindowCommand command);
   // Draws the screen when the adapter changed since the last frame or the window needs it.
   void present();
-  void updateFrame(int scale);
-  // The screen at `scale` into `out`, each row twice without the aspect correction.
+  // The window's drawing area in pixels, none when it cannot be asked.
+  std::optional<PixelSize> drawingArea();
+  // Renders into frame_ at `scale` the rows that `change` touched (all of them at a new
+  // scale); returns the rows of frame_ made anew.
+  screen::RowBand updateFrame(int scale, const screen::ScreenChange& change);
+  // Puts rows `rows` of frame_ into the texture, all of it into a new one.
+  void upload(screen::RowBand rows);
+  // The whole screen at `scale` into `out`, each row twice without the aspect correction.
   void renderScreen(int scale, bool border, screen::Image& out);
   bool fullScreen() const;
   void setFullScreen(bool on);
@@ -63,17 +71,21 @@ class WindowHost : public pc::Host {
   SdlWindowPtr window_;
   SdlRendererPtr renderer_;
   SdlTexturePtr texture_;
+  // Instead of the renderer where it would draw in software: the window's own pixels.
+  std::optional<WindowSurface> surface_;
   screen::ScreenRenderer screenRenderer_;
-  screen::Image rendered_;    // the renderer's image, before its rows are doubled
-  screen::Image frame_;       // what the window shows
-  screen::Image shownFrame_;  // what the texture holds, to upload only the rows that changed
+  // What changed on the screen since the last frame, so that a frame costs what it changes.
+  screen::VideoChanges changes_;
+  screen::Image rendered_;  // the renderer's image, before its rows are doubled
+  screen::Image frame_;     // what the window shows
   screen::Image shot_;
-  PixelSize naturalSize_;  // the image at scale 1
+  screen::Image shotRendered_;  // the screenshot's rows before they are doubled
+  PixelSize naturalSize_;       // the image at scale 1
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;
-  std::optional<uint64_t> shownGeneration_;
   int shownScale_ = 0;
+  Placement shownPlacement_;
   bool redraw_ = true;
   std::optional<pc::Clock::time_point> titleResetAt_;
   SdlKeyboard keyboard_;
