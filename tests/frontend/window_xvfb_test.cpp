@@ -515,6 +515,20 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
     const Geometry g = geometryOf(display, window);
     return std::to_string(g.width) + " x " + std::to_string(g.height);
   };
+  // The window manager may still be placing a window that has just shown: asked again until
+  // the window has the size.
+  auto resize = [&](const std::string& window, int width, int height) {
+    const std::string wanted = std::to_string(width) + " x " + std::to_string(height);
+    for (int attempt = 0; attempt < 10 && size(window) != wanted; ++attempt) {
+      std::system(("DISPLAY=" + display + " xdotool windowsize " + window + " " +
+                   std::to_string(width) + " " + std::to_string(height))
+                      .c_str());
+      std::this_thread::sleep_for(300ms);
+    }
+    // Time for tale to take the change before it is asked to close.
+    std::this_thread::sleep_for(300ms);
+    return size(window);
+  };
   auto close = [&](Child& tale, const std::string& window) {
     ASSERT_TRUE(askToClose(display, std::stoul(window)));
     EXPECT_EQ(tale.wait(3000ms), 0);
@@ -525,9 +539,7 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
     if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
     ASSERT_FALSE(window.empty()) << "no window appeared";
     EXPECT_EQ(size(window), "768 x 576");
-    std::system(("DISPLAY=" + display + " xdotool windowsize " + window + " 900 700").c_str());
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(size(window), "900 x 700");
+    ASSERT_EQ(resize(window, 900, 700), "900 x 700");
     close(tale, window);
   }
   EXPECT_NE(state.read("tale/window.conf").find("width = 900\nheight = 700\nfullscreen = off\n"),
@@ -566,8 +578,7 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
     std::string window = findWindow(display, tale);
     ASSERT_FALSE(window.empty()) << "no shelf window appeared";
     EXPECT_EQ(size(window), expected);
-    std::system(("DISPLAY=" + display + " xdotool windowsize " + window + " 800 600").c_str());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(resize(window, 800, 600), "800 x 600");
     typeInto(display, window, "Escape");
     EXPECT_EQ(tale.wait(3000ms), 0);
   }
