@@ -30,6 +30,7 @@
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
 #ifdef TALE_HAVE_SDL2
+#include "frontend/window/window_state.h"
 #include "shelf/window_shelf.h"
 #endif
 #include "tools/commands.h"
@@ -92,7 +93,7 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
 
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
                                        const ReaderOptions& options, pc::StorySource& story,
-                                       std::ostream& err) {
+                                       frontend::WindowStateFile* windowState, std::ostream& err) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
@@ -100,6 +101,7 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   settings.fullscreen = options.fullscreen;
   settings.scaleMode = options.scaleMode;
   settings.notes = &err;
+  settings.windowState = windowState;
   settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
@@ -130,7 +132,8 @@ int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> sto
 }
 
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-              const std::filesystem::path& folder, const shelf::ShelfScan& scan, std::ostream& err);
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan,
+              frontend::WindowStateFile* windowState, std::ostream& err);
 
 // The stories of a shelf, what is left off told on `err`; none when it holds no story, which
 // is then told as for a folder that is no story folder.
@@ -145,14 +148,15 @@ std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& fold
 // What was dropped on a window: a shelf opens as a shelf, a story folder or an archive is
 // read; anything else is one line, and the shelf it was dropped on stays.
 int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
-                const std::filesystem::path& dropped, std::ostream& err) {
+                const std::filesystem::path& dropped, frontend::WindowStateFile* windowState,
+                std::ostream& err) {
   if (shelf::isShelfFolder(dropped)) {
     std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
     if (!scan) {
       err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
       return 0;
     }
-    return readShelf(options, chosen, dropped, *scan, err);
+    return readShelf(options, chosen, dropped, *scan, windowState, err);
   }
   Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
   if (!story) {
@@ -164,7 +168,7 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
     return 0;
   }
   return readStory(options, *story, [&](pc::Machine& machine) {
-    return chosen.makeHost(machine, settingsFor(chosen, options, **story, err));
+    return chosen.makeHost(machine, settingsFor(chosen, options, **story, windowState, err));
   });
 }
 
@@ -172,13 +176,14 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
 // to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
               const std::filesystem::path& folder, const shelf::ShelfScan& scan,
-              std::ostream& err) {
+              frontend::WindowStateFile* windowState, std::ostream& err) {
   const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
   if (chosen.scripted) {
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
                                 options.dumpFolder);
     return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
-      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story, err);
+      frontend::FrontendSettings settings =
+          settingsFor(chosen, options, *entry.story, windowState, err);
       frontend::HeadlessHost* headless = nullptr;
       // The keys the story leaves and its waits go on on the shelf, taken while its host lives.
       const int status = readStory(
@@ -199,7 +204,7 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
   }
   auto readEntry = [&](const shelf::ShelfEntry& entry) {
     const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
-      return chosen.makeHost(machine, settingsFor(chosen, options, *entry.story, err));
+      return chosen.makeHost(machine, settingsFor(chosen, options, *entry.story, windowState, err));
     });
     return status == 0 ? std::nullopt : std::optional<int>(status);
   };
@@ -210,10 +215,11 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
                                        ? display::DisplayKind::rgb
                                        : display::DisplayKind::composite;
     if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
-    shelf::WindowShelf screen(scan, display);
+    shelf::WindowShelf screen(scan, display, windowState);
     return shelf::runShelf(heading, scan, screen, readEntry,
                            [&](const std::filesystem::path& dropped) -> std::optional<int> {
-                             const int status = readDropped(options, chosen, dropped, err);
+                             const int status =
+                                 readDropped(options, chosen, dropped, windowState, err);
                              return status == 0 ? std::nullopt : std::optional<int>(status);
                            });
   }
@@ -281,9 +287,17 @@ int read(const ReaderOptions& options, std::ostream& err) {
       return usageError(err, prepared.error().message);
     }
   }
-  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, err);
+  // The windows' sizes, kept from one run to the next.
+#ifdef TALE_HAVE_SDL2
+  frontend::WindowStateFile windowStateFile(
+      frontend::windowStatePlace(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), &err);
+  frontend::WindowStateFile* windowState = &windowStateFile;
+#else
+  frontend::WindowStateFile* windowState = nullptr;
+#endif
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, windowState, err);
   return readStory(options, source, [&](pc::Machine& machine) {
-    return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
+    return chosen->makeHost(machine, settingsFor(*chosen, options, *source, windowState, err));
   });
 }
 
