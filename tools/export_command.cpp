@@ -11,6 +11,7 @@
 #include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
+#include "screen/png.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
@@ -139,6 +140,27 @@ Result<void> removeStalePages(const std::filesystem::path& folder, size_t pages)
   return {};
 }
 
+// What a worker keeps from one screen to the next: the renderer's tables and the image's
+// storage.
+class ScreenWriter {
+ public:
+  Result<void> write(const StagedFolder& folder, const std::string& name,
+                     const pc::VideoAdapter& video, const screen::ScreenOptions& options,
+                     const std::string& description) {
+    renderer_.render(video, options, image_);
+    Result<std::vector<uint8_t>> png = screen::encodePng(image_, description);
+    if (!png) {
+      return Failure{"cannot write '" + (folder.path() / name).string() +
+                     "': " + png.error().message};
+    }
+    return folder.write(name, asText(*png));
+  }
+
+ private:
+  screen::ScreenRenderer renderer_;
+  screen::Image image_;
+};
+
 // The screen's text rows without the blank rows above and below them, and with one blank row
 // for each run of them between: the rows between the title screen's lines are layout.
 std::vector<std::string> pageLines(const pc::TextGrid& grid) {
@@ -242,21 +264,28 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
-  // The screens are encoded and written on every core while the story reads on.
-  JobPool writers;
+  // The screens are rendered, encoded and written on every core while the story reads on:
+  // the reading hands on no more than the adapter's state to copy. What the jobs use is made
+  // before the pool, so that it outlives the workers however this ends.
+  const screen::ScreenOptions options = exportedScreenOptions(settings);
+  const screen::FrameSize size = screen::outputSize(options);
+  const unsigned cores = usableCores();
+  std::vector<ScreenWriter> screenWriters(cores);
+  JobPool writers(cores);
   Result<ExportOutcome> outcome = readStoryThrough(
-      *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
-        ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        const std::filesystem::path path = staged->path() / page.image;
-        pages.push_back(std::move(page));
-        auto write = [path, image, description = screen::textGridText(text)] {
-          return writePngFile(path, image, description);
+      *story, settings,
+      [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
+        pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
+        auto write = [&, name = pages.back().image, video,
+                      description = screen::textGridText(text)](unsigned worker) {
+          return screenWriters[worker].write(*staged, name, video, options, description);
         };
-        if (!writers.add(std::move(write))) return writers.finish();
+        // A job failed: finish() below says how.
+        if (!writers.add(std::move(write))) return Failure{"a screen could not be written"};
         return {};
       });
-  const Result<void> written = writers.finish();
-  if (outcome && !written) outcome = written.error();
+  // A worker's exception goes on from here, as if the reading had thrown it.
+  if (const Result<void> written = writers.finish(); !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return 1;
@@ -268,8 +297,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   Result<void> index =
-      writeFile(staged->path() / indexName,
-                exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
+      staged->write(std::string(indexName),
+                    exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();
