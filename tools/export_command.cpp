@@ -18,6 +18,7 @@
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
+#include "tools/folder_output.h"
 #include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
@@ -111,34 +112,8 @@ bool webExportWrites(const std::string& name) {
          std::ranges::any_of(webPageFiles(), [&](const pc::FileView& f) { return f.name == name; });
 }
 
-// A file in the folder that no export of this kind wrote, if there is one: an export replaces
-// what an earlier one wrote, and so it keeps out of a folder that holds anything else. A
-// staging folder of a run that was cut off is an export's too.
-std::optional<std::string> foreignFile(const std::filesystem::path& folder,
-                                       bool (*writes)(const std::string&)) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!writes(name) && !name.starts_with(".tale-")) return name;
-  }
-  return std::nullopt;
-}
-
-// The screens of an earlier, longer export that this one did not write again.
-Result<void> removeStalePages(const std::filesystem::path& folder, size_t pages) {
-  std::error_code ec;
-  std::vector<std::filesystem::path> stale;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    auto number = pageNumber(entry.path().filename().string());
-    if (number && *number > pages) stale.push_back(entry.path());
-  }
-  for (const auto& path : stale) {
-    if (!std::filesystem::remove(path, ec) && ec) {
-      return Failure{"cannot remove '" + path.string() + "': " + ec.message()};
-    }
-  }
-  return {};
-}
+const OutputKind exportKind{"export", "an export", exportWrites};
+const OutputKind webExportKind{"export", "an export", webExportWrites};
 
 // What a worker keeps from one screen to the next: the renderer's tables and the image's
 // storage.
@@ -239,12 +214,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
   }
 
-  if (std::filesystem::is_directory(output, ec)) {
-    if (auto foreign = foreignFile(output, web ? webExportWrites : exportWrites)) {
-      err << "tale export: '" << shownText(output) << "' holds '" << shownText(*foreign)
-          << "', which no export wrote: give a new folder, or one that an export made\n";
-      return 1;
-    }
+  if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
+    err << "tale export: " << *refusal << "\n";
+    return 1;
   }
   if (web) return exportWebPage(**story, folder, output, err);
 
@@ -302,7 +274,11 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();
-  if (index) index = removeStalePages(output, pages.size());
+  if (index) {
+    std::vector<std::string> written = {std::string(indexName)};
+    for (const ExportedPage& page : pages) written.push_back(page.image);
+    index = removeStaleFiles(output, exportKind, written);
+  }
   if (!index) {
     err << "tale export: " << index.error().message << "\n";
     return 1;
