@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -54,33 +55,48 @@ Result<void> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
-// The mkstemp pattern of a temporary file in `folder` ("" the current one).
+// The pattern of a temporary file's name in `folder` ("" the current one).
 std::string temporaryPattern(const fs::path& folder) {
   return ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
 }
 
-// The mode the file gets: that of the file it replaces, else what a newly made file gets under
-// the user's umask (0666 less it), as if it had been opened with O_CREAT.
-mode_t modeFor(const fs::path& target) {
+// A fresh file of a new name beneath `folder` made from `pattern` (its Xs replaced, as mkstemp
+// does), or -1 with errno set. It gets the mode of the file `target` it will replace, else what
+// a new file gets under the user's umask: the kernel takes the umask off 0666, since asking
+// for the umask means setting it, and another thread may be making a file meanwhile.
+int makeTemporary(std::string& pattern, const fs::path& target) {
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    return existing.st_mode & 07777;
+  const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  constexpr std::string_view letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t stem = pattern.rfind("XXXXXX");
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = stem; i < stem + 6; ++i) pattern[i] = letters[random() % letters.size()];
+    int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replaces ? 0600 : 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0 && replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(pattern.c_str());
+      errno = error;
+      return -1;
+    }
+    return fd;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  errno = EEXIST;
+  return -1;
 }
 
 // A complete copy of one file under a temporary name in the target's folder, so that the
 // rename into place stays within one file system.
 Result<fs::path> writeTemporary(const FileToWrite& file) {
   std::string temp = temporaryPattern(file.path.parent_path());
-  int fd = ::mkstemp(temp.data());
+  int fd = makeTemporary(temp, file.path);
   if (fd < 0) return cannotWrite(file.path, std::strerror(errno));
   Result<void> written = writeAll(fd, file.bytes);
   std::string why = written ? "" : written.error().message;
-  // mkstemp makes the file readable by its owner only; what tale writes is an ordinary file.
-  if (why.empty() && ::fchmod(fd, modeFor(file.path)) != 0) why = std::strerror(errno);
   // A file system may report a full disk only when the data reaches it, at the sync or the
   // close: both are part of the write.
   if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);

@@ -1,8 +1,8 @@
 // How tale reads its inputs and writes its outputs. A read takes at most a given number of
 // bytes from a regular file, however large or strange the file given. A write goes to a fresh
-// temporary file beside the target (made with mkstemp, so no name can be planted for it),
-// which is renamed over the target once it is complete: a failed write leaves no partial file,
-// and a link at the target is replaced, never followed.
+// temporary file beside the target (made only where its random name is free, as mkstemp does,
+// so no name can be planted for it), which is renamed over the target once it is complete: a
+// failed write leaves no partial file, and a link at the target is replaced, never followed.
 #pragma once
 
 #include <cstdint>

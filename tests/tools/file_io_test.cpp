@@ -110,6 +110,32 @@ TEST(WriteFile, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
   EXPECT_EQ(modeOf(dir / "shared"), 0640u);
 }
 
+// Threads that make new files at once each give them the umask's mode: none of them may see
+// another's umask, as asking the umask by setting it would.
+TEST(WriteFile, NewFilesOfManyThreadsAllFollowTheUmask) {
+  TempFolder dir;
+  const mode_t saved = ::umask(027);
+  std::vector<std::thread> writers;
+  writers.reserve(4);
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&dir, w] {
+      for (int i = 0; i < 100; ++i) {
+        (void)writeFile(dir / (std::to_string(w) + "-" + std::to_string(i)), std::string_view("x"));
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  ::umask(saved);
+  int others = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    struct stat status {};
+    ::stat(entry.path().c_str(), &status);
+    others += (status.st_mode & 07777) != 0640;
+  }
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(entries(dir.path()), 400u);
+}
+
 TEST(WriteFile, FailuresNameTheFileAndLeaveNothingBehind) {
   TempFolder dir;
   fs::create_directory(dir / "taken");
