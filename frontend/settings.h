@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,9 +25,12 @@ struct FrontendSettings {
   std::optional<int> scale;  // window: whole-number scale at start; none = fit the desktop
   bool fullscreen = false;   // window: start in desktop full screen
   ScaleMode scaleMode = ScaleMode::fit;  // window
-  std::ostream* notes = nullptr;      // where a front end tells of a choice it made; none: untold
-  terminal::TerminalLook terminal{};  // terminal: its colours and its picture
-  std::deque<pc::KeyStroke> keys{};   // headless: the keys to press, in order
+  std::ostream* notes = nullptr;  // where a front end tells of a choice it made; none: untold
+  // window: whether a path dropped on the window is to be read next (it then ends the run, and
+  // the host's takeDropped() gives it); none leaves every drop alone.
+  std::function<bool(const std::filesystem::path&)> opensDropped{};
+  terminal::TerminalLook terminal{};                  // terminal: its colours and its picture
+  std::deque<pc::KeyStroke> keys{};                   // headless: the keys to press, in order
   std::optional<std::filesystem::path> dumpFolder{};  // headless: where each key wait is written
 };
 

@@ -72,7 +72,7 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
                            const TerminalHostOptions& options)
-    : machine_(machine),
+    : machine_(&machine),
       screenOptions_(settings.screen),
       options_(options),
       mode_(options.input, options.output),
@@ -139,6 +139,18 @@ bool TerminalHost::terminalHasSixel() {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
       pc::Clock::now(), decoded_);
   return false;
+}
+
+void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {
+  machine_ = &machine;
+  drawn_ = false;
+}
+
+void TerminalHost::showNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  // Drawn whole again, so that a note gone leaves nothing of itself.
+  drawn_ = false;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -217,7 +229,7 @@ TerminalSize TerminalHost::querySize() const {
 void TerminalHost::present() {
   if (mode_.suspended()) return;
   TerminalSize size = querySize();
-  uint64_t generation = machine_.video.generation();
+  uint64_t generation = machine_->video.generation();
   bool resized = !drawn_ || size != drawnSize_;
   if (!resized && generation == drawnGeneration_) return;
   output_.clear();
@@ -226,11 +238,11 @@ void TerminalHost::present() {
   if (layout.tooSmall) {
     appendTooSmallNote(output_, size);
   } else {
-    renderer_.render(machine_.video, screenOptions_, bordered_);
+    renderer_.render(machine_->video, screenOptions_, bordered_);
     cropDisplayArea(bordered_, image_);
     const uint8_t* border = bordered_.pixel(0, 0);
-    CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
-                                   screen::horizontalShift(machine_.video));
+    CellFrame frame = composeCells(image_, machine_->text.shadowGrid(), layout,
+                                   screen::horizontalShift(machine_->video));
     if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
     if (!options_.utf8) keepToAscii(frame);
     appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
@@ -255,6 +267,7 @@ void TerminalHost::present() {
         shownImage_ = std::move(image);
       }
     }
+    if (!note_.empty()) appendNoteLine(output_, size, note_, options_.utf8);
   }
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
