@@ -22,17 +22,6 @@ namespace tale::testing {
 inline constexpr std::array<int, 3> compositeSky = {17, 153, 222};    // colour 3
 inline constexpr std::array<int, 3> compositePink = {255, 130, 234};  // colour 12
 
-// How many dots of `shot` are within a step or two of `want`.
-inline int dotsNear(const ScreenShot& shot, std::array<int, 3> want) {
-  int count = 0;
-  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
-    bool near = true;
-    for (size_t c = 0; c < 3; ++c) near = near && std::abs(shot.rgb[i + c] - want[c]) <= 3;
-    count += near ? 1 : 0;
-  }
-  return count;
-}
-
 class PicturePreview {
  public:
   // Dots of a fill's colour that show the picture drawn in it: most of the picture area, in
@@ -52,22 +41,13 @@ class PicturePreview {
   // The preview's window, once open() has found it.
   std::optional<Window> window() const { return window_; }
 
-  // Answers the monitor question (composite) once the window is there, again until the
-  // picture shows: a key pressed before the window could take it is lost, however long the
-  // window takes to open on a machine under load. False when the picture never showed.
+  // Answers the monitor question (composite) until the picture shows; false when it never
+  // does.
   bool open() {
     if (!client_.ok()) return false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      window_ = client_.findWindow("tale");
-      if (!window_) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        continue;
-      }
-      process_.press("n");
-      if (waitForColour(compositeSky, std::chrono::seconds(3))) return true;
-    }
-    return false;
+    auto shows = [](const ScreenShot& shot) { return dotsNear(shot, compositeSky) > shownDots; };
+    window_ = pressUntilShown(client_, process_, "tale", "n", shows, std::chrono::seconds(30));
+    return window_.has_value();
   }
 
   // Saves the picture filled in `colour`, in place as an editor that writes its file does.

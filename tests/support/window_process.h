@@ -1,20 +1,24 @@
 // tale run in a window on a test's own X server, as its own process: keys pressed through the
 // server as a user's would be, and its end waited for. It is killed if it still runs when this
-// goes.
+// goes. Also what such tests look for in a window: the dots of a colour.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/x_client.h"
 #include "support/x_server.h"
 
 namespace tale::testing {
@@ -74,5 +78,37 @@ class WindowProcess {
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
 };
+
+// Presses `key` on the window whose title holds `title` once it is there, and again until
+// `shows` says the window shows what the key leads to: a key pressed before the window could
+// take it is lost, however long the window takes to open on a machine under load. The window,
+// or none when it never showed that within `limit`.
+inline std::optional<Window> pressUntilShown(XClient& client, const WindowProcess& process,
+                                             const std::string& title, const std::string& key,
+                                             const std::function<bool(const ScreenShot&)>& shows,
+                                             std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    std::optional<Window> window = client.findWindow(title);
+    if (!window) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    process.press(key);
+    if (client.waitFor(shows, std::chrono::seconds(3), window)) return window;
+  }
+  return std::nullopt;
+}
+
+// How many dots of `shot` are within a step or two of `want`.
+inline int dotsNear(const ScreenShot& shot, std::array<int, 3> want) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
+    bool near = true;
+    for (size_t c = 0; c < 3; ++c) near = near && std::abs(shot.rgb[i + c] - want[c]) <= 3;
+    count += near ? 1 : 0;
+  }
+  return count;
+}
 
 }  // namespace tale::testing
