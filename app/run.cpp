@@ -30,6 +30,7 @@
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
 #ifdef TALE_HAVE_SDL2
+#include "frontend/window/window_state.h"
 #include "shelf/window_shelf.h"
 #endif
 #include "tools/commands.h"
@@ -107,7 +108,7 @@ bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
 
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
                                        const ReaderOptions& options, pc::StorySource& story,
-                                       std::ostream& err) {
+                                       frontend::WindowStateFile* windowState, std::ostream& err) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
@@ -115,6 +116,7 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   settings.fullscreen = options.fullscreen;
   settings.scaleMode = options.scaleMode;
   settings.notes = &err;
+  settings.windowState = windowState;
   settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
@@ -148,7 +150,8 @@ int runOn(const ReaderOptions& options, pc::Machine& machine, pc::Host& host) {
 }
 
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-              const std::filesystem::path& folder, const shelf::ShelfScan& scan, std::ostream& err);
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan,
+              frontend::WindowStateFile* windowState, std::ostream& err);
 
 // The stories of a shelf, what is left off told on `err`; none when it holds no story, which
 // is then told as for a folder that is no story folder.
@@ -162,19 +165,21 @@ std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& fold
 
 // A shelf dropped on a window; one that holds no story is one line, and nothing more is read.
 int readDroppedShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-                     const std::filesystem::path& dropped, std::ostream& err) {
+                     const std::filesystem::path& dropped, frontend::WindowStateFile* windowState,
+                     std::ostream& err) {
   std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
   if (!scan) {
     err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
     return 0;
   }
-  return readShelf(options, chosen, dropped, *scan, err);
+  return readShelf(options, chosen, dropped, *scan, windowState, err);
 }
 
 // A story read in the front end's host, then each story dropped on its window, in the same
 // window; a shelf dropped on it opens as a shelf. The exit status of the last reading.
 int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chosen,
-                   std::shared_ptr<pc::StorySource> story, std::ostream& err) {
+                   std::shared_ptr<pc::StorySource> story, frontend::WindowStateFile* windowState,
+                   std::ostream& err) {
   // Declared before the host, which shows the machine to its own end.
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<frontend::ReadingHost> host;
@@ -183,7 +188,7 @@ int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chose
     if (host) {
       host->showMachine(*fresh, storyTitle(*story));
     } else {
-      host = chosen.makeHost(*fresh, settingsFor(chosen, options, *story, err));
+      host = chosen.makeHost(*fresh, settingsFor(chosen, options, *story, windowState, err));
     }
     machine = std::move(fresh);
     const int status = runOn(options, *machine, *host);
@@ -192,7 +197,7 @@ int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chose
     if (shelf::isShelfFolder(*dropped)) {
       // The shelf has a window of its own.
       host.reset();
-      return readDroppedShelf(options, chosen, *dropped, err);
+      return readDroppedShelf(options, chosen, *dropped, windowState, err);
     }
     Result<std::shared_ptr<pc::StorySource>> opened = tools::openStory(*dropped);
     if (!opened) {
@@ -206,8 +211,11 @@ int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chose
 // What was dropped on the shelf's window: a shelf opens as a shelf, a story folder or an
 // archive is read; anything else is one line, and the shelf it was dropped on stays.
 int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
-                const std::filesystem::path& dropped, std::ostream& err) {
-  if (shelf::isShelfFolder(dropped)) return readDroppedShelf(options, chosen, dropped, err);
+                const std::filesystem::path& dropped, frontend::WindowStateFile* windowState,
+                std::ostream& err) {
+  if (shelf::isShelfFolder(dropped)) {
+    return readDroppedShelf(options, chosen, dropped, windowState, err);
+  }
   Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
   if (!story) {
     err << "tale: " << story.error().message << "\n";
@@ -217,20 +225,21 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
     err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
     return 0;
   }
-  return readInFrontend(options, chosen, *story, err);
+  return readInFrontend(options, chosen, *story, windowState, err);
 }
 
 // The shelf of `folder`, headless, in the window or in the terminal. A story that ends comes back
 // to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
               const std::filesystem::path& folder, const shelf::ShelfScan& scan,
-              std::ostream& err) {
+              frontend::WindowStateFile* windowState, std::ostream& err) {
   const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
   if (chosen.scripted) {
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
                                 options.dumpFolder);
     return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
-      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story, err);
+      frontend::FrontendSettings settings =
+          settingsFor(chosen, options, *entry.story, windowState, err);
       std::unique_ptr<pc::Machine> machine = machineFor(options, entry.story);
       // The keys the story leaves and its waits go on on the shelf.
       frontend::HeadlessHost host(*machine, std::move(screen.keys()), options.dumpFolder,
@@ -242,7 +251,7 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
     });
   }
   auto readEntry = [&](const shelf::ShelfEntry& entry) {
-    const int status = readInFrontend(options, chosen, entry.story, err);
+    const int status = readInFrontend(options, chosen, entry.story, windowState, err);
     return status == 0 ? std::nullopt : std::optional<int>(status);
   };
 #ifdef TALE_HAVE_SDL2
@@ -252,10 +261,11 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
                                        ? display::DisplayKind::rgb
                                        : display::DisplayKind::composite;
     if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
-    shelf::WindowShelf screen(scan, display);
+    shelf::WindowShelf screen(scan, display, windowState);
     return shelf::runShelf(heading, scan, screen, readEntry,
                            [&](const std::filesystem::path& dropped) -> std::optional<int> {
-                             const int status = readDropped(options, chosen, dropped, err);
+                             const int status =
+                                 readDropped(options, chosen, dropped, windowState, err);
                              return status == 0 ? std::nullopt : std::optional<int>(status);
                            });
   }
@@ -323,8 +333,16 @@ int read(const ReaderOptions& options, std::ostream& err) {
       return usageError(err, prepared.error().message);
     }
   }
-  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, err);
-  return readInFrontend(options, *chosen, source, err);
+  // The windows' sizes, kept from one run to the next.
+#ifdef TALE_HAVE_SDL2
+  frontend::WindowStateFile windowStateFile(
+      frontend::windowStatePlace(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), &err);
+  frontend::WindowStateFile* windowState = &windowStateFile;
+#else
+  frontend::WindowStateFile* windowState = nullptr;
+#endif
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, windowState, err);
+  return readInFrontend(options, *chosen, source, windowState, err);
 }
 
 }  // namespace

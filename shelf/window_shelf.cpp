@@ -17,6 +17,9 @@ using frontend::glyphSize;
 
 constexpr int startWidth = 1024;
 constexpr int startHeight = 720;
+// Room for one story's tile and the line of help below it.
+constexpr int smallestWidth = 320;
+constexpr int smallestHeight = 300;
 constexpr int margin = 24;
 constexpr int gap = 20;
 constexpr int tileWidth = 288;
@@ -53,20 +56,36 @@ void setColour(SDL_Renderer* renderer, SDL_Color c) {
 
 }  // namespace
 
-WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display) {
+WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display,
+                         frontend::WindowStateFile* state)
+    : state_(state) {
   for (const ShelfEntry& entry : scan.entries)
     banners_.push_back(bannerImage(*entry.story, display));
 }
 
+WindowShelf::~WindowShelf() {
+  close();
+}
+
 void WindowShelf::open() {
   video_.emplace();
+  frontend::PixelSize size{startWidth, startHeight};
+  if (std::optional<frontend::PixelSize> remembered =
+          state_ ? state_->load().shelf : std::nullopt) {
+    SDL_DisplayMode mode{};
+    std::optional<frontend::PixelSize> desktop;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = frontend::PixelSize{mode.w, mode.h};
+    size = frontend::fittedSize(*remembered, {smallestWidth, smallestHeight}, desktop);
+  }
   window_.reset(SDL_CreateWindow("A shelf of stories \xE2\x80\x94 tale", SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, startWidth, startHeight,
+                                 SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_)
     throw std::runtime_error(std::string("cannot draw in a window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
+  size_ = size;
   textures_.clear();
   for (const screen::Image& banner : banners_) {
     SDL_Texture* texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
@@ -81,6 +100,12 @@ void WindowShelf::open() {
 }
 
 void WindowShelf::giveWayToStory() {
+  close();
+}
+
+void WindowShelf::close() {
+  if (state_ && size_) state_->save({.shelf = size_});
+  size_.reset();
   textures_.clear();
   renderer_.reset();
   window_.reset();
@@ -165,6 +190,9 @@ std::optional<pc::KeyStroke> WindowShelf::nextKey() {
         }
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          size_ = frontend::PixelSize{event.window.data1, event.window.data2};
+        }
         if (view_) draw();
         break;
       default:

@@ -15,6 +15,7 @@
 
 #include "frontend/window/screenshot.h"
 #include "frontend/window/sdl_text.h"
+#include "frontend/window/window_state.h"
 #include "frontend/window/x11_window.h"
 #include "screen/cp437.h"
 #include "screen/frame_geometry.h"
@@ -85,7 +86,8 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
       scaleMode_(settings.scaleMode),
       doubleRows_(!settings.screen.aspect),
       title_(windowTitle(settings.title)),
-      opensDropped_(settings.opensDropped) {
+      opensDropped_(settings.opensDropped),
+      stateFile_(settings.windowState) {
   options_.scale = 1;
   screen::FrameSize natural = screen::outputSize(options_);
   naturalSize_ = {natural.width, natural.height * (doubleRows_ ? 2 : 1)};
@@ -105,14 +107,21 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
     }
     scale = fits;
   }
+  const PixelSize smallest{std::max(1, naturalSize_.width / 4),
+                           std::max(1, naturalSize_.height / 4)};
+  // A scale asked for beats the size the last window was left at.
+  const WindowState remembered = stateFile_ ? stateFile_->load() : WindowState{};
+  windowedSize_ = {naturalSize_.width * scale, naturalSize_.height * scale};
+  if (!settings.scale && remembered.reader) {
+    windowedSize_ = fittedSize(*remembered.reader, smallest, desktop);
+  }
   // Hidden until the renderer, which may make the window anew for its drawing, is in place
   // and the window has its title.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 naturalSize_.width * scale, naturalSize_.height * scale, flags));
+                                 windowedSize_.width, windowedSize_.height, flags));
   if (!window_) fail("cannot open a window");
-  SDL_SetWindowMinimumSize(window_.get(), std::max(1, naturalSize_.width / 4),
-                           std::max(1, naturalSize_.height / 4));
+  SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
 
   // Nearest-neighbour by default; the fit mode's remainder past a whole scale is smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -122,8 +131,12 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
   if (!renderer_) fail("cannot draw in the window");
   setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
-  if (settings.fullscreen) setFullScreen(true);
+  if (settings.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
   SDL_StartTextInput();
+}
+
+WindowHost::~WindowHost() {
+  rememberState();
 }
 
 bool WindowHost::displayAvailable() {
@@ -195,6 +208,10 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
       throw pc::ProgramExit{0};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw pc::ProgramExit{0};
+      // Full screen's own size is not the window's.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreen()) {
+        windowedSize_ = {event.window.data1, event.window.data2};
+      }
       redraw_ = true;  // exposed, resized, moved to another screen, ...
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -228,6 +245,7 @@ void WindowHost::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggleFullScreen:
       setFullScreen(!fullScreen());
+      rememberState();
       break;
     case WindowCommand::screenshot:
       saveScreenshot();
@@ -320,6 +338,7 @@ void WindowHost::setFullScreen(bool on) {
   SDL_Window* window = window_.get();
   if (on == fullScreen()) return;
   redraw_ = true;
+  if (on) SDL_GetWindowSize(window, &windowedSize_.width, &windowedSize_.height);
   if (on && x11::withoutWindowManager(window)) {
     // No one would answer SDL's request, and SDL would draw for the whole screen into the
     // window as it is: the window covers the screen itself, without its frame.
@@ -344,6 +363,10 @@ void WindowHost::setFullScreen(bool on) {
     return;
   }
   SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void WindowHost::rememberState() {
+  if (stateFile_) stateFile_->save({.reader = windowedSize_, .fullscreen = fullScreen()});
 }
 
 void WindowHost::saveScreenshot() {

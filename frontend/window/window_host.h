@@ -23,11 +23,16 @@ namespace tale::frontend {
 
 class WindowHost : public ReadingHost {
  public:
-  // Opens the window at settings.scale (or the largest scale that fits three quarters of the
-  // desktop), in full screen when settings.fullscreen. A scale larger than the desktop is cut
-  // to the largest that fits, with a one-line note on settings.notes. Throws
-  // std::runtime_error with a one-line message when there is no display or no renderer.
+  // Opens the window at settings.scale, else at the size it was last left at (see
+  // settings.windowState), else at the largest scale that fits three quarters of the desktop;
+  // in full screen when settings.fullscreen says so, else as it was last left. A scale larger
+  // than the desktop is cut to the largest that fits, with a one-line note on settings.notes.
+  // Throws std::runtime_error with a one-line message when there is no display or no renderer.
   WindowHost(pc::Machine& machine, const FrontendSettings& settings);
+  // Keeps the window's size and full screen for the next window.
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
 
   // Whether SDL can open a real video display here (not its dummy driver).
   static bool displayAvailable();
@@ -53,6 +58,7 @@ class WindowHost : public ReadingHost {
   void renderScreen(int scale, bool border, screen::Image& out);
   bool fullScreen() const;
   void setFullScreen(bool on);
+  void rememberState();
   void saveScreenshot();
   void copyText();
   void drawNote(const PixelRect& output);
@@ -82,6 +88,9 @@ class WindowHost : public ReadingHost {
   screen::Image shownFrame_;  // what the texture holds, to upload only the rows that changed
   screen::Image shot_;
   PixelSize naturalSize_;  // the image at scale 1
+  WindowStateFile* stateFile_ = nullptr;
+  // The window's size out of full screen, which is what the next window opens at.
+  PixelSize windowedSize_;
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;

@@ -15,7 +15,9 @@
 
 #include <unistd.h>
 
+#include "frontend/window/window_state.h"
 #include "pc/key_table.h"
+#include "support/temp_folder.h"
 
 namespace tale::frontend {
 namespace {
@@ -208,6 +210,98 @@ TEST_F(WindowHostTest, WithoutAWayToOpenThemDropsAreLeftAlone) {
   host.waitForInput(machine.keys, deadline);
   EXPECT_GE(host.now(), deadline);
   EXPECT_EQ(host.takeDropped(), std::nullopt);
+}
+
+// The window's size and full screen, kept between windows in the state file.
+class WindowStateTest : public WindowHostTest {
+ protected:
+  WindowStateTest() {
+    settings.scale.reset();
+    settings.windowState = &stateFile;
+  }
+  static PixelSize sizeOf(const WindowHost& host) {
+    PixelSize size;
+    SDL_GetWindowSize(SDL_GetWindowFromID(host.windowId()), &size.width, &size.height);
+    return size;
+  }
+  static bool inFullScreen(const WindowHost& host) {
+    return (SDL_GetWindowFlags(SDL_GetWindowFromID(host.windowId())) &
+            SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  // Lets the host take the events sent to it.
+  void settle(WindowHost& host) { host.waitForInput(machine.keys, host.now() + 50ms); }
+
+  testing::TempFolder home;
+  WindowStateFile stateFile{windowStatePlace(home.path().c_str(), nullptr), nullptr};
+};
+
+TEST_F(WindowStateTest, TheNextWindowOpensAsTheLastWasLeft) {
+  PixelSize fresh;
+  {
+    WindowHost host(machine, settings);
+    fresh = sizeOf(host);
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 700, 500);
+    settle(host);
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  {
+    WindowHost host(machine, settings);
+    EXPECT_EQ(sizeOf(host), (PixelSize{700, 500}));
+    pushKeyDown(SDLK_F11);
+    settle(host);
+    EXPECT_TRUE(inFullScreen(host));
+    // Kept at once, not only when the window closes; its size is the one out of full screen.
+    EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  {
+    WindowHost host(machine, settings);
+    EXPECT_TRUE(inFullScreen(host));
+    pushKeyDown(SDLK_F11);
+    settle(host);
+    EXPECT_FALSE(inFullScreen(host));
+    EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  }
+  EXPECT_NE(fresh, (PixelSize{700, 500}));
+}
+
+TEST_F(WindowStateTest, AScaleOrFullScreenAskedForBeatsTheState) {
+  home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = on\n");
+  settings.scale = 1;
+  settings.fullscreen = false;
+  PixelSize atScale1;
+  {
+    WindowHost host(machine, settings);
+    atScale1 = sizeOf(host);
+    EXPECT_FALSE(inFullScreen(host));
+  }
+  EXPECT_NE(atScale1, (PixelSize{700, 500}));
+  EXPECT_EQ(stateFile.load(), (WindowState{atScale1, false, std::nullopt}));
+  home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = off\n");
+  settings.fullscreen = true;
+  WindowHost host(machine, settings);
+  EXPECT_TRUE(inFullScreen(host));
+}
+
+TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
+  SDL_DisplayMode desktop{};
+  {
+    WindowHost host(machine, settings);
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  }
+  struct Case {
+    const char* text;
+    PixelSize size;
+  };
+  const Case cases[] = {
+      {"width = 16000\nheight = 16000\n", {desktop.w, desktop.h}},
+      {"width = 1\nheight = 1\n", {160, 120}},  // the window's smallest: a quarter of 640 x 480
+  };
+  for (const Case& c : cases) {
+    home.write("tale/window.conf", c.text);
+    WindowHost host(machine, settings);
+    EXPECT_EQ(sizeOf(host), c.size) << c.text;
+  }
 }
 
 TEST_F(WindowHostTest, AStoryWithoutATitleIsTitledTale) {
