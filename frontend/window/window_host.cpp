@@ -10,9 +10,11 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/window/screenshot.h"
+#include "frontend/window/sdl_text.h"
 #include "frontend/window/window_state.h"
 #include "frontend/window/x11_window.h"
 #include "screen/cp437.h"
@@ -26,6 +28,10 @@ constexpr auto titleMessageTime = std::chrono::seconds(2);
 // The longest single sleep; a wait with a later deadline sleeps again.
 constexpr int longestSleepMs = 60'000;
 constexpr auto interruptionCheck = std::chrono::milliseconds(200);
+// The note bar: light text on dark red, across the window's top.
+constexpr SDL_Color noteBackground{140, 24, 24, 255};
+constexpr SDL_Color noteText{255, 255, 255, 255};
+constexpr int notePadding = 4;
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -79,11 +85,12 @@ int sleepMs(pc::Clock::time_point from, pc::Clock::time_point to) {
 }  // namespace
 
 WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
-    : machine_(machine),
+    : machine_(&machine),
       options_(settings.screen),
       scaleMode_(settings.scaleMode),
       doubleRows_(!settings.screen.aspect),
       title_(windowTitle(settings.title)),
+      opensDropped_(settings.opensDropped),
       stateFile_(settings.windowState) {
   options_.scale = 1;
   screen::FrameSize natural = screen::outputSize(options_);
@@ -137,7 +144,7 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
       if (!renderer_) fail("cannot draw in the window");
     }
   }
-  setTitle(title_);
+  setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
   SDL_StartTextInput();
@@ -163,6 +170,25 @@ bool WindowHost::displayAvailable() {
       !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;
+}
+
+void WindowHost::showMachine(pc::Machine& machine, const std::string& title) {
+  machine_ = &machine;
+  title_ = windowTitle(title);
+  if (!titleResetAt_) setTitle(restingTitle());
+  changes_.forget();
+  redraw_ = true;
+}
+
+void WindowHost::showNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  if (!titleResetAt_) setTitle(restingTitle());
+  redraw_ = true;
+}
+
+std::optional<std::filesystem::path> WindowHost::takeDropped() {
+  return std::exchange(dropped_, std::nullopt);
 }
 
 void WindowHost::beginKeyWait(pc::KeyWait) {
@@ -215,6 +241,16 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
     case SDL_TEXTINPUT:
       keyboard_.textInput(event.text.text, keys);
       break;
+    case SDL_DROPFILE: {
+      if (event.drop.file == nullptr) break;
+      std::filesystem::path dropped(event.drop.file);
+      SDL_free(event.drop.file);
+      if (opensDropped_ && opensDropped_(dropped)) {
+        dropped_ = std::move(dropped);
+        throw pc::ProgramExit{0};
+      }
+      break;
+    }
     default:
       break;
   }
@@ -250,12 +286,18 @@ void WindowHost::present() {
   std::optional<PixelSize> output = drawingArea();
   if (!output) return;
   Placement placement = placeImage(naturalSize_, *output, scaleMode_);
-  screen::ScreenChange change = changes_.take(machine_.video);
+  screen::ScreenChange change = changes_.take(machine_->video);
   if (change.none() && placement.scale == shownScale_ && !redraw_) return;
   screen::RowBand rows = updateFrame(placement.scale, change);
+  const PixelRect whole{0, 0, output->width, output->height};
   if (surface_) {
-    bool whole = redraw_ || placement != shownPlacement_;
-    if (!surface_->present(frame_, placement, rows, whole)) return;
+    // The note goes over whatever rows were drawn anew.
+    auto note = [&](SDL_Renderer* renderer) -> std::optional<PixelRect> {
+      if (note_.empty()) return std::nullopt;
+      return drawNote(renderer, whole);
+    };
+    bool all = redraw_ || placement != shownPlacement_;
+    if (!surface_->present(frame_, placement, rows, all, note)) return;
     shownPlacement_ = placement;
     redraw_ = false;
     return;
@@ -270,6 +312,7 @@ void WindowHost::present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
+  if (!note_.empty()) drawNote(renderer_.get(), whole);
   SDL_RenderPresent(renderer_.get());
   shownPlacement_ = placement;
   redraw_ = false;
@@ -280,10 +323,10 @@ void WindowHost::renderScreen(int scale, bool border, screen::Image& out) {
   options.scale = scale;
   options.border = border;
   if (!doubleRows_) {
-    screenRenderer_.render(machine_.video, options, out);
+    screenRenderer_.render(machine_->video, options, out);
     return;
   }
-  screenRenderer_.render(machine_.video, options, shotRendered_);
+  screenRenderer_.render(machine_->video, options, shotRendered_);
   doubleRows(shotRendered_, {0, shotRendered_.height}, out);
 }
 
@@ -293,8 +336,10 @@ screen::RowBand WindowHost::updateFrame(int scale, const screen::ScreenChange& c
   screen::RowBand frameRows = change.frameRows(options.border);
   if (scale != shownScale_) frameRows = {0, screen::frameSize(options.border).height};
   shownScale_ = scale;
-  if (!doubleRows_) return screenRenderer_.renderRows(machine_.video, options, frame_, frameRows);
-  screen::RowBand rows = screenRenderer_.renderRows(machine_.video, options, rendered_, frameRows);
+  if (!doubleRows_) {
+    return screenRenderer_.renderRows(machine_->video, options, frame_, frameRows);
+  }
+  screen::RowBand rows = screenRenderer_.renderRows(machine_->video, options, rendered_, frameRows);
   doubleRows(rendered_, rows, frame_);
   return {2 * rows.first, 2 * rows.end};
 }
@@ -365,14 +410,30 @@ void WindowHost::saveScreenshot() {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
-      writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()), folder);
+      writeScreenshot(shot_, screen::textGridText(machine_->text.shadowGrid()), folder);
   showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {
-  std::string text = pageText(machine_.text.shadowGrid());
+  std::string text = pageText(machine_->text.shadowGrid());
   SDL_SetClipboardText(text.c_str());
   showTitle("Copied the page's text");
+}
+
+PixelRect WindowHost::drawNote(SDL_Renderer* renderer, const PixelRect& output) {
+  // Twice the font where the whole note fits so, else the font as it is.
+  const int room = output.width - 2 * notePadding;
+  const int scale = textWidth(note_, 2) <= room ? 2 : 1;
+  SDL_Rect bar{output.x, output.y, output.width, glyphSize * scale + 2 * notePadding};
+  SDL_SetRenderDrawColor(renderer, noteBackground.r, noteBackground.g, noteBackground.b,
+                         noteBackground.a);
+  SDL_RenderFillRect(renderer, &bar);
+  drawText(renderer, note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+  return {bar.x, bar.y, bar.w, bar.h};
+}
+
+std::string WindowHost::restingTitle() const {
+  return note_.empty() ? title_ : note_ + " \u2014 " + title_;
 }
 
 void WindowHost::setTitle(const std::string& text) {
@@ -387,7 +448,7 @@ void WindowHost::showTitle(const std::string& message) {
 
 void WindowHost::restoreTitleIfDue(pc::Clock::time_point time) {
   if (!titleResetAt_ || time < *titleResetAt_) return;
-  setTitle(title_);
+  setTitle(restingTitle());
   titleResetAt_.reset();
 }
 

@@ -56,7 +56,7 @@ std::optional<PixelSize> WindowSurface::outputSize() {
 }
 
 bool WindowSurface::present(const screen::Image& frame, const Placement& placement,
-                            screen::RowBand rows, bool whole) {
+                            screen::RowBand rows, bool whole, const Overlay& overlay) {
   SDL_Surface* s = surface();
   if (s == nullptr) {
     drawnOn_ = nullptr;
@@ -81,9 +81,25 @@ bool WindowSurface::present(const screen::Image& frame, const Placement& placeme
   if (whole) drawBars(place, target);
   drawScaledRows(frame, place, placement.smooth, windowRows, target);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_Rect changed{0, windowRows.first, s->w, windowRows.end - windowRows.first};
-  if (!whole) changed = {place.x, windowRows.first, place.width, windowRows.end - windowRows.first};
-  if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) {
+  std::array<SDL_Rect, 2> changed{};
+  int count = 1;
+  changed[0] =
+      whole ? SDL_Rect{0, 0, s->w, s->h}
+            : SDL_Rect{place.x, windowRows.first, place.width, windowRows.end - windowRows.first};
+  if (overlay) {
+    if (overlayOn_ != s || overlaySize_ != PixelSize{s->w, s->h}) {
+      overlayRenderer_.reset(SDL_CreateSoftwareRenderer(s));
+      overlayOn_ = overlayRenderer_ ? s : nullptr;
+      overlaySize_ = {s->w, s->h};
+    }
+    if (overlayRenderer_) {
+      if (std::optional<PixelRect> drawn = overlay(overlayRenderer_.get())) {
+        SDL_RenderFlush(overlayRenderer_.get());
+        changed[count++] = {drawn->x, drawn->y, drawn->width, drawn->height};
+      }
+    }
+  }
+  if (SDL_UpdateWindowSurfaceRects(window_, changed.data(), count) != 0) {
     drawnOn_ = nullptr;
     return false;
   }

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 
+#include "frontend/window/sdl_handles.h"
 #include "frontend/window/window_layout.h"
 #include "screen/frame_geometry.h"
 #include "screen/screen_image.h"
@@ -28,11 +30,13 @@ class WindowSurface {
   bool ok() { return surface() != nullptr; }
   // The drawing area in pixels; none without a framebuffer.
   std::optional<PixelSize> outputSize();
+  // Draws over the frame with a renderer of the window's pixels; where it drew, if anywhere.
+  using Overlay = std::function<std::optional<PixelRect>(SDL_Renderer*)>;
   // Shows `frame` in the window as `placement` says: all of it and the bars around it when
-  // `whole`, else only the window rows that show the frame's rows `rows`. False when the
-  // window has no framebuffer (the next call draws whole).
+  // `whole`, else only the window rows that show the frame's rows `rows`; then `overlay`
+  // over it. False when the window has no framebuffer (the next call draws whole).
   bool present(const screen::Image& frame, const Placement& placement, screen::RowBand rows,
-               bool whole);
+               bool whole, const Overlay& overlay = {});
 
  private:
   // The framebuffer, made anew by SDL after a resize; null without one or in a format other
@@ -44,6 +48,10 @@ class WindowSurface {
   // only one drawn whole can take a band.
   const SDL_Surface* drawnOn_ = nullptr;
   PixelSize drawnSize_;
+  // The overlay's renderer, for the framebuffer it was made for.
+  SdlRendererPtr overlayRenderer_;
+  const SDL_Surface* overlayOn_ = nullptr;
+  PixelSize overlaySize_;
 };
 
 }  // namespace tale::frontend
