@@ -5,6 +5,7 @@
 
 #include "base/module.h"
 #include "frontend/window_module.h"
+#include "pc/zip_archive_module.h"
 
 namespace tale {
 
@@ -14,6 +15,7 @@ Result<Module> openModule(std::string_view name) {
     return Module::linkedIn(frontend::windowModuleTable().header);
   }
 #endif
+  if (name == pc::archiveModuleName) return Module::linkedIn(pc::archiveModuleTable().header);
   return Failure{"this build has no " + std::string(name) + " module"};
 }
 

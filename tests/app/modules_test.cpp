@@ -1,6 +1,7 @@
-// The real tale binary and its modules: a reading that needs no window maps neither SDL nor
-// X11, and a window module that is missing, broken or from another build is one line naming
-// it, with status 2 where the window was asked for and the terminal where it was only hoped for.
+// The real tale binary and its modules: a reading that needs no window and no archive maps
+// none of their libraries, and a module that is missing, broken or from another build is one
+// line naming it: status 2 where the window was asked for, the terminal where it was only
+// hoped for, status 1 for a story in an archive.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 
 #include "support/pseudo_terminal.h"
 #include "support/temp_folder.h"
+#include "support/zip_file.h"
 
 namespace tale {
 namespace {
@@ -27,8 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The libraries that only the window needs.
-constexpr const char* windowLibraries[] = {"libSDL2", "libX11", "tale-window.so"};
+// The libraries that only the window and the archive reader need.
+constexpr const char* moduleLibraries[] = {"libSDL2", "libX11", "tale-window.so", "libarchive",
+                                           "tale-archive.so"};
 
 void writeStory(const testing::TempFolder& folder) {
   folder.write("story/credits", std::string("Moon\0Nobody\0Tested\0", 20));
@@ -58,7 +61,7 @@ fs::path taleAlone(const testing::TempFolder& folder, const std::optional<fs::pa
   return binary;
 }
 
-TEST(Modules, AHeadlessReadingMapsNoneOfTheWindowsLibraries) {
+TEST(Modules, AHeadlessReadingMapsNoneOfTheModulesLibraries) {
   testing::TempFolder folder;
   writeStory(folder);
   const std::string command =
@@ -72,7 +75,7 @@ TEST(Modules, AHeadlessReadingMapsNoneOfTheWindowsLibraries) {
       loaded += folder.read(entry.path().filename().string());
   }
   ASSERT_NE(loaded.find("file="), std::string::npos) << "the loader told nothing";
-  for (const char* library : windowLibraries)
+  for (const char* library : moduleLibraries)
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
 }
 
@@ -120,13 +123,13 @@ TerminalRun readInTerminal(const fs::path& binary, const std::vector<std::string
   return result;
 }
 
-TEST(Modules, ATerminalReadingMapsNoneOfTheWindowsLibraries) {
+TEST(Modules, ATerminalReadingMapsNeitherTheWindowsNorTheArchivesLibraries) {
   testing::TempFolder folder;
   writeStory(folder);
   TerminalRun ran =
       readInTerminal(TALE_BINARY, {"--frontend", "terminal", (folder / "story").string()}, ":9999");
   ASSERT_NE(ran.maps.find("libc.so"), std::string::npos) << ran.drawn;
-  for (const char* library : windowLibraries)
+  for (const char* library : moduleLibraries)
     EXPECT_EQ(ran.maps.find(library), std::string::npos) << library;
   EXPECT_EQ(ran.status, 130);
 }
@@ -168,6 +171,31 @@ TEST(Modules, AWindowAskedForWithoutAGoodModuleIsOneLineAndStatusTwo) {
     EXPECT_NE(ran.output.find(c.said), std::string::npos) << ran.output;
     EXPECT_EQ(std::count(ran.output.begin(), ran.output.end(), '\n'), 1) << ran.output;
   }
+}
+
+}  // namespace
+}  // namespace tale
+
+namespace tale {
+namespace {
+
+TEST(Modules, AnArchiveWithoutItsModuleIsOneLineAndStatusOne) {
+  testing::TempFolder folder;
+  testing::writeZip(folder / "story.zip", {{"credits", std::string("Moon\0Nobody\0Tested\0", 20)},
+                                           {"banner", "\xF6\x50\x44\x30\x20\xF4\x0C\x50\x44\xFF"},
+                                           {"story", "A page of text.\r"}});
+  const std::string read =
+      "' --frontend headless --keys n '" + (folder / "story.zip").string() + "'";
+  Ran withModule = run("'" + std::string(TALE_BINARY) + read, folder);
+  EXPECT_EQ(withModule.status, 0) << withModule.output;
+  testing::TempFolder alone;
+  const fs::path binary = taleAlone(alone, std::nullopt);
+  Ran without = run("'" + binary.string() + read, alone);
+  EXPECT_EQ(without.status, 1) << without.output;
+  EXPECT_EQ(without.output, "tale: cannot read '" + (folder / "story.zip").string() +
+                                "': the archive module is missing: no " +
+                                (alone / "bin" / "tale-archive.so").string() + " nor " +
+                                (alone / "lib" / "tale" / "tale-archive.so").string() + "\n");
 }
 
 }  // namespace
