@@ -14,8 +14,13 @@ void appendMove(std::string& out, int column, int row) {
   out += 'H';
 }
 
-void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
-                 bool skipPicture) {
+namespace {
+
+// The cells of `frame` for which `wanted` holds, each run of them after one cursor move, the
+// colours set only where they change.
+template <typename Wanted>
+void appendCells(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 Wanted wanted) {
   std::optional<Rgb> foreground;
   std::optional<Rgb> background;
   bool underline = false;
@@ -24,7 +29,7 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
     bool moved = false;
     for (int column = 0; column < frame.columns; ++column) {
       const Cell& cell = frame.at(column, row);
-      if (skipPicture && cell.picture) {
+      if (!wanted(column, row, cell)) {
         moved = false;
         continue;
       }
@@ -48,6 +53,22 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
     }
   }
   out += "\x1b[0m";
+}
+
+}  // namespace
+
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 bool skipPicture) {
+  appendCells(out, frame, left, top, mode,
+              [&](int, int, const Cell& cell) { return !(skipPicture && cell.picture); });
+}
+
+void appendChangedCells(std::string& out, const CellFrame& frame, const CellFrame& shown, int left,
+                        int top, ColourMode mode, bool skipPicture) {
+  if (frame.cells == shown.cells) return;
+  appendCells(out, frame, left, top, mode, [&](int column, int row, const Cell& cell) {
+    return !(skipPicture && cell.picture) && cell != shown.at(column, row);
+  });
 }
 
 void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,

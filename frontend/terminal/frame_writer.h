@@ -15,6 +15,11 @@ namespace tale::frontend::terminal {
 // that show the picture when it is drawn as an image already.
 void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
                  bool skipPicture = false);
+// Draws only the cells of `frame` that differ from `shown`, a frame of the same size that was
+// drawn at the same place: what a blinking cursor changes, without the rest. Nothing at all
+// when no cell differs.
+void appendChangedCells(std::string& out, const CellFrame& frame, const CellFrame& shown, int left,
+                        int top, ColourMode mode, bool skipPicture = false);
 
 // Paints every cell of a terminal of `size` outside `frame` at (left, top) in `colour`: the
 // display's surround, which the monitor shows all round its display area.

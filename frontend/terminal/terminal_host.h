@@ -21,6 +21,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
+#include "screen/video_changes.h"
 
 namespace tale::frontend::terminal {
 
@@ -76,12 +77,18 @@ class TerminalHost : public pc::Host {
   PixelProtocol protocol_ = PixelProtocol::sixel;
   PictureGraphics graphics_;
   screen::ScreenRenderer renderer_;
+  // What changed since the last frame drawn, so that a frame costs what it changes.
+  screen::VideoChanges changes_;
   screen::Image bordered_;  // the screen as rendered, with its border
   screen::Image image_;     // its display area
   std::string output_;
   std::string shownImage_;  // the picture as last sent as an image, with its place
+  // The frame as the terminal shows it: its cells, where and what they were made of.
+  CellFrame shownFrame_;
+  TerminalLayout shownLayout_;
+  Rgb shownBorder_{};
+  pc::TextGrid shownText_{};
   bool drawn_ = false;
-  uint64_t drawnGeneration_ = 0;
   TerminalSize drawnSize_{};
 };
 
