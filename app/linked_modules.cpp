@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/module.h"
+#include "frontend/terminal/chafa_module.h"
 #include "frontend/window_module.h"
 #include "pc/zip_archive_module.h"
 
@@ -16,6 +17,9 @@ Result<Module> openModule(std::string_view name) {
   }
 #endif
   if (name == pc::archiveModuleName) return Module::linkedIn(pc::archiveModuleTable().header);
+  if (name == frontend::terminal::chafaModuleName) {
+    return Module::linkedIn(frontend::terminal::chafaModuleTable().header);
+  }
   return Failure{"this build has no " + std::string(name) + " module"};
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,9 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The libraries that only the window and the archive reader need.
-constexpr const char* moduleLibraries[] = {"libSDL2", "libX11", "tale-window.so", "libarchive",
-                                           "tale-archive.so"};
+// The libraries that only the window and the archive reader need, and those that only the
+// terminal's picture does.
+constexpr const char* windowAndArchiveLibraries[] = {"libSDL2", "libX11", "tale-window.so",
+                                                     "libarchive", "tale-archive.so"};
+constexpr const char* terminalLibraries[] = {"libchafa", "libglib", "tale-chafa.so"};
 
 void writeStory(const testing::TempFolder& folder) {
   folder.write("story/credits", std::string("Moon\0Nobody\0Tested\0", 20));
@@ -52,12 +55,22 @@ Ran run(const std::string& command, const testing::TempFolder& folder) {
           std::string(std::istreambuf_iterator<char>(in), {})};
 }
 
-// tale copied into a folder of its own, beside `module` named as the window module (or none).
-fs::path taleAlone(const testing::TempFolder& folder, const std::optional<fs::path>& module) {
+// tale copied into a folder of its own with its modules, but for those named in `replaced`:
+// each of those is the file given, or none.
+fs::path taleAlone(const testing::TempFolder& folder,
+                   const std::map<std::string, std::optional<fs::path>>& replaced) {
   fs::create_directories(folder / "bin");
   const fs::path binary = folder / "bin" / "tale";
   fs::copy_file(TALE_BINARY, binary);
-  if (module) fs::copy_file(*module, folder / "bin" / "tale-window.so");
+  for (const auto& entry : fs::directory_iterator(fs::path(TALE_BINARY).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("tale-") && name.ends_with(".so") && !replaced.contains(name)) {
+      fs::copy_file(entry.path(), folder / "bin" / name);
+    }
+  }
+  for (const auto& [name, file] : replaced) {
+    if (file) fs::copy_file(*file, folder / "bin" / name);
+  }
   return binary;
 }
 
@@ -75,8 +88,12 @@ TEST(Modules, AHeadlessReadingMapsNoneOfTheModulesLibraries) {
       loaded += folder.read(entry.path().filename().string());
   }
   ASSERT_NE(loaded.find("file="), std::string::npos) << "the loader told nothing";
-  for (const char* library : moduleLibraries)
+  for (const char* library : windowAndArchiveLibraries) {
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+  }
+  for (const char* library : terminalLibraries) {
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+  }
 }
 
 // tale on a terminal of its own, ended by Ctrl+C once it waits for a key; what it drew and
@@ -106,16 +123,18 @@ TerminalRun readInTerminal(const fs::path& binary, const std::vector<std::string
   }
   TerminalRun result;
   // The monitor's question is the first key wait.
-  for (int i = 0; i < 100 && result.drawn.find("RGB") == std::string::npos; ++i) {
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 100 && result.drawn.find("RGB") == std::string::npos && !ended; ++i) {
     result.drawn += pty.take();
+    ended = waitpid(pid, &status, WNOHANG) == pid;
   }
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   result.maps.assign(std::istreambuf_iterator<char>(maps), {});
-  pty.type("\x03");
-  int status = 0;
-  for (int i = 0; i < 250 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+  if (!ended) pty.type("\x03");
+  for (int i = 0; i < 250 && !ended && waitpid(pid, &status, WNOHANG) == 0; ++i)
     std::this_thread::sleep_for(20ms);
-  if (waitpid(pid, &status, WNOHANG) == 0) {
+  if (!ended && waitpid(pid, &status, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
@@ -129,15 +148,16 @@ TEST(Modules, ATerminalReadingMapsNeitherTheWindowsNorTheArchivesLibraries) {
   TerminalRun ran =
       readInTerminal(TALE_BINARY, {"--frontend", "terminal", (folder / "story").string()}, ":9999");
   ASSERT_NE(ran.maps.find("libc.so"), std::string::npos) << ran.drawn;
-  for (const char* library : moduleLibraries)
+  for (const char* library : windowAndArchiveLibraries) {
     EXPECT_EQ(ran.maps.find(library), std::string::npos) << library;
+  }
   EXPECT_EQ(ran.status, 130);
 }
 
 TEST(Modules, WithoutItsModuleTheAutomaticChoiceReadsInTheTerminal) {
   testing::TempFolder folder;
   writeStory(folder);
-  const fs::path binary = taleAlone(folder, std::nullopt);
+  const fs::path binary = taleAlone(folder, {{"tale-window.so", std::nullopt}});
   TerminalRun ran = readInTerminal(binary, {(folder / "story").string()}, ":0");
   EXPECT_NE(ran.drawn.find("the window module is missing: no " +
                            (folder / "bin" / "tale-window.so").string()),
@@ -162,7 +182,7 @@ TEST(Modules, AWindowAskedForWithoutAGoodModuleIsOneLineAndStatusTwo) {
   };
   for (const auto& c : cases) {
     testing::TempFolder alone;
-    const fs::path binary = taleAlone(alone, c.module);
+    const fs::path binary = taleAlone(alone, {{"tale-window.so", c.module}});
     Ran ran = run("DISPLAY=:0 '" + binary.string() + "' --frontend window '" +
                       (folder / "story").string() + "'",
                   alone);
@@ -189,13 +209,33 @@ TEST(Modules, AnArchiveWithoutItsModuleIsOneLineAndStatusOne) {
   Ran withModule = run("'" + std::string(TALE_BINARY) + read, folder);
   EXPECT_EQ(withModule.status, 0) << withModule.output;
   testing::TempFolder alone;
-  const fs::path binary = taleAlone(alone, std::nullopt);
+  const fs::path binary = taleAlone(alone, {{"tale-archive.so", std::nullopt}});
   Ran without = run("'" + binary.string() + read, alone);
   EXPECT_EQ(without.status, 1) << without.output;
   EXPECT_EQ(without.output, "tale: cannot read '" + (folder / "story.zip").string() +
                                 "': the archive module is missing: no " +
                                 (alone / "bin" / "tale-archive.so").string() + " nor " +
                                 (alone / "lib" / "tale" / "tale-archive.so").string() + "\n");
+}
+
+}  // namespace
+}  // namespace tale
+
+namespace tale {
+namespace {
+
+TEST(Modules, ATerminalReadingWithoutThePicturesModuleIsOneLineAndStatusOne) {
+  testing::TempFolder folder;
+  writeStory(folder);
+  testing::TempFolder alone;
+  const fs::path binary = taleAlone(alone, {{"tale-chafa.so", std::nullopt}});
+  TerminalRun ran =
+      readInTerminal(binary, {"--frontend", "terminal", (folder / "story").string()}, ":9999");
+  EXPECT_NE(ran.drawn.find("tale: the chafa module is missing: no " +
+                           (alone / "bin" / "tale-chafa.so").string()),
+            std::string::npos)
+      << ran.drawn;
+  EXPECT_EQ(ran.status, 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ ls "$work/dump"/*.png >/dev/null 2>&1 || fail "the reading dumped no screen"
 # The modules are in place and load: the window's is found (a display that is not there is
 # then the one complaint; under the sanitizers, the leak check passes over what SDL's own
 # libraries keep), and a headless reading maps none of their libraries.
-for module in window archive; do
+for module in window archive chafa; do
   [ -f "$p/lib/tale/tale-$module.so" ] || fail "no module $p/lib/tale/tale-$module.so"
 done
 status=0
@@ -35,7 +35,7 @@ said=$(DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 "$tale" --frontend window 2>&1)
 (cd "$work" && LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$tale" --frontend headless --keys n \
   >/dev/null) || fail "the headless reading failed"
 loaded=$(cat "$work"/ld.*)
-if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|tale-window|tale-archive)' <<<"$loaded" \
+if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|libchafa|tale-window|tale-archive|tale-chafa)' <<<"$loaded" \
   >/dev/null; then
   fail "a headless reading loads the libraries of a module"
 fi
