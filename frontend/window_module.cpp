@@ -40,15 +40,17 @@ bool windowAvailable() {
   return module && loadedTable(*module).displayAvailable();
 }
 
-std::unique_ptr<pc::Host> makeWindowHost(pc::Machine& machine, const FrontendSettings& settings) {
+std::unique_ptr<ReadingHost> makeWindowHost(pc::Machine& machine,
+                                            const FrontendSettings& settings) {
   const Module module = openOrThrow();
   return loadedTable(module).makeHost(machine, settings);
 }
 
 std::unique_ptr<shelf::ShelfScreen> makeWindowShelf(const shelf::ShelfScan& scan,
-                                                    display::DisplayKind display) {
+                                                    display::DisplayKind display,
+                                                    WindowStateFile* state) {
   const Module module = openOrThrow();
-  return loadedTable(module).makeShelf(scan, display);
+  return loadedTable(module).makeShelf(scan, display, state);
 }
 
 }  // namespace tale::frontend

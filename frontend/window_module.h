@@ -9,8 +9,8 @@
 
 #include "base/module.h"
 #include "display/display_profile.h"
+#include "frontend/reading_host.h"
 #include "frontend/settings.h"
-#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace tale::shelf {
@@ -20,6 +20,8 @@ struct ShelfScan;
 
 namespace tale::frontend {
 
+class WindowStateFile;
+
 inline constexpr char windowModuleName[] = "window";
 
 struct WindowModule {
@@ -27,10 +29,11 @@ struct WindowModule {
   // Whether a real display can be opened here.
   bool (*displayAvailable)();
   // The reading window; throws std::runtime_error with one line when it cannot open.
-  std::unique_ptr<pc::Host> (*makeHost)(pc::Machine& machine, const FrontendSettings& settings);
+  std::unique_ptr<ReadingHost> (*makeHost)(pc::Machine& machine, const FrontendSettings& settings);
   // The shelf's window; throws std::runtime_error with one line when it cannot open.
   std::unique_ptr<shelf::ShelfScreen> (*makeShelf)(const shelf::ShelfScan& scan,
-                                                   display::DisplayKind display);
+                                                   display::DisplayKind display,
+                                                   WindowStateFile* state);
 };
 
 // The module's table, in the module itself and wherever the window's code is linked in.
@@ -46,8 +49,9 @@ std::optional<std::string> windowModuleFailure();
 bool windowAvailable();
 // The reading window and the shelf's, through the module; std::runtime_error with one line
 // when the module cannot be loaded or the window cannot open.
-std::unique_ptr<pc::Host> makeWindowHost(pc::Machine& machine, const FrontendSettings& settings);
+std::unique_ptr<ReadingHost> makeWindowHost(pc::Machine& machine, const FrontendSettings& settings);
 std::unique_ptr<shelf::ShelfScreen> makeWindowShelf(const shelf::ShelfScan& scan,
-                                                    display::DisplayKind display);
+                                                    display::DisplayKind display,
+                                                    WindowStateFile* state);
 
 }  // namespace tale::frontend

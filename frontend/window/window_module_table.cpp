@@ -10,13 +10,14 @@ namespace tale::frontend {
 
 namespace {
 
-std::unique_ptr<pc::Host> makeHost(pc::Machine& machine, const FrontendSettings& settings) {
+std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const FrontendSettings& settings) {
   return std::make_unique<WindowHost>(machine, settings);
 }
 
 std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan& scan,
-                                              display::DisplayKind display) {
-  return std::make_unique<shelf::WindowShelf>(scan, display);
+                                              display::DisplayKind display,
+                                              WindowStateFile* state) {
+  return std::make_unique<shelf::WindowShelf>(scan, display, state);
 }
 
 constexpr WindowModule table{
