@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +28,9 @@ struct FrontendSettings {
   std::optional<bool> fullscreen{};      // window: start in desktop full screen; none: as last left
   ScaleMode scaleMode = ScaleMode::fit;  // window
   std::ostream* notes = nullptr;  // where a front end tells of a choice it made; none: untold
+  // window: whether a path dropped on the window is to be read next (it then ends the run, and
+  // the host's takeDropped() gives it); none leaves every drop alone.
+  std::function<bool(const std::filesystem::path&)> opensDropped{};
   // window: where the window's size and full screen are kept between runs; none: not kept
   WindowStateFile* windowState = nullptr;
   terminal::TerminalLook terminal{};                  // terminal: its colours and its picture

@@ -5,23 +5,24 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/window/sdl_text.h"
 #include "frontend/window/x11_window.h"
-#include "pc/font.h"
 #include "reader/reader.h"
 #include "reader/story_reader.h"
-#include "screen/cp437.h"
 #include "tools/picture_render.h"
 
 namespace tale::shelf {
 
 namespace {
 
+using frontend::drawText;
+using frontend::glyphSize;
+
 constexpr const char* windowTitle = "A shelf of stories \u2014 tale";
 constexpr int margin = 24;
 constexpr int gap = 20;
 constexpr int textScale = 2;
 constexpr int headingScale = 3;
-constexpr int glyphSize = 8;
 constexpr int lineGap = 6;
 constexpr int textInset = 4;
 // A tile holds a whole line of the credits, as wide as the title screen writes it.
@@ -40,18 +41,6 @@ constexpr SDL_Color titleColour{240, 240, 240, 255};
 constexpr SDL_Color authorColour{160, 170, 190, 255};
 constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
-
-// The next code point of UTF-8 text from `at` on; U+FFFD for a broken sequence.
-char32_t nextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t code = more == 0 ? lead : lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-  }
-  return code;
-}
 
 screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
   std::vector<uint8_t> bytes;
@@ -144,23 +133,6 @@ void WindowShelf::show(const ShelfView& view) {
   draw();
 }
 
-void WindowShelf::drawText(std::string_view utf8, int x, int y, int scale, int maxWidth,
-                           SDL_Color colour) {
-  setColour(renderer_.get(), colour);
-  const int step = glyphSize * scale;
-  for (size_t at = 0; at < utf8.size() && maxWidth >= step; x += step, maxWidth -= step) {
-    const uint8_t byte = screen::cp437Byte(nextCodePoint(utf8, at)).value_or('?');
-    const pc::Glyph& glyph = pc::font8x8[byte];
-    for (int row = 0; row < glyphSize; ++row) {
-      for (int column = 0; column < glyphSize; ++column) {
-        if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
-        SDL_Rect dot{x + column * scale, y + row * scale, scale, scale};
-        SDL_RenderFillRect(renderer_.get(), &dot);
-      }
-    }
-  }
-}
-
 void WindowShelf::draw() {
   SDL_Renderer* renderer = renderer_.get();
   int width = 0;
@@ -173,16 +145,14 @@ void WindowShelf::draw() {
   // The grid stands in the middle of the window, the heading and the help line in line with
   // its left edge.
   const int left = std::max(margin, (width - columns * (tileWidth + gap) + gap) / 2);
-  const int textWidth = width - left - margin;
+  const int room = width - left - margin;
   const std::vector<ShelfEntry>& entries = view_->scan.entries;
   // The heading as large as fits, down to the font's own size.
-  const int headingAt =
-      std::clamp(textWidth / std::max<int>(1, glyphSize * static_cast<int>(view_->heading.size())),
-                 1, headingScale);
-  drawText(view_->heading, left, margin, headingAt, textWidth, titleColour);
+  int headingAt = headingScale;
+  while (headingAt > 1 && frontend::textWidth(view_->heading, headingAt) > room) --headingAt;
+  drawText(renderer, view_->heading, left, margin, headingAt, room, titleColour);
   // The help as large as the titles where it fits the window's width.
-  const int helpScale =
-      static_cast<int>(shelfHelp[1].size()) * glyphSize * textScale <= textWidth ? textScale : 1;
+  const int helpScale = frontend::textWidth(shelfHelp[1], textScale) <= room ? textScale : 1;
   const int helpLine = glyphSize * helpScale + lineGap;
   const int helpTop = height - margin - static_cast<int>(shelfHelp.size()) * helpLine + lineGap;
   const int top = margin + headingScale * glyphSize + gap;
@@ -211,24 +181,25 @@ void WindowShelf::draw() {
       SDL_RenderCopy(renderer, textures_[i].get(), nullptr, &banner);
     }
     const int textY = y + bannerHeight + 8;
-    drawText(entries[i].title, x + textInset, textY, textScale, tileWidth - 2 * textInset,
+    drawText(renderer, entries[i].title, x + textInset, textY, textScale, tileWidth - 2 * textInset,
              picked ? pickedColour : titleColour);
-    drawText(entries[i].author, x + textInset, textY + glyphSize * textScale + lineGap, textScale,
-             tileWidth - 2 * textInset, authorColour);
+    drawText(renderer, entries[i].author, x + textInset, textY + glyphSize * textScale + lineGap,
+             textScale, tileWidth - 2 * textInset, authorColour);
   }
-  if (entries.empty()) drawText("No stories here.", left, top, textScale, textWidth, authorColour);
+  if (entries.empty())
+    drawText(renderer, "No stories here.", left, top, textScale, room, authorColour);
   if (partly) {
     const size_t first = static_cast<size_t>(firstRow * columns);
     const size_t last = std::min(entries.size(), first + static_cast<size_t>(rows * columns));
     const std::string shown =
         last - first == 1 ? "Story " + std::to_string(last)
                           : "Stories " + std::to_string(first + 1) + " to " + std::to_string(last);
-    drawText(shown + " of " + std::to_string(entries.size()), left, helpTop - helpLine, helpScale,
-             textWidth, titleColour);
+    drawText(renderer, shown + " of " + std::to_string(entries.size()), left, helpTop - helpLine,
+             helpScale, room, titleColour);
   }
   for (size_t line = 0; line < shelfHelp.size(); ++line) {
-    drawText(shelfHelp[line], left, helpTop + static_cast<int>(line) * helpLine, helpScale,
-             textWidth, authorColour);
+    drawText(renderer, shelfHelp[line], left, helpTop + static_cast<int>(line) * helpLine,
+             helpScale, room, authorColour);
   }
   SDL_RenderPresent(renderer);
 }

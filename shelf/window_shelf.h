@@ -42,7 +42,6 @@ class WindowShelf final : public ShelfScreen {
   void open();
   void close();
   void draw();
-  void drawText(std::string_view utf8, int x, int y, int scale, int maxWidth, SDL_Color colour);
 
   std::vector<screen::Image> banners_;  // the picture area of each story's banner
   frontend::WindowStateFile* state_;

@@ -91,6 +91,32 @@ void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame,
   out += "\x1b[0m";
 }
 
+void appendNoteLine(std::string& out, TerminalSize size, std::string_view note, bool utf8) {
+  if (size.columns <= 0 || size.rows <= 0) return;
+  appendMove(out, 0, 0);
+  out += "\x1b[0;7m";
+  int columns = 0;
+  for (size_t at = 0; at < note.size() && columns < size.columns; ++columns) {
+    const auto lead = static_cast<unsigned char>(note[at]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    bool whole = at + length <= note.size();
+    for (size_t i = 1; whole && i < length; ++i) {
+      whole = (static_cast<unsigned char>(note[at + i]) & 0xC0) == 0x80;
+    }
+    if (!whole) length = 1;
+    const bool shown =
+        whole && lead >= 0x20 && lead != 0x7F && (lead < 0x80 || (utf8 && lead >= 0xC0));
+    if (shown) {
+      out.append(note.substr(at, length));
+    } else {
+      out += '?';
+    }
+    at += length;
+  }
+  out.append(static_cast<size_t>(size.columns - columns), ' ');
+  out += "\x1b[0m";
+}
+
 void appendTooSmallNote(std::string& out, TerminalSize size) {
   appendClearScreen(out);
   if (size.columns <= 0 || size.rows <= 0) return;

@@ -73,7 +73,7 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
                            const TerminalHostOptions& options)
-    : machine_(machine),
+    : machine_(&machine),
       screenOptions_(settings.screen),
       options_(options),
       mode_(options.input, options.output),
@@ -140,6 +140,20 @@ bool TerminalHost::terminalHasSixel() {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
       pc::Clock::now(), decoded_);
   return false;
+}
+
+void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {
+  machine_ = &machine;
+  // What the terminal shows is of the machine before: all of it is drawn again.
+  changes_.forget();
+  drawn_ = false;
+}
+
+void TerminalHost::showNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  // Drawn whole again, so that a note gone leaves nothing of itself.
+  drawn_ = false;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -219,8 +233,8 @@ void TerminalHost::present() {
   if (mode_.suspended()) return;
   TerminalSize size = querySize();
   bool resized = !drawn_ || size != drawnSize_;
-  const pc::TextGrid& text = machine_.text.shadowGrid();
-  screen::ScreenChange change = changes_.take(machine_.video);
+  const pc::TextGrid& text = machine_->text.shadowGrid();
+  screen::ScreenChange change = changes_.take(machine_->video);
   if (!resized && change.none() && text == shownText_) return;
   output_.clear();
   if (resized) appendClearScreen(output_);
@@ -233,14 +247,14 @@ void TerminalHost::present() {
     changes_.forget();
   } else {
     // The border rows beside a change of the picture's rows stay as they were.
-    screen::RowBand rendered = renderer_.renderRows(machine_.video, screenOptions_, bordered_,
+    screen::RowBand rendered = renderer_.renderRows(machine_->video, screenOptions_, bordered_,
                                                     change.frameRows(screenOptions_.border));
     screen::RowBand lines{rendered.first - screen::borderHeight,
                           rendered.end - screen::borderHeight};
     cropDisplayArea(bordered_, lines, image_);
     const uint8_t* border = bordered_.pixel(0, 0);
     Rgb borderColour{border[0], border[1], border[2]};
-    const int shift = screen::horizontalShift(machine_.video);
+    const int shift = screen::horizontalShift(machine_->video);
     CellFrame frame = shownFrame_;
     bool whole = resized || change.whole || layout != shownLayout_ ||
                  frame.rows != layout.pictureRows + layout.textRowCount ||
@@ -300,6 +314,8 @@ void TerminalHost::present() {
         shownImage_ = std::move(image);
       }
     }
+    // Again after every frame, which may have drawn cells of the top row over it.
+    if (!note_.empty()) appendNoteLine(output_, size, note_, options_.utf8);
     shownFrame_ = std::move(frame);
     shownLayout_ = layout;
     shownBorder_ = borderColour;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -126,6 +128,88 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
+}
+
+// The colour of the window's top left corner, as last presented.
+std::array<int, 3> topLeftColour(const WindowHost& host) {
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowId()));
+  uint8_t rgb[4] = {};
+  SDL_Rect corner{1, 1, 1, 1};
+  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+TEST_F(WindowHostTest, OneWindowShowsTheNextRunAndANoteOverIt) {
+  WindowHost host(machine, settings);
+  auto title = [&] {
+    return std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())));
+  };
+  host.beginKeyWait(pc::KeyWait::plain);
+  const std::array<int, 3> border = topLeftColour(host);
+  const uint32_t window = host.windowId();
+
+  pc::Machine next{pc::MachineConfig{}};
+  next.video.setMode(4);
+  host.showMachine(next, "The Next Story");
+  host.showNote("story.txt:1:7: error: no such picture");
+  EXPECT_EQ(title(), "story.txt:1:7: error: no such picture \u2014 The Next Story \u2014 tale");
+  // The keys now go to the next run's machine: the window is the same.
+  pushKeyDown(SDLK_RETURN);
+  host.waitForInput(next.keys, host.now() + 5s);
+  EXPECT_EQ(next.keys.size(), 1u);
+  EXPECT_EQ(host.windowId(), window);
+  EXPECT_NE(topLeftColour(host), border) << "no note bar across the window's top";
+
+  host.showNote({});
+  host.waitForInput(next.keys, host.now() + 10ms);
+  EXPECT_EQ(title(), "The Next Story \u2014 tale");
+  EXPECT_EQ(topLeftColour(host), border);
+}
+
+TEST_F(WindowHostTest, AStoryDroppedOnTheWindowEndsTheRunToBeReadNext) {
+  auto pushDrop = [](const std::string& path) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = static_cast<char*>(SDL_malloc(path.size() + 1));
+    std::memcpy(drop.drop.file, path.c_str(), path.size() + 1);
+    ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  };
+  std::vector<std::filesystem::path> asked;
+  settings.opensDropped = [&](const std::filesystem::path& dropped) {
+    asked.push_back(dropped);
+    return dropped.extension() == ".zip";
+  };
+  WindowHost host(machine, settings);
+  // What cannot be read is left alone, and the reading goes on.
+  pushDrop("/stories/notes.txt");
+  auto deadline = host.now() + 100ms;
+  host.waitForInput(machine.keys, deadline);
+  EXPECT_GE(host.now(), deadline);
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
+
+  pushDrop("/stories/owl.zip");
+  try {
+    host.waitForInput(machine.keys, host.now() + 5s);
+    FAIL() << "the wait returned";
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_EQ(asked, (std::vector<std::filesystem::path>{"/stories/notes.txt", "/stories/owl.zip"}));
+  EXPECT_EQ(host.takeDropped(), std::filesystem::path("/stories/owl.zip"));
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
+}
+
+TEST_F(WindowHostTest, WithoutAWayToOpenThemDropsAreLeftAlone) {
+  WindowHost host(machine, settings);
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = static_cast<char*>(SDL_malloc(8));
+  std::memcpy(drop.drop.file, "/a.zip", 7);
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  auto deadline = host.now() + 50ms;
+  host.waitForInput(machine.keys, deadline);
+  EXPECT_GE(host.now(), deadline);
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
 }
 
 // The window's size and full screen, kept between windows in the state file.
