@@ -238,8 +238,39 @@ int fillRunFrom(const auto& plan, int base, uint8_t pattern, int x) {
 template <int Pixels>
 int firstClear(const uint8_t* bytes, int base, int from, int to) {
   if (from >= to) return -1;
+  // Mostly the first pixel looked at is clear: the pixel below or above the start of a run.
+  if (RunLayout<Pixels, 1>::pixelClear(bytes, base + from)) return from;
   const int found = RunLayout<Pixels, 1>::firstClear(bytes, base + from, to - from);
   return found < 0 ? -1 : from + found;
+}
+
+// Where a child of `span` starts in the row `childY` of the plan, looking from `cursor` on and
+// moving the cursor past what it looked at: the x of the row's first clear pixel there, with
+// the row in `childRow`; -1 when there is none. A span found below its parent skips the
+// parent's run in the row above (and one found above, below): `skipFor` is the relation that
+// skips.
+template <int Pixels>
+[[gnu::always_inline]] inline int childOf(const auto& plan, const SpanRecord& span,
+                                          const SpanRecord* parent, uint8_t& cursor, uint8_t childY,
+                                          uint8_t skipFor, auto& childRow) {
+  const int from = cursor;
+  const int to = span.right;
+  if (from >= to) return -1;
+  cursor = span.right;
+  // What lies before the parent's run, then what lies after it.
+  int firstEnd = to;
+  int secondFrom = to;
+  if (span.relation == skipFor && from < parent->right) {
+    firstEnd = std::min<int>(to, parent->left);
+    secondFrom = parent->right;
+  }
+  if (from >= firstEnd && secondFrom >= to) return -1;
+  childRow = plan.template row<Pixels>(childY);
+  if (!childRow.inView) return -1;
+  int found = firstClear<Pixels>(plan.memory, childRow.base, from, firstEnd);
+  if (found < 0) found = firstClear<Pixels>(plan.memory, childRow.base, secondFrom, to);
+  if (found >= 0) cursor = static_cast<uint8_t>(found + 1);
+  return found;
 }
 
 }  // namespace
@@ -300,58 +331,59 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
   SpanObserver* const observer = observer_;
   size_t depth = 0;
   size_t deepest = 0;
-  size_t started = 0;
+  size_t startedCount = 0;
 
-  // Whether a child of `span` starts in the row `childY` from its cursor for that row on; if
-  // so it is the span to start next. A span found below its parent skips the parent's run in
-  // the row above (and one found above, below): `skipFor` is the relation that skips.
-  auto findChild = [&](SpanRecord& span, const SpanRecord* parent, uint8_t& cursor, uint8_t childY,
-                       uint8_t skipFor) {
-    const int from = cursor;
-    const int to = span.right;
-    if (from >= to) return false;
-    cursor = span.right;
-    // What lies before the parent's run, then what lies after it.
-    int firstEnd = to;
-    int secondFrom = to;
-    if (span.relation == skipFor && from < parent->right) {
-      firstEnd = std::min<int>(to, parent->left);
-      secondFrom = parent->right;
+  for (;;) {
+    // The span's run: the clear pixels from x rightward and from x - 1 leftward, written at
+    // once. A seed at x 0 has no left run (its x 255 is out of view), which leaves `left` 0.
+    const int first = row.base + x;
+    const int right = x + Right::clearRun(memory, first, plan.high - x);
+    // Mostly a child starts at the left end of its run, where the pixel before it is set.
+    int left = x;
+    if (x > plan.low && Left::pixelClear(memory, first - 1)) {
+      left -= Left::clearRun(memory, first - 1, x - plan.low);
     }
-    if (from >= firstEnd && secondFrom >= to) return false;
-    const FillPlan::Row childRow = plan.row<Pixels>(childY);
-    if (!childRow.inView) return false;
-    int found = firstClear<Pixels>(memory, childRow.base, from, firstEnd);
-    if (found < 0) found = firstClear<Pixels>(memory, childRow.base, secondFrom, to);
-    if (found < 0) return false;
-    cursor = static_cast<uint8_t>(found + 1);
-    x = found;
-    y = childY;
-    row = childRow;
-    return true;
-  };
-  // The next span to start: the first child of the span on top of the stack; a span without
-  // one is finished, and its parent resumes at its right end, the pixel that stopped its run,
-  // so that it never tests the pixels just filled. False once the seed span is finished.
-  auto findNext = [&] {
+    plan.video->writeRun(Right::run(plan.segment, row.base + left, right - left, row.pattern));
+
+    SpanRecord& started = stack[depth++];
+    started.relation = relation;
+    started.y = y;
+    started.left = static_cast<uint8_t>(left);
+    started.right = static_cast<uint8_t>(right);
+    started.aboveCursor = started.left;
+    started.belowCursor = started.left;
+    deepest = std::max(deepest, depth);
+    ++startedCount;
+    if (observer != nullptr) {
+      deepest_ = deepest;
+      started_ = startedCount;
+      observer->spanStarted(started, depth);
+    }
+
+    // The next span to start: the first child of the span on top of the stack. A span without
+    // one is finished, and its parent resumes at its right end, the pixel that stopped its
+    // run, so that it never tests the pixels just filled.
     for (;;) {
       SpanRecord& span = stack[depth - 1];
       const SpanRecord* parent = depth > 1 ? &span - 1 : nullptr;
       // A full stack takes no child.
       if (depth < capacity) {
-        if (findChild(span, parent, span.aboveCursor, static_cast<uint8_t>(span.y - 1),
-                      relation::below)) {
-          relation = relation::above;
-          return true;
-        }
-        if (findChild(span, parent, span.belowCursor, static_cast<uint8_t>(span.y + 1),
-                      relation::above)) {
+        y = static_cast<uint8_t>(span.y - 1);
+        relation = relation::above;
+        x = childOf<Pixels>(plan, span, parent, span.aboveCursor, y, relation::below, row);
+        if (x < 0) {
+          y = static_cast<uint8_t>(span.y + 1);
           relation = relation::below;
-          return true;
+          x = childOf<Pixels>(plan, span, parent, span.belowCursor, y, relation::above, row);
         }
+        if (x >= 0) break;
       }
       --depth;
-      if (parent == nullptr) return false;
+      if (parent == nullptr) {
+        deepest_ = deepest;
+        started_ = startedCount;
+        return;
+      }
       SpanRecord& resumed = stack[depth - 1];
       if (span.relation == relation::below) {
         resumed.belowCursor = span.right;
@@ -359,33 +391,7 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
         resumed.aboveCursor = span.right;
       }
     }
-  };
-
-  do {
-    // The span's run: the clear pixels from x rightward and from x - 1 leftward, written at
-    // once. A seed at x 0 has no left run (its x 255 is out of view), which leaves `left` 0.
-    const int first = row.base + x;
-    const int right = x + Right::clearRun(memory, first, plan.high - x);
-    const int left = x > plan.low ? x - Left::clearRun(memory, first - 1, x - plan.low) : x;
-    plan.video->writeRun(Right::run(plan.segment, row.base + left, right - left, row.pattern));
-
-    SpanRecord& span = stack[depth++];
-    span.relation = relation;
-    span.y = y;
-    span.left = static_cast<uint8_t>(left);
-    span.right = static_cast<uint8_t>(right);
-    span.aboveCursor = span.left;
-    span.belowCursor = span.left;
-    deepest = std::max(deepest, depth);
-    ++started;
-    if (observer != nullptr) {
-      deepest_ = deepest;
-      started_ = started;
-      observer->spanStarted(span, depth);
-    }
-  } while (findNext());
-  deepest_ = deepest;
-  started_ = started;
+  }
 }
 
 PictureRenderer::PictureRenderer(display::Raster& raster, uint16_t reserveSize)
