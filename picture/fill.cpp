@@ -44,7 +44,7 @@ struct PictureRenderer::FillPlan {
 
   // The row on a layout of `Pixels` pixels to a byte, the one that pixelsPerByte names.
   template <int Pixels>
-  Row row(uint8_t y) const {
+  Row row(int y) const {
     const auto screenY = static_cast<uint16_t>(y + originY);
     if (screenY >= limitY) return {};
     constexpr bool pcjr = Pixels == 1;
@@ -251,7 +251,7 @@ int firstClear(const uint8_t* bytes, int base, int from, int to) {
 // skips.
 template <int Pixels>
 [[gnu::always_inline]] inline int childOf(const auto& plan, const SpanRecord& span,
-                                          const SpanRecord* parent, uint8_t& cursor, uint8_t childY,
+                                          const SpanRecord* parent, uint8_t& cursor, int childY,
                                           uint8_t skipFor, auto& childRow) {
   const int from = cursor;
   const int to = span.right;
@@ -320,7 +320,7 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
   using Left = RunLayout<Pixels, -1>;
   // The span to start next: from the clear pixel `x` of row `y`, which is in view.
   int x = seedX;
-  uint8_t y = seedY;
+  int y = seedY;
   FillPlan::Row row = plan.row<Pixels>(y);
   uint8_t relation = relation::seed;
   if (!row.inView || !plan.inBounds(x) || !Right::pixelClear(plan.memory, row.base + x)) return;
@@ -347,7 +347,7 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
 
     SpanRecord& started = stack[depth++];
     started.relation = relation;
-    started.y = y;
+    started.y = static_cast<uint8_t>(y);
     started.left = static_cast<uint8_t>(left);
     started.right = static_cast<uint8_t>(right);
     started.aboveCursor = started.left;
@@ -368,11 +368,11 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
       const SpanRecord* parent = depth > 1 ? &span - 1 : nullptr;
       // A full stack takes no child.
       if (depth < capacity) {
-        y = static_cast<uint8_t>(span.y - 1);
+        y = (span.y - 1) & 0xFF;
         relation = relation::above;
         x = childOf<Pixels>(plan, span, parent, span.aboveCursor, y, relation::below, row);
         if (x < 0) {
-          y = static_cast<uint8_t>(span.y + 1);
+          y = (span.y + 1) & 0xFF;
           relation = relation::below;
           x = childOf<Pixels>(plan, span, parent, span.belowCursor, y, relation::above, row);
         }
