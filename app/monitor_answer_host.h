@@ -3,9 +3,6 @@
 // wait goes to the host it wraps.
 #pragma once
 
-#include <memory>
-#include <utility>
-
 #include "pc/host.h"
 #include "pc/key_buffer.h"
 
@@ -13,16 +10,15 @@ namespace tale::app {
 
 class MonitorAnswerHost final : public pc::Host {
  public:
-  MonitorAnswerHost(std::unique_ptr<pc::Host> inner, pc::KeyStroke answer)
-      : inner_(std::move(inner)), answer_(answer) {}
+  MonitorAnswerHost(pc::Host& inner, pc::KeyStroke answer) : inner_(inner), answer_(answer) {}
 
-  pc::Clock::time_point now() override { return inner_->now(); }
+  pc::Clock::time_point now() override { return inner_.now(); }
   void beginKeyWait(pc::KeyWait kind) override {
-    if (answered_) inner_->beginKeyWait(kind);
+    if (answered_) inner_.beginKeyWait(kind);
   }
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override {
     if (answered_) {
-      inner_->waitForInput(keys, deadline);
+      inner_.waitForInput(keys, deadline);
       return;
     }
     answered_ = true;
@@ -30,7 +26,7 @@ class MonitorAnswerHost final : public pc::Host {
   }
 
  private:
-  std::unique_ptr<pc::Host> inner_;
+  pc::Host& inner_;
   pc::KeyStroke answer_;
   bool answered_ = false;
 };

@@ -41,7 +41,10 @@ constexpr const char* description =
     "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
     "    'key = value' lines named as the options are: machine, monitor, composite, cga-era,\n"
     "    aspect, border, scale, fullscreen (on or off), colours, graphics and shelf. The\n"
-    "    command line beats the file; --print-config shows the settings in force.\n"
+    "    command line beats the file; --print-config shows the settings in force. The\n"
+    "    window opens at the size and full screen it was last left at, which tale keeps in\n"
+    "    $XDG_STATE_HOME/tale/window.conf (~/.local/state/tale/window.conf); a scale or\n"
+    "    full screen given, there or on the command line, beats them.\n"
     "\n"
     "KEYS\n"
     "    any key             the next page\n"
@@ -120,6 +123,8 @@ struct GivenWords {
   std::string folder;
   std::optional<std::string> stack;
   std::optional<std::string> keys;
+  // --fullscreen's value, taken when it is given: off stands against the window's last state.
+  bool fullscreen = false;
 };
 
 void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
@@ -158,7 +163,7 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("DIR");
 }
 
-void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
+void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
   addWords(cli, "--composite", options.screen.composite,
            {{"ntsc", screen::CompositeMode::ntsc}, {"flat", screen::CompositeMode::flat}},
            "composite colours: ntsc (with fringes) or flat")
@@ -176,7 +181,9 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options) {
   addWords(cli, "--border", options.border, {{"on", true}, {"off", false}},
            "the border around the picture: on or off")
       ->type_name("on|off");
-  cli.add_flag("--fullscreen", options.fullscreen, "window: start in full screen");
+  cli.add_flag("--fullscreen", given.fullscreen,
+               "window: start in full screen (--fullscreen=off: in a window)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   addWords(cli, "--scale-mode", options.scaleMode,
            {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
            "window: fit (as large as fits) or integer (whole scales)")
@@ -263,7 +270,7 @@ namespace {
 
 void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
   addReadingOptions(cli, options, given);
-  addScreenOptions(cli, options);
+  addScreenOptions(cli, options, given);
   addTerminalOptions(cli, options);
 }
 
@@ -285,6 +292,7 @@ std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptio
       try {
         std::vector<std::string> reversed(these->rbegin(), these->rend());
         check.parse(reversed);
+        if (check.count("--fullscreen") > 0) options.fullscreen = unused.fullscreen;
         words.insert(words.end(), these->begin(), these->end());
         continue;
       } catch (const CLI::ParseError& e) {
@@ -323,6 +331,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
+  if (cli.count("--fullscreen") > 0) options.fullscreen = given.fullscreen;
   if (auto applied = applyGivenWords(given, options); !applied) {
     result.exitStatus = usageError(err, applied.error().message);
   }

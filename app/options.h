@@ -29,9 +29,9 @@ struct ReaderOptions {
   std::optional<std::deque<pc::KeyStroke>> keys;  // headless: the keys in order
   std::optional<std::filesystem::path> dumpFolder;
   screen::ScreenOptions screen{};
-  std::optional<bool> border;  // none: the front end's own default
-  std::optional<int> scale;    // none: the front end's own default
-  bool fullscreen = false;
+  std::optional<bool> border;      // none: the front end's own default
+  std::optional<int> scale;        // none: the front end's own default
+  std::optional<bool> fullscreen;  // none: as the window was last left
   frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
   frontend::terminal::TerminalLook terminal{};
   MonitorAnswer monitor = MonitorAnswer::ask;

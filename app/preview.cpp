@@ -3,20 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
-#include <optional>
-#include <thread>
 
+#include "app/preview_build.h"
 #include "app/preview_host.h"
 #include "app/source_watch.h"
 #include "app/story_folder.h"
 #include "frontend/frontend_registry.h"
-#include "pc/memory_folder.h"
 #include "reader/reader.h"
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
-#include "tools/file_io.h"
-#include "tools/picture_text.h"
-#include "tools/story_build.h"
 
 namespace tale::app {
 
@@ -37,7 +32,8 @@ constexpr const char* manual =
     "    and reads it in the window (or the terminal) as tale does. Whenever a file of SRC\n"
     "    is saved, the story is built again and opens on the page that was being read. The\n"
     "    messages of each build go to standard error as FILE:LINE:COL: lines; a build with\n"
-    "    errors leaves the last good one on the screen.\n"
+    "    errors leaves the last good one on the screen, its first error shown over it (across\n"
+    "    the window's top, or the terminal's top line) until a good build comes.\n"
     "\n"
     "    Given a picture's text file, it shows that picture alone, as a story page after the\n"
     "    title screen, and draws it again at every save.\n"
@@ -45,48 +41,9 @@ constexpr const char* manual =
     "EXIT STATUS\n"
     "    That of the reading; 1 when SRC cannot be read or watched, 2 a bad command line.\n";
 
-// Quiet time after a change, so that an editor's several writes of one save make one build.
-constexpr auto settle = std::chrono::milliseconds(15);
-
-void print(std::ostream& err, const std::vector<tools::Diagnostic>& diagnostics) {
-  for (const tools::Diagnostic& d : diagnostics) err << tools::formatDiagnostic(d) << "\n";
-}
-
-// The story of one picture: the picture as its only page, and as the banner too.
-std::optional<std::vector<pc::FileBytes>> buildPicture(const fs::path& file, std::ostream& err) {
-  Result<tools::FileHead> text = tools::readFileHead(file, size_t{1} << 20);
-  if (!text) {
-    err << "tale preview: cannot read '" << tools::shownText(file.string())
-        << "': " << text.error().message << "\n";
-    return std::nullopt;
-  }
-  tools::AssembledPicture picture = tools::assemblePicture(tools::asText(text->bytes));
-  for (tools::Diagnostic d : picture.diagnostics) {
-    d.file = file.string();
-    err << tools::formatDiagnostic(d) << "\n";
-  }
-  if (!picture.ok()) return std::nullopt;
-  auto bytes = [](std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-  return std::vector<pc::FileBytes>{{"P.PIC", picture.bytes},
-                                    {"banner", picture.bytes},
-                                    {"credits", bytes(std::string_view("\0\0\0", 3))},
-                                    {"story", bytes("]P[")}};
-}
-
-std::optional<std::vector<pc::FileBytes>> build(const fs::path& source, std::ostream& err) {
-  std::error_code ec;
-  if (!fs::is_directory(source, ec)) return buildPicture(source, err);
-  Result<tools::SourceFolder> folder = tools::readSourceFolder(source);
-  if (!folder) {
-    err << "tale preview: " << folder.error().message << "\n";
-    return std::nullopt;
-  }
-  print(err, folder->diagnostics);
-  tools::BuiltStory story = tools::buildStory(folder->sources, source);
-  print(err, story.diagnostics);
-  if (tools::hasErrors(folder->diagnostics) || !story.ok()) return std::nullopt;
-  return std::move(story.files);
-}
+// Quiet time after a change, so that an editor's several writes of one save make one build:
+// they come within a millisecond or two of each other.
+constexpr auto settle = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -99,34 +56,44 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
     err << "tale preview: " << watch.error().message << "\n";
     return 1;
   }
-  // A change is built at once: a build with errors keeps the run going, a good one ends it.
-  std::optional<std::vector<pc::FileBytes>> next = build(source, err);
+  // Declared before the host, which shows the running machine to its own end.
+  std::unique_ptr<pc::Machine> running;
+  std::unique_ptr<frontend::ReadingHost> shown;
+  // A change is built at once: a build with errors keeps the run going, with its note on the
+  // screen; a good one ends it.
+  PreviewBuild next = buildPreview(source, err);
   auto changed = [&]() {
     if (!(*watch)->changed()) return false;
-    std::this_thread::sleep_for(settle);
-    (*watch)->changed();
-    next = build(source, err);
-    return next.has_value();
+    (*watch)->settle(settle);
+    next = buildPreview(source, err);
+    if (!next.files && shown) shown->showNote(next.note);
+    return next.files.has_value();
   };
-  while (!next) {
+  while (!next.files) {
     err << "tale preview: waiting for the errors to be mended\n";
-    while (!changed()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!changed()) (*watch)->wait(std::chrono::seconds(1));
   }
   std::vector<pc::KeyStroke> keys;
   for (;;) {
-    pc::MachineConfig config{std::make_shared<pc::MemoryFolder>(std::move(*next))};
+    pc::MachineConfig config{std::make_shared<pc::MemoryFolder>(std::move(*next.files))};
     config.kind = machine;
-    next.reset();
-    auto running = std::make_unique<pc::Machine>(config);
-    std::unique_ptr<pc::Host> shown = makeHost(*running, *config.story);
+    next = {};
+    auto fresh = std::make_unique<pc::Machine>(config);
+    if (shown) {
+      shown->showMachine(*fresh, storyTitle(*config.story));
+      shown->showNote({});
+    } else {
+      shown = makeHost(*fresh, *config.story);
+    }
+    running = std::move(fresh);
     PreviewHost host(*shown, changed, keys);
     try {
       const int status = reader::runProgram(*running, host, "");
       if (!host.replaying()) return status;
       // The new story ended before the page that was being read: read it from its start.
       keys.clear();
-      next = build(source, err);
-      if (!next) return status;
+      next = buildPreview(source, err);
+      if (!next.files) return status;
     } catch (const SourcesChanged&) {
       keys = host.keysPressed();
     }

@@ -10,20 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "pc/host.h"
+#include "frontend/reading_host.h"
 #include "pc/machine.h"
 
 namespace tale::app {
 
 int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The host that shows a run, made anew for each build.
+// The host that shows the first build's run; it is given each later build's machine, so that
+// one window (or terminal screen) shows them all.
 using PreviewHostMaker =
-    std::function<std::unique_ptr<pc::Host>(pc::Machine&, pc::StorySource& story)>;
+    std::function<std::unique_ptr<frontend::ReadingHost>(pc::Machine&, pc::StorySource& story)>;
 
 // Previews `source` (a source folder, or a picture's text file in one) until the reading ends;
-// messages of every build on `err`. The exit status of the reading, or 1 when the sources
-// cannot be watched.
+// messages of every build on `err`, and a failed build's first error as the host's note until
+// a good build comes. The exit status of the reading, or 1 when the sources cannot be watched.
 int runPreview(const std::filesystem::path& source, pc::MachineKind machine,
                const PreviewHostMaker& makeHost, std::ostream& err);
 

@@ -6,9 +6,9 @@ namespace tale::app {
 
 namespace {
 
-// How long a wait goes on before the sources are looked at again: short beside the time an
-// author takes to look from the editor to the window.
-constexpr auto slice = std::chrono::milliseconds(20);
+// How long a wait goes on before the sources are looked at again: a save is seen within it,
+// for waking a hundred times a second, which costs an idle preview under 1% of a core.
+constexpr auto slice = std::chrono::milliseconds(10);
 
 }  // namespace
 

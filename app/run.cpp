@@ -30,6 +30,7 @@
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
 #ifdef TALE_HAVE_SDL2
+#include "frontend/window/window_state.h"
 #include "shelf/window_shelf.h"
 #endif
 #include "tools/commands.h"
@@ -90,9 +91,24 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
   return frontend::automaticFrontend();
 }
 
+// Whether what was dropped on a reading window is to be read next: a shelf with stories, a
+// story folder or an archive of one. Anything else is one line, and the reading goes on.
+bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
+  if (shelf::isShelfFolder(dropped)) {
+    if (!shelf::scanShelf(dropped).entries.empty()) return true;
+  } else if (Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped); !story) {
+    err << "tale: " << story.error().message << "\n";
+    return false;
+  } else if (tools::holdsStoryFiles(**story)) {
+    return true;
+  }
+  err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+  return false;
+}
+
 frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
                                        const ReaderOptions& options, pc::StorySource& story,
-                                       std::ostream& err) {
+                                       frontend::WindowStateFile* windowState, std::ostream& err) {
   frontend::FrontendSettings settings;
   settings.screen = options.screen;
   settings.screen.border = options.border.value_or(chosen.borderByDefault);
@@ -100,37 +116,42 @@ frontend::FrontendSettings settingsFor(const frontend::Frontend& chosen,
   settings.fullscreen = options.fullscreen;
   settings.scaleMode = options.scaleMode;
   settings.notes = &err;
+  settings.windowState = windowState;
   settings.terminal = options.terminal;
   if (chosen.scripted) {
     settings.keys = options.keys.value_or(std::deque<pc::KeyStroke>{});
     settings.dumpFolder = options.dumpFolder;
   } else {
     settings.title = storyTitle(story);
+    settings.opensDropped = [&err](const std::filesystem::path& dropped) {
+      return opensDropped(dropped, err);
+    };
   }
   return settings;
 }
 
-using HostMaker = std::function<std::unique_ptr<pc::Host>(pc::Machine& machine)>;
-
-// One story read through, on a host made for its machine: the exit status.
-int readStory(const ReaderOptions& options, std::shared_ptr<pc::StorySource> story,
-              const HostMaker& makeHost, const std::function<void()>& finished = {}) {
+std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
+                                        std::shared_ptr<pc::StorySource> story) {
   pc::MachineConfig config{std::move(story)};
   config.kind = options.machine;
-  auto machine = std::make_unique<pc::Machine>(config);
-  std::unique_ptr<pc::Host> host = makeHost(*machine);
-  if (options.monitor != MonitorAnswer::ask && config.kind == pc::MachineKind::cga) {
-    const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
-    host = std::make_unique<MonitorAnswerHost>(std::move(host), *pc::keyStrokeForCharacter(answer));
+  return std::make_unique<pc::Machine>(config);
+}
+
+// One run of the program on `host`, the CGA's monitor question answered as the settings say:
+// the exit status.
+int runOn(const ReaderOptions& options, pc::Machine& machine, pc::Host& host) {
+  const std::string tail = runtime::commandTailFromWords(options.tailWords);
+  if (options.monitor == MonitorAnswer::ask || options.machine != pc::MachineKind::cga) {
+    return reader::runProgram(machine, host, tail);
   }
-  const int status =
-      reader::runProgram(*machine, *host, runtime::commandTailFromWords(options.tailWords));
-  if (finished) finished();
-  return status;
+  const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
+  MonitorAnswerHost answering(host, *pc::keyStrokeForCharacter(answer));
+  return reader::runProgram(machine, answering, tail);
 }
 
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
-              const std::filesystem::path& folder, const shelf::ShelfScan& scan, std::ostream& err);
+              const std::filesystem::path& folder, const shelf::ShelfScan& scan,
+              frontend::WindowStateFile* windowState, std::ostream& err);
 
 // The stories of a shelf, what is left off told on `err`; none when it holds no story, which
 // is then told as for a folder that is no story folder.
@@ -142,17 +163,58 @@ std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& fold
   return scan;
 }
 
-// What was dropped on a window: a shelf opens as a shelf, a story folder or an archive is
-// read; anything else is one line, and the shelf it was dropped on stays.
-int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
-                const std::filesystem::path& dropped, std::ostream& err) {
-  if (shelf::isShelfFolder(dropped)) {
-    std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
-    if (!scan) {
-      err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
-      return 0;
+// A shelf dropped on a window; one that holds no story is one line, and nothing more is read.
+int readDroppedShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
+                     const std::filesystem::path& dropped, frontend::WindowStateFile* windowState,
+                     std::ostream& err) {
+  std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
+  if (!scan) {
+    err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+    return 0;
+  }
+  return readShelf(options, chosen, dropped, *scan, windowState, err);
+}
+
+// A story read in the front end's host, then each story dropped on its window, in the same
+// window; a shelf dropped on it opens as a shelf. The exit status of the last reading.
+int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chosen,
+                   std::shared_ptr<pc::StorySource> story, frontend::WindowStateFile* windowState,
+                   std::ostream& err) {
+  // Declared before the host, which shows the machine to its own end.
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<frontend::ReadingHost> host;
+  for (;;) {
+    std::unique_ptr<pc::Machine> fresh = machineFor(options, story);
+    if (host) {
+      host->showMachine(*fresh, storyTitle(*story));
+    } else {
+      host = chosen.makeHost(*fresh, settingsFor(chosen, options, *story, windowState, err));
     }
-    return readShelf(options, chosen, dropped, *scan, err);
+    machine = std::move(fresh);
+    const int status = runOn(options, *machine, *host);
+    std::optional<std::filesystem::path> dropped = host->takeDropped();
+    if (!dropped) return status;
+    if (shelf::isShelfFolder(*dropped)) {
+      // The shelf has a window of its own.
+      host.reset();
+      return readDroppedShelf(options, chosen, *dropped, windowState, err);
+    }
+    Result<std::shared_ptr<pc::StorySource>> opened = tools::openStory(*dropped);
+    if (!opened) {
+      err << "tale: " << opened.error().message << "\n";
+      return 1;
+    }
+    story = *opened;
+  }
+}
+
+// What was dropped on the shelf's window: a shelf opens as a shelf, a story folder or an
+// archive is read; anything else is one line, and the shelf it was dropped on stays.
+int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
+                const std::filesystem::path& dropped, frontend::WindowStateFile* windowState,
+                std::ostream& err) {
+  if (shelf::isShelfFolder(dropped)) {
+    return readDroppedShelf(options, chosen, dropped, windowState, err);
   }
   Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
   if (!story) {
@@ -163,44 +225,33 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
     err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
     return 0;
   }
-  return readStory(options, *story, [&](pc::Machine& machine) {
-    return chosen.makeHost(machine, settingsFor(chosen, options, **story, err));
-  });
+  return readInFrontend(options, chosen, *story, windowState, err);
 }
 
 // The shelf of `folder`, headless, in the window or in the terminal. A story that ends comes back
 // to the shelf; one that the host ends otherwise (a signal) ends tale with its status.
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
               const std::filesystem::path& folder, const shelf::ShelfScan& scan,
-              std::ostream& err) {
+              frontend::WindowStateFile* windowState, std::ostream& err) {
   const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
   if (chosen.scripted) {
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
                                 options.dumpFolder);
     return shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry& entry) {
-      frontend::FrontendSettings settings = settingsFor(chosen, options, *entry.story, err);
-      frontend::HeadlessHost* headless = nullptr;
-      // The keys the story leaves and its waits go on on the shelf, taken while its host lives.
-      const int status = readStory(
-          options, entry.story,
-          [&](pc::Machine& machine) {
-            auto host = std::make_unique<frontend::HeadlessHost>(machine, std::move(screen.keys()),
-                                                                 options.dumpFolder,
-                                                                 settings.screen, screen.waits());
-            headless = host.get();
-            return host;
-          },
-          [&] {
-            screen.keys() = headless->remainingKeys();
-            screen.waits() = headless->waitCount();
-          });
+      frontend::FrontendSettings settings =
+          settingsFor(chosen, options, *entry.story, windowState, err);
+      std::unique_ptr<pc::Machine> machine = machineFor(options, entry.story);
+      // The keys the story leaves and its waits go on on the shelf.
+      frontend::HeadlessHost host(*machine, std::move(screen.keys()), options.dumpFolder,
+                                  settings.screen, screen.waits());
+      const int status = runOn(options, *machine, host);
+      screen.keys() = host.remainingKeys();
+      screen.waits() = host.waitCount();
       return status == 0 ? std::nullopt : std::optional<int>(status);
     });
   }
   auto readEntry = [&](const shelf::ShelfEntry& entry) {
-    const int status = readStory(options, entry.story, [&](pc::Machine& machine) {
-      return chosen.makeHost(machine, settingsFor(chosen, options, *entry.story, err));
-    });
+    const int status = readInFrontend(options, chosen, entry.story, windowState, err);
     return status == 0 ? std::nullopt : std::optional<int>(status);
   };
 #ifdef TALE_HAVE_SDL2
@@ -210,10 +261,11 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
                                        ? display::DisplayKind::rgb
                                        : display::DisplayKind::composite;
     if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
-    shelf::WindowShelf screen(scan, display);
+    shelf::WindowShelf screen(scan, display, windowState);
     return shelf::runShelf(heading, scan, screen, readEntry,
                            [&](const std::filesystem::path& dropped) -> std::optional<int> {
-                             const int status = readDropped(options, chosen, dropped, err);
+                             const int status =
+                                 readDropped(options, chosen, dropped, windowState, err);
                              return status == 0 ? std::nullopt : std::optional<int>(status);
                            });
   }
@@ -281,10 +333,16 @@ int read(const ReaderOptions& options, std::ostream& err) {
       return usageError(err, prepared.error().message);
     }
   }
-  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, err);
-  return readStory(options, source, [&](pc::Machine& machine) {
-    return chosen->makeHost(machine, settingsFor(*chosen, options, *source, err));
-  });
+  // The windows' sizes, kept from one run to the next.
+#ifdef TALE_HAVE_SDL2
+  frontend::WindowStateFile windowStateFile(
+      frontend::windowStatePlace(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), &err);
+  frontend::WindowStateFile* windowState = &windowStateFile;
+#else
+  frontend::WindowStateFile* windowState = nullptr;
+#endif
+  if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, windowState, err);
+  return readInFrontend(options, *chosen, source, windowState, err);
 }
 
 }  // namespace

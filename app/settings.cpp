@@ -22,8 +22,11 @@ constexpr std::array keys = {
     SettingKey{"border", "on",
                "the border around the picture: on or off (default: on in the "
                "window, off elsewhere)"},
-    SettingKey{"scale", "2", "the window's whole-number scale, 1 to 8 (default: fit the desktop)"},
-    SettingKey{"fullscreen", "off", "the window starts in full screen: on or off", true},
+    SettingKey{"scale", "2",
+               "the window's whole-number scale, 1 to 8 (default: the size it was last "
+               "left at, else fit the desktop)"},
+    SettingKey{"fullscreen", "off",
+               "the window starts in full screen: on or off (default: as it was last left)", true},
     SettingKey{"colours", "auto", "the terminal's colours: auto, truecolor, 256 or 16"},
     SettingKey{"graphics", "auto", "the terminal's picture: auto, pixels, symbols or blocks"},
     SettingKey{"shelf", "/path/to/stories",
@@ -155,7 +158,8 @@ std::optional<std::vector<std::string>> settingWords(const SettingKey& key,
   const std::string option = "--" + std::string(key.name);
   if (!key.flag) return std::vector<std::string>{option, value};
   if (value == "on") return std::vector<std::string>{option};
-  if (value == "off") return std::vector<std::string>{};
+  // Off is said, not left out: it stands against the window's last state.
+  if (value == "off") return std::vector<std::string>{option + "=off"};
   return std::nullopt;
 }
 
@@ -172,6 +176,10 @@ std::string configText(std::span<const std::string> arguments,
     for (size_t i = 0; i < arguments.size(); ++i) {
       const std::string& word = arguments[i];
       if (key.flag && word == option) value = "on";
+      if (key.flag && word.starts_with(option + "=")) {
+        const std::string given = word.substr(option.size() + 1);
+        value = given == "off" || given == "false" || given == "0" ? "off" : "on";
+      }
       if (!key.flag && word == option && i + 1 < arguments.size()) value = arguments[i + 1];
       if (!key.flag && word.starts_with(option + "=")) value = word.substr(option.size() + 1);
     }

@@ -47,7 +47,8 @@ SettingsRead readSettingsFile(const std::filesystem::path& file);
 // empty or relative XDG_CONFIG_HOME is ignored, as the base-directory rules say).
 std::optional<std::filesystem::path> settingsFilePath(const char* xdgConfigHome, const char* home);
 
-// A setting as command-line words: {"--machine", "pcjr"}, {"--fullscreen"} or {} for a flag.
+// A setting as command-line words: {"--machine", "pcjr"}, or {"--fullscreen"} or
+// {"--fullscreen=off"} for a flag.
 // None when a flag's value is neither on nor off.
 std::optional<std::vector<std::string>> settingWords(const SettingKey& key,
                                                      const std::string& value);

@@ -1,5 +1,6 @@
 #include "app/source_watch.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -31,6 +32,17 @@ bool SourceWatch::changed() {
   alignas(inotify_event) std::array<char, 4096> events{};
   while (::read(fd_, events.data(), events.size()) > 0) any = true;
   return any;
+}
+
+void SourceWatch::wait(std::chrono::milliseconds limit) {
+  pollfd fd{fd_, POLLIN, 0};
+  ::poll(&fd, 1, static_cast<int>(limit.count()));
+}
+
+void SourceWatch::settle(std::chrono::milliseconds quiet) {
+  pollfd fd{fd_, POLLIN, 0};
+  while (::poll(&fd, 1, static_cast<int>(quiet.count())) > 0 && changed()) {
+  }
 }
 
 }  // namespace tale::app

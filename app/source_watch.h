@@ -2,6 +2,7 @@
 // file made or removed.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -18,6 +19,10 @@ class SourceWatch {
 
   // Whether anything changed since the last call; never waits.
   bool changed();
+  // Waits up to `limit` for a change, leaving it for changed() to take.
+  void wait(std::chrono::milliseconds limit);
+  // Returns once no change has come for `quiet`, taking the changes meanwhile.
+  void settle(std::chrono::milliseconds quiet);
 
  private:
   explicit SourceWatch(int fd) : fd_(fd) {}

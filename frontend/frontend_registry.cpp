@@ -18,7 +18,7 @@ bool always() {
   return true;
 }
 
-std::unique_ptr<pc::Host> makeHeadless(pc::Machine& machine, const FrontendSettings& settings) {
+std::unique_ptr<ReadingHost> makeHeadless(pc::Machine& machine, const FrontendSettings& settings) {
   return std::make_unique<HeadlessHost>(machine, settings.keys, settings.dumpFolder,
                                         settings.screen);
 }
@@ -28,7 +28,7 @@ bool terminalHere() {
   return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
 }
 
-std::unique_ptr<pc::Host> makeTerminal(pc::Machine& machine, const FrontendSettings& settings) {
+std::unique_ptr<ReadingHost> makeTerminal(pc::Machine& machine, const FrontendSettings& settings) {
   return std::make_unique<terminal::TerminalHost>(machine, settings);
 }
 
@@ -37,7 +37,7 @@ bool windowHere() {
   return WindowHost::displayAvailable();
 }
 
-std::unique_ptr<pc::Host> makeWindow(pc::Machine& machine, const FrontendSettings& settings) {
+std::unique_ptr<ReadingHost> makeWindow(pc::Machine& machine, const FrontendSettings& settings) {
   return std::make_unique<WindowHost>(machine, settings);
 }
 #else

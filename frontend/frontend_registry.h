@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/reading_host.h"
 #include "frontend/settings.h"
-#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace tale::frontend {
@@ -27,7 +27,7 @@ struct Frontend {
   // Whether the screen image has its border when --border does not say.
   bool borderByDefault;
   // Null when this build does not have it.
-  std::unique_ptr<pc::Host> (*makeHost)(pc::Machine& machine, const FrontendSettings& settings);
+  std::unique_ptr<ReadingHost> (*makeHost)(pc::Machine& machine, const FrontendSettings& settings);
 };
 
 std::span<const Frontend> frontends();

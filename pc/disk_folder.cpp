@@ -121,6 +121,11 @@ std::deque<std::string> components(std::string_view path) {
   return parts;
 }
 
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 // The text of the link that `link` (opened with O_PATH | O_NOFOLLOW) is.
 std::optional<std::string> linkText(int link) {
   std::string text(256, '\0');
@@ -141,12 +146,18 @@ DiskFolder::DiskFolder(const fs::path& folder, BeneathLookup lookup)
     : folder_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), lookup_(lookup) {
   if (folder_ < 0) return;
   std::error_code ec;
-  roots_.push_back(fs::absolute(folder, ec).lexically_normal().string());
-  fs::path real = fs::canonical(folder, ec);
-  if (!ec) roots_.push_back(real.string());
-  for (std::string& root : roots_) {
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-  }
+  givenRoot_ = withoutTrailingSlashes(fs::absolute(folder, ec).lexically_normal().string());
+}
+
+std::vector<std::string> DiskFolder::absoluteRoots() const {
+  std::vector<std::string> roots = {givenRoot_};
+  // The folder that the descriptor holds, wherever it is now; without /proc, the path given
+  // resolved again.
+  std::error_code ec;
+  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(folder_), ec);
+  if (ec || real.is_relative()) real = fs::canonical(givenRoot_, ec);
+  if (!ec) roots.push_back(withoutTrailingSlashes(real.string()));
+  return roots;
 }
 
 DiskFolder::~DiskFolder() {
@@ -201,6 +212,7 @@ int DiskFolder::walkBeneath(const std::string& path, int flags) const {
   auto here = [&] { return below.empty() ? folder_ : below.back().get(); };
   std::deque<std::string> pending = components(path);
   int links = 0;
+  std::vector<std::string> roots;  // once a link written as an absolute path is met
   while (!pending.empty()) {
     std::string part = std::move(pending.front());
     pending.pop_front();
@@ -232,11 +244,12 @@ int DiskFolder::walkBeneath(const std::string& path, int flags) const {
         return -1;
       }
       if (target->front() == '/') {
-        auto root = std::find_if(roots_.begin(), roots_.end(), [&](const std::string& r) {
+        if (roots.empty()) roots = absoluteRoots();
+        auto root = std::find_if(roots.begin(), roots.end(), [&](const std::string& r) {
           return target->compare(0, r.size(), r) == 0 &&
                  (target->size() == r.size() || (*target)[r.size()] == '/' || r == "/");
         });
-        if (root == roots_.end()) {
+        if (root == roots.end()) {
           errno = EXDEV;
           return -1;
         }

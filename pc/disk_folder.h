@@ -38,11 +38,14 @@ class DiskFolder final : public StorySource {
   int walkBeneath(const std::string& path, int flags) const;
   OpenedFile openFound(std::string name, int flags) const;
 
+  // The folder's absolute paths, as given and with its links resolved: a link inside it may
+  // name a file of the folder by an absolute path. Resolving reads every link on the way, so it
+  // waits until such a link is met.
+  std::vector<std::string> absoluteRoots() const;
+
   int folder_ = -1;
   BeneathLookup lookup_;
-  // The folder's absolute paths, as given and with its links resolved: a link inside it may
-  // name a file of the folder by an absolute path.
-  std::vector<std::string> roots_;
+  std::string givenRoot_;  // the folder's absolute path as given
 };
 
 // The folder on disk as a story source for a machine.

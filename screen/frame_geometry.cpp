@@ -29,6 +29,19 @@ int sourceRow(int outRow, int outHeight, int frameHeight) {
                     frameHeight - 1);
 }
 
+RowBand outputRows(const ScreenOptions& options, RowBand frameRows) {
+  const int frameHeight = frameSize(options.border).height;
+  const int outHeight = outputSize(options).height;
+  // sourceRow rises with the output row: the first output row at or past frame row f is
+  // ceil(f * outHeight / frameHeight).
+  auto firstShowing = [&](int frameRow) {
+    const long long row = std::clamp(frameRow, 0, frameHeight);
+    return static_cast<int>((row * outHeight + frameHeight - 1) / frameHeight);
+  };
+  if (frameRows.empty()) return {};
+  return {firstShowing(frameRows.first), firstShowing(frameRows.end)};
+}
+
 int horizontalShift(const pc::VideoAdapter& video) {
   // The BIOS's own sync position centres the picture; each step moves it a character clock.
   const pc::GraphicsMode& mode = pc::graphicsModeOf(video.kind());

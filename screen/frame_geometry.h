@@ -37,6 +37,17 @@ int clampScale(int scale);
 FrameSize outputSize(const ScreenOptions& options);
 // The frame row that output row `outRow` of an image `outHeight` rows high shows.
 int sourceRow(int outRow, int outHeight, int frameHeight);
+
+// The rows [first, end) of a frame or an image.
+struct RowBand {
+  int first = 0;
+  int end = 0;
+  bool empty() const { return first >= end; }
+  friend bool operator==(const RowBand&, const RowBand&) = default;
+};
+// The output rows of an image made with `options` that show frame rows `frameRows`: those
+// whose sourceRow lies in the band.
+RowBand outputRows(const ScreenOptions& options, RowBand frameRows);
 // How far the picture lies right of its centred place, in grid dots (negative: left). A CGA
 // is centred at register 2 = 45 and moves one 16-dot character clock a step, a lower value to
 // the right; a PCjr is centred at its own mode-9 value and moves 8 dots a step.

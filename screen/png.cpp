@@ -4,16 +4,22 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
+
+#include "screen/indexed_image.h"
 
 namespace tale::screen {
 
 namespace {
 
-// Chosen by measuring the export of whole stories on every display: above level 3 zlib's
-// slower matcher takes the time per screen past 5 ms for files a third smaller; the Up filter
-// leaves the rows that the aspect correction repeats all zero and costs little.
-constexpr int rowFilter = PNG_FILTER_UP;
-constexpr int zlibLevel = 3;
+// Chosen by measuring the export of whole stories on every display (bench/export_cores.sh,
+// BM_PngScreen). Without a row filter deflate finds the screens' repeating dot patterns and
+// repeated rows by itself; the filters only cost time. A screen by palette is a third to a
+// twenty-fourth of the RGB bytes, so a higher level stays cheap; RGB (the composite monitor's
+// fringes make more than 256 colours) keeps to level 3, past which the time per screen doubles.
+constexpr int rowFilter = PNG_FILTER_NONE;
+constexpr int paletteLevel = 6;
+constexpr int rgbLevel = 3;
 
 struct Sink {
   std::vector<uint8_t>* bytes;
@@ -35,20 +41,33 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// What the rows are: RGB, or indices into a palette.
+struct Rows {
+  int colourType = PNG_COLOR_TYPE_RGB;
+  int bitDepth = 8;
+  int level = rgbLevel;
+  const uint8_t* bytes = nullptr;
+  size_t rowBytes = 0;
+  std::vector<png_color> palette;
+};
+
 // The libpng calls, apart from any C++ object with a destructor, since an error leaves them by
 // a long jump. Returns false on error.
-bool encodeRows(png_structp png, png_infop info, const Image& image, png_textp text,
-                int textCount) {
+bool encodeRows(png_structp png, png_infop info, const Image& image, const Rows& rows,
+                png_textp text, int textCount) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               static_cast<png_uint_32>(image.height), rows.bitDepth, rows.colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!rows.palette.empty()) {
+    png_set_PLTE(png, info, rows.palette.data(), static_cast<int>(rows.palette.size()));
+  }
   png_set_filter(png, PNG_FILTER_TYPE_BASE, rowFilter);
-  png_set_compression_level(png, zlibLevel);
+  png_set_compression_level(png, rows.level);
   if (textCount > 0) png_set_text(png, info, text, textCount);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, image.rgb.data() + 3 * static_cast<size_t>(y) * image.width);
+    png_write_row(png, rows.bytes + static_cast<size_t>(y) * rows.rowBytes);
   }
   png_write_end(png, info);
   return true;
@@ -61,6 +80,21 @@ Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view desc
       image.rgb.size() != 3 * static_cast<size_t>(image.width) * image.height) {
     return Failure{"the image has no pixels or the wrong number of them"};
   }
+  Rows rows;
+  const std::optional<IndexedImage> indexed = indexColours(image);
+  if (indexed) {
+    rows.colourType = PNG_COLOR_TYPE_PALETTE;
+    rows.bitDepth = indexed->bitDepth;
+    rows.level = paletteLevel;
+    rows.bytes = indexed->rows.data();
+    rows.rowBytes = indexed->rowBytes;
+    for (const Rgb& colour : indexed->palette)
+      rows.palette.push_back({colour.r, colour.g, colour.b});
+  } else {
+    rows.bytes = image.rgb.data();
+    rows.rowBytes = 3 * static_cast<size_t>(image.width);
+  }
+
   std::vector<uint8_t> bytes;
   Sink sink{&bytes, {}};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
@@ -80,7 +114,7 @@ Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view desc
   text.itxt_length = textCopy.size();
   text.lang = nullptr;
   text.lang_key = nullptr;
-  bool ok = encodeRows(png, info, image, &text, description.empty() ? 0 : 1);
+  bool ok = encodeRows(png, info, image, rows, &text, description.empty() ? 0 : 1);
   png_destroy_write_struct(&png, &info);
   if (!ok) return Failure{std::string("PNG encoder: ") + sink.message};
   return bytes;

@@ -1,5 +1,6 @@
-// Screen images as PNG: 8-bit RGB with the page's text in a Description chunk, and the same
-// bytes for the same image and text every time (no time stamp).
+// Screen images as PNG, with the page's text in a Description chunk, and the same bytes for the
+// same image and text every time (no time stamp). An image of at most 256 colours is written
+// by palette, 1 to 8 bits a pixel, any other as 8-bit RGB: the pixels decode the same.
 #pragma once
 
 #include <cstdint>

@@ -218,18 +218,30 @@ void ScreenRenderer::renderRow(const FrameSetup& frame, int fy, uint8_t* row) {
 
 void ScreenRenderer::render(const pc::VideoAdapter& video, const ScreenOptions& options,
                             Image& out) {
+  out.width = 0;  // so that every row is made
+  renderRows(video, options, out, {0, frameSize(options.border).height});
+}
+
+RowBand ScreenRenderer::renderRows(const pc::VideoAdapter& video, const ScreenOptions& options,
+                                   Image& out, RowBand frameRows) {
   const FrameSetup frame = setUpFrame(video, options);
   const int scale = clampScale(options.scale);
   const FrameSize size = outputSize(options);
-  out.width = size.width;
-  out.height = size.height;
-  out.rgb.resize(static_cast<size_t>(size.width) * size.height * 3);
+  RowBand rows{0, size.height};
   const size_t rowBytes = 3 * static_cast<size_t>(size.width);
+  const size_t imageBytes = rowBytes * static_cast<size_t>(size.height);
+  if (out.width == size.width && out.height == size.height && out.rgb.size() == imageBytes) {
+    rows = outputRows(options, frameRows);
+  } else {
+    out.width = size.width;
+    out.height = size.height;
+    out.rgb.resize(imageBytes);
+  }
   if (scale > 1) row_.resize(3 * static_cast<size_t>(frame.size.width));
   // Each frame row is made once, in the first output row that shows it, and copied to the
   // others.
   int previous = -1;
-  for (int oy = 0; oy < size.height; ++oy) {
+  for (int oy = rows.first; oy < rows.end; ++oy) {
     uint8_t* row = out.rgb.data() + oy * rowBytes;
     const int fy = sourceRow(oy, size.height, frame.size.height);
     if (fy == previous) {
@@ -247,6 +259,7 @@ void ScreenRenderer::render(const pc::VideoAdapter& video, const ScreenOptions& 
         std::memcpy(row + 3 * static_cast<size_t>(x * scale + k), row_.data() + 3 * x, 3);
     }
   }
+  return rows;
 }
 
 }  // namespace tale::screen

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev libcli11-dev libarchive-dev libinih-dev
-  libchafa-dev pkg-config xvfb xdotool x11-utils openbox imagemagick tmux xterm xfonts-base
+  libchafa-dev libx11-dev pkg-config xvfb xdotool x11-utils openbox imagemagick tmux xterm xfonts-base
   python3 desktop-file-utils appstream lintian man-db dpkg-dev file bash-completion zsh fish "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -4,42 +4,34 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/font.h"
+#include "frontend/window/sdl_text.h"
 #include "reader/story_reader.h"
-#include "screen/cp437.h"
 #include "tools/picture_render.h"
 
 namespace tale::shelf {
 
 namespace {
 
+using frontend::drawText;
+using frontend::glyphSize;
+
 constexpr int startWidth = 1024;
 constexpr int startHeight = 720;
+// Room for one story's tile and the line of help below it.
+constexpr int smallestWidth = 320;
+constexpr int smallestHeight = 300;
 constexpr int margin = 24;
 constexpr int gap = 20;
 constexpr int tileWidth = 288;
 // The banner's 136 rows of 200 shown at the monitor's 4:3: 136 / 200 * 3 / 4 of the width.
 constexpr int bannerHeight = tileWidth * 136 * 3 / (200 * 4);
 constexpr int textScale = 2;
-constexpr int glyphSize = 8;
 constexpr int tileHeight = bannerHeight + 8 + 2 * (glyphSize * textScale + 6);
 constexpr SDL_Color background{24, 26, 38, 255};
 constexpr SDL_Color titleColour{240, 240, 240, 255};
 constexpr SDL_Color authorColour{160, 170, 190, 255};
 constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
-
-// The next code point of UTF-8 text from `at` on; U+FFFD for a broken sequence.
-char32_t nextCodePoint(const std::string& text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t code = more == 0 ? lead : lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
-    code = (code << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-  }
-  return code;
-}
 
 screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
   std::vector<uint8_t> bytes;
@@ -64,20 +56,36 @@ void setColour(SDL_Renderer* renderer, SDL_Color c) {
 
 }  // namespace
 
-WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display) {
+WindowShelf::WindowShelf(const ShelfScan& scan, display::DisplayKind display,
+                         frontend::WindowStateFile* state)
+    : state_(state) {
   for (const ShelfEntry& entry : scan.entries)
     banners_.push_back(bannerImage(*entry.story, display));
 }
 
+WindowShelf::~WindowShelf() {
+  close();
+}
+
 void WindowShelf::open() {
   video_.emplace();
+  frontend::PixelSize size{startWidth, startHeight};
+  if (std::optional<frontend::PixelSize> remembered =
+          state_ ? state_->load().shelf : std::nullopt) {
+    SDL_DisplayMode mode{};
+    std::optional<frontend::PixelSize> desktop;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = frontend::PixelSize{mode.w, mode.h};
+    size = frontend::fittedSize(*remembered, {smallestWidth, smallestHeight}, desktop);
+  }
   window_.reset(SDL_CreateWindow("A shelf of stories \xE2\x80\x94 tale", SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, startWidth, startHeight,
+                                 SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_)
     throw std::runtime_error(std::string("cannot draw in a window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
+  size_ = size;
   textures_.clear();
   for (const screen::Image& banner : banners_) {
     SDL_Texture* texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
@@ -92,6 +100,12 @@ void WindowShelf::open() {
 }
 
 void WindowShelf::giveWayToStory() {
+  close();
+}
+
+void WindowShelf::close() {
+  if (state_ && size_) state_->save({.shelf = size_});
+  size_.reset();
   textures_.clear();
   renderer_.reset();
   window_.reset();
@@ -104,23 +118,6 @@ void WindowShelf::show(const ShelfView& view) {
   draw();
 }
 
-void WindowShelf::drawText(const std::string& utf8, int x, int y, int scale, int maxWidth,
-                           SDL_Color colour) {
-  setColour(renderer_.get(), colour);
-  const int step = glyphSize * scale;
-  for (size_t at = 0; at < utf8.size() && maxWidth >= step; x += step, maxWidth -= step) {
-    const uint8_t byte = screen::cp437Byte(nextCodePoint(utf8, at)).value_or('?');
-    const pc::Glyph& glyph = pc::font8x8[byte];
-    for (int row = 0; row < glyphSize; ++row) {
-      for (int column = 0; column < glyphSize; ++column) {
-        if ((glyph[static_cast<size_t>(row)] & (0x80 >> column)) == 0) continue;
-        SDL_Rect dot{x + column * scale, y + row * scale, scale, scale};
-        SDL_RenderFillRect(renderer_.get(), &dot);
-      }
-    }
-  }
-}
-
 void WindowShelf::draw() {
   SDL_Renderer* renderer = renderer_.get();
   int width = 0;
@@ -128,7 +125,7 @@ void WindowShelf::draw() {
   SDL_GetRendererOutputSize(renderer, &width, &height);
   setColour(renderer, background);
   SDL_RenderClear(renderer);
-  drawText(view_->heading, margin, margin, 3, width - 2 * margin, titleColour);
+  drawText(renderer, view_->heading, margin, margin, 3, width - 2 * margin, titleColour);
   const int top = margin + 3 * glyphSize + gap;
   const int columns = std::max(1, (width - 2 * margin + gap) / (tileWidth + gap));
   const int rows = std::max(1, (height - top - margin + gap) / (tileHeight + gap));
@@ -153,13 +150,14 @@ void WindowShelf::draw() {
       SDL_RenderCopy(renderer, textures_[i].get(), nullptr, &banner);
     }
     const int textY = y + bannerHeight + 8;
-    drawText(entries[i].title, x + 4, textY, textScale, tileWidth - 8,
+    drawText(renderer, entries[i].title, x + 4, textY, textScale, tileWidth - 8,
              picked ? pickedColour : titleColour);
-    drawText(entries[i].author, x + 4, textY + glyphSize * textScale + 6, textScale, tileWidth - 8,
-             authorColour);
+    drawText(renderer, entries[i].author, x + 4, textY + glyphSize * textScale + 6, textScale,
+             tileWidth - 8, authorColour);
   }
-  if (entries.empty()) drawText("No stories here.", margin, top, textScale, width, authorColour);
-  drawText("Arrows and Enter pick a story, letters jump to a title, ESC leaves.", margin,
+  if (entries.empty())
+    drawText(renderer, "No stories here.", margin, top, textScale, width, authorColour);
+  drawText(renderer, "Arrows and Enter pick a story, letters jump to a title, ESC leaves.", margin,
            height - margin - glyphSize, 1, width - 2 * margin, authorColour);
   SDL_RenderPresent(renderer);
 }
@@ -192,6 +190,9 @@ std::optional<pc::KeyStroke> WindowShelf::nextKey() {
         }
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          size_ = frontend::PixelSize{event.window.data1, event.window.data2};
+        }
         if (view_) draw();
         break;
       default:

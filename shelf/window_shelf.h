@@ -14,6 +14,7 @@
 #include "display/raster.h"
 #include "frontend/window/sdl_handles.h"
 #include "frontend/window/sdl_keys.h"
+#include "frontend/window/window_state.h"
 #include "screen/screen_image.h"
 #include "shelf/shelf_session.h"
 
@@ -21,8 +22,14 @@ namespace tale::shelf {
 
 class WindowShelf final : public ShelfScreen {
  public:
-  // Throws std::runtime_error when no window can be opened.
-  WindowShelf(const ShelfScan& scan, display::DisplayKind display);
+  // The window opens at the size the last shelf was left at, as `state` keeps it (none: at
+  // a size of its own). Throws std::runtime_error when no window can be opened.
+  WindowShelf(const ShelfScan& scan, display::DisplayKind display,
+              frontend::WindowStateFile* state = nullptr);
+  // Keeps the window's size for the next shelf.
+  ~WindowShelf() override;
+  WindowShelf(const WindowShelf&) = delete;
+  WindowShelf& operator=(const WindowShelf&) = delete;
 
   void show(const ShelfView& view) override;
   std::optional<pc::KeyStroke> nextKey() override;
@@ -31,10 +38,12 @@ class WindowShelf final : public ShelfScreen {
 
  private:
   void open();
+  void close();
   void draw();
-  void drawText(const std::string& utf8, int x, int y, int scale, int maxWidth, SDL_Color colour);
 
   std::vector<screen::Image> banners_;  // the picture area of each story's banner
+  frontend::WindowStateFile* state_;
+  std::optional<frontend::PixelSize> size_;  // the window's, since it was opened or resized
   std::optional<frontend::SdlVideo> video_;
   frontend::SdlWindowPtr window_;
   frontend::SdlRendererPtr renderer_;

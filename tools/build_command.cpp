@@ -6,6 +6,7 @@
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
 #include "tools/folder_output.h"
+#include "tools/source_names.h"
 #include "tools/story_build.h"
 #include "tools/story_unbuild.h"
 
@@ -44,11 +45,15 @@ constexpr const char* buildManual =
     "    8,192 bytes, credits lines over 20 characters or beyond 60 bytes, markers that are\n"
     "    not closed, whose name is over 15 bytes or names no picture, pictures that no marker\n"
     "    shows, and the warnings of tale pic asm. When there is an error nothing is written.\n"
-    "    Files of FOLDER that the build does not make stay as they are.\n"
+    "\n"
+    "    FOLDER is made if it is missing. A build into the folder of an earlier one replaces\n"
+    "    it: the story files that this build does not make (a renamed picture's) go. A\n"
+    "    FOLDER that holds any file other than a story's (credits, banner, story, NAME.PIC)\n"
+    "    is refused, so that nothing a build did not write is ever replaced or removed.\n"
     "\n"
     "EXIT STATUS\n"
-    "    0 built (warnings allowed), 1 errors or a folder that cannot be read or written,\n"
-    "    2 a bad command line.\n";
+    "    0 built (warnings allowed), 1 errors, a FOLDER that holds other files, or a folder\n"
+    "    that cannot be read or written, 2 a bad command line.\n";
 
 constexpr const char* unbuildManual =
     "NAME\n"
@@ -71,6 +76,12 @@ constexpr const char* unbuildManual =
     "EXIT STATUS\n"
     "    0 done (warnings allowed), 1 a file or folder that cannot be read or written,\n"
     "    2 a bad command line.\n";
+
+// A build writes the files that the reader reads, and no others.
+bool buildWrites(const std::string& name) {
+  return sourceFileOfStory(name).has_value();
+}
+const OutputKind buildKind{"build", "a build", buildWrites};
 
 struct Paths {
   std::string input;
@@ -116,7 +127,7 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   BuiltStory story = buildStory(source->sources, paths.input);
   print(err, story.diagnostics);
   if (hasErrors(source->diagnostics) || !story.ok()) return 1;
-  return written(err, command, writeFolder(paths.output, story.files));
+  return written(err, command, replaceFolder(paths.output, story.files, buildKind));
 }
 
 int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

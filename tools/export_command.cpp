@@ -11,12 +11,14 @@
 #include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
+#include "screen/png.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
 #include "tools/file_io.h"
+#include "tools/folder_output.h"
 #include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
@@ -110,34 +112,29 @@ bool webExportWrites(const std::string& name) {
          std::ranges::any_of(webPageFiles(), [&](const pc::FileView& f) { return f.name == name; });
 }
 
-// A file in the folder that no export of this kind wrote, if there is one: an export replaces
-// what an earlier one wrote, and so it keeps out of a folder that holds anything else. A
-// staging folder of a run that was cut off is an export's too.
-std::optional<std::string> foreignFile(const std::filesystem::path& folder,
-                                       bool (*writes)(const std::string&)) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!writes(name) && !name.starts_with(".tale-")) return name;
-  }
-  return std::nullopt;
-}
+const OutputKind exportKind{"export", "an export", exportWrites};
+const OutputKind webExportKind{"export", "an export", webExportWrites};
 
-// The screens of an earlier, longer export that this one did not write again.
-Result<void> removeStalePages(const std::filesystem::path& folder, size_t pages) {
-  std::error_code ec;
-  std::vector<std::filesystem::path> stale;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    auto number = pageNumber(entry.path().filename().string());
-    if (number && *number > pages) stale.push_back(entry.path());
-  }
-  for (const auto& path : stale) {
-    if (!std::filesystem::remove(path, ec) && ec) {
-      return Failure{"cannot remove '" + path.string() + "': " + ec.message()};
+// What a worker keeps from one screen to the next: the renderer's tables and the image's
+// storage.
+class ScreenWriter {
+ public:
+  Result<void> write(const StagedFolder& folder, const std::string& name,
+                     const pc::VideoAdapter& video, const screen::ScreenOptions& options,
+                     const std::string& description) {
+    renderer_.render(video, options, image_);
+    Result<std::vector<uint8_t>> png = screen::encodePng(image_, description);
+    if (!png) {
+      return Failure{"cannot write '" + (folder.path() / name).string() +
+                     "': " + png.error().message};
     }
+    return folder.write(name, asText(*png));
   }
-  return {};
-}
+
+ private:
+  screen::ScreenRenderer renderer_;
+  screen::Image image_;
+};
 
 // The screen's text rows without the blank rows above and below them, and with one blank row
 // for each run of them between: the rows between the title screen's lines are layout.
@@ -217,12 +214,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
   }
 
-  if (std::filesystem::is_directory(output, ec)) {
-    if (auto foreign = foreignFile(output, web ? webExportWrites : exportWrites)) {
-      err << "tale export: '" << shownText(output) << "' holds '" << shownText(*foreign)
-          << "', which no export wrote: give a new folder, or one that an export made\n";
-      return 1;
-    }
+  if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
+    err << "tale export: " << *refusal << "\n";
+    return 1;
   }
   if (web) return exportWebPage(**story, folder, output, err);
 
@@ -242,21 +236,28 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
-  // The screens are encoded and written on every core while the story reads on.
-  JobPool writers;
+  // The screens are rendered, encoded and written on every core while the story reads on:
+  // the reading hands on no more than the adapter's state to copy. What the jobs use is made
+  // before the pool, so that it outlives the workers however this ends.
+  const screen::ScreenOptions options = exportedScreenOptions(settings);
+  const screen::FrameSize size = screen::outputSize(options);
+  const unsigned cores = usableCores();
+  std::vector<ScreenWriter> screenWriters(cores);
+  JobPool writers(cores);
   Result<ExportOutcome> outcome = readStoryThrough(
-      *story, settings, [&](const screen::Image& image, const pc::TextGrid& text) -> Result<void> {
-        ExportedPage page{pageName(pages.size() + 1), image.width, image.height, pageLines(text)};
-        const std::filesystem::path path = staged->path() / page.image;
-        pages.push_back(std::move(page));
-        auto write = [path, image, description = screen::textGridText(text)] {
-          return writePngFile(path, image, description);
+      *story, settings,
+      [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
+        pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
+        auto write = [&, name = pages.back().image, video,
+                      description = screen::textGridText(text)](unsigned worker) {
+          return screenWriters[worker].write(*staged, name, video, options, description);
         };
-        if (!writers.add(std::move(write))) return writers.finish();
+        // A job failed: finish() below says how.
+        if (!writers.add(std::move(write))) return Failure{"a screen could not be written"};
         return {};
       });
-  const Result<void> written = writers.finish();
-  if (outcome && !written) outcome = written.error();
+  // A worker's exception goes on from here, as if the reading had thrown it.
+  if (const Result<void> written = writers.finish(); !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return 1;
@@ -268,12 +269,16 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   Result<void> index =
-      writeFile(staged->path() / indexName,
-                exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
+      staged->write(std::string(indexName),
+                    exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();
-  if (index) index = removeStalePages(output, pages.size());
+  if (index) {
+    std::vector<std::string> written = {std::string(indexName)};
+    for (const ExportedPage& page : pages) written.push_back(page.image);
+    index = removeStaleFiles(output, exportKind, written);
+  }
   if (!index) {
     err << "tale export: " << index.error().message << "\n";
     return 1;

@@ -1,13 +1,21 @@
 #include "tools/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "screen/png.h"
 
@@ -47,33 +55,48 @@ Result<void> writeAll(int fd, std::string_view bytes) {
   return {};
 }
 
-// The mkstemp pattern of a temporary file in `folder` ("" the current one).
+// The pattern of a temporary file's name in `folder` ("" the current one).
 std::string temporaryPattern(const fs::path& folder) {
   return ((folder.empty() ? fs::path(".") : folder) / ".tale-XXXXXX").string();
 }
 
-// The mode the file gets: that of the file it replaces, else what a newly made file gets under
-// the user's umask (0666 less it), as if it had been opened with O_CREAT.
-mode_t modeFor(const fs::path& target) {
+// A fresh file of a new name beneath `folder` made from `pattern` (its Xs replaced, as mkstemp
+// does), or -1 with errno set. It gets the mode of the file `target` it will replace, else what
+// a new file gets under the user's umask: the kernel takes the umask off 0666, since asking
+// for the umask means setting it, and another thread may be making a file meanwhile.
+int makeTemporary(std::string& pattern, const fs::path& target) {
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    return existing.st_mode & 07777;
+  const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  constexpr std::string_view letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const size_t stem = pattern.rfind("XXXXXX");
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = stem; i < stem + 6; ++i) pattern[i] = letters[random() % letters.size()];
+    int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replaces ? 0600 : 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0 && replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(pattern.c_str());
+      errno = error;
+      return -1;
+    }
+    return fd;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  errno = EEXIST;
+  return -1;
 }
 
 // A complete copy of one file under a temporary name in the target's folder, so that the
 // rename into place stays within one file system.
 Result<fs::path> writeTemporary(const FileToWrite& file) {
   std::string temp = temporaryPattern(file.path.parent_path());
-  int fd = ::mkstemp(temp.data());
+  int fd = makeTemporary(temp, file.path);
   if (fd < 0) return cannotWrite(file.path, std::strerror(errno));
   Result<void> written = writeAll(fd, file.bytes);
   std::string why = written ? "" : written.error().message;
-  // mkstemp makes the file readable by its owner only; what tale writes is an ordinary file.
-  if (why.empty() && ::fchmod(fd, modeFor(file.path)) != 0) why = std::strerror(errno);
   // A file system may report a full disk only when the data reaches it, at the sync or the
   // close: both are part of the write.
   if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
@@ -137,6 +160,79 @@ Result<void> writeFiles(std::span<const FileToWrite> files) {
     for (size_t done = 0; done < i; ++done) ::unlink(files[done].path.c_str());
     return failure;
   }
+  return {};
+}
+
+Result<void> writeNewFileAt(int folder, const std::string& name, std::string_view bytes,
+                            const fs::path& shown) {
+  constexpr mode_t newFileMode = 0666;  // less the umask, which the kernel takes off
+  int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    newFileMode);
+  if (fd < 0) return cannotWrite(shown, std::strerror(errno));
+  Result<void> written = writeAll(fd, bytes);
+  std::string why = written ? "" : written.error().message;
+  // Started now, so that the sync of the whole folder later finds little left to wait for. A
+  // file system without it writes back on its own.
+  if (why.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (!why.empty()) {
+    ::unlinkat(folder, name.c_str(), 0);
+    return cannotWrite(shown, why);
+  }
+  return {};
+}
+
+// The names in the folder open as `folder`, "." and ".." left out.
+Result<std::vector<std::string>> folderNames(int folder) {
+  int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return Failure{std::strerror(errno)};
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return Failure{std::strerror(errno)};
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+Result<void> syncFilesAt(int folder, const fs::path& shown) {
+  Result<std::vector<std::string>> names = folderNames(folder);
+  if (!names) return cannotWrite(shown, names.error().message);
+  // Each sync waits for the disk to flush its cache, the time of a screen's encoding; syncs
+  // that wait together share the flushes, so they wait on many threads at once.
+  constexpr size_t mostWaiting = 32;
+  std::atomic<size_t> next{0};
+  std::mutex failureLock;
+  std::optional<std::pair<size_t, Failure>> failure;  // the first name's that failed
+  auto syncSome = [&] {
+    for (size_t i = next++; i < names->size(); i = next++) {
+      const std::string& name = (*names)[i];
+      // Nothing there is followed out of the folder, and nothing there makes the open wait.
+      int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      struct stat status {};
+      if (fd >= 0 && ::fstat(fd, &status) == 0 && (!S_ISREG(status.st_mode) || ::fsync(fd) == 0)) {
+        ::close(fd);
+        continue;
+      }
+      Failure failed = cannotWrite(shown / name, std::strerror(errno));
+      if (fd >= 0) ::close(fd);
+      const std::lock_guard lock(failureLock);
+      if (!failure || i < failure->first) failure.emplace(i, std::move(failed));
+    }
+  };
+  {
+    std::vector<std::jthread> waiting;
+    for (size_t i = 1; i < std::min(mostWaiting, names->size()); ++i)
+      waiting.emplace_back(syncSome);
+    syncSome();
+  }
+  if (failure) return failure->second;
+  if (::fsync(folder) != 0) return cannotWrite(shown, std::strerror(errno));
   return {};
 }
 

@@ -1,13 +1,14 @@
 // How tale reads its inputs and writes its outputs. A read takes at most a given number of
 // bytes from a regular file, however large or strange the file given. A write goes to a fresh
-// temporary file beside the target (made with mkstemp, so no name can be planted for it),
-// which is renamed over the target once it is complete: a failed write leaves no partial file,
-// and a link at the target is replaced, never followed.
+// temporary file beside the target (made only where its random name is free, as mkstemp does,
+// so no name can be planted for it), which is renamed over the target once it is complete: a
+// failed write leaves no partial file, and a link at the target is replaced, never followed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,18 @@ struct FileToWrite {
 // Writes `bytes` as the file `path`, replacing what is there. The failure names the file.
 Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes);
 Result<void> writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Writes `bytes` as a new file `name` in the folder open as the descriptor `folder`: made
+// there and nowhere else (no link is followed, no file already there replaced), with the mode a
+// new file gets under the umask. For a folder that tale has just made, whose files need no
+// temporary names; many threads may fill one folder at once. The data is on its way to the disk
+// (not waited for): syncFilesAt waits for all of a folder's files at once. The failure names
+// the file as `shown`, and no part of it is left.
+Result<void> writeNewFileAt(int folder, const std::string& name, std::string_view bytes,
+                            const std::filesystem::path& shown);
+// Waits until the files of the folder open as `folder`, and its entries, are on disk: a disk
+// that filled or failed meanwhile is a failure that names the file, inside `shown`.
+Result<void> syncFilesAt(int folder, const std::filesystem::path& shown);
 
 // Writes the files as one set: each is written completely before any is put in place, and when
 // one cannot be, none of them is left (files they replaced included).

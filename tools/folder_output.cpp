@@ -1,12 +1,18 @@
 #include "tools/folder_output.h"
 
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "tools/diagnostic.h"
 #include "tools/file_io.h"
 #include "tools/staged_folder.h"
 
 namespace tale::tools {
 
-Result<void> writeFolder(const std::filesystem::path& target,
-                         std::span<const pc::FileBytes> files) {
+namespace fs = std::filesystem;
+
+Result<void> writeFolder(const fs::path& target, std::span<const pc::FileBytes> files) {
   auto staged = StagedFolder::open(target);
   if (!staged) return Failure{staged.error().message};
   for (const pc::FileBytes& file : files) {
@@ -15,6 +21,53 @@ Result<void> writeFolder(const std::filesystem::path& target,
     }
   }
   return (*staged)->commit();
+}
+
+std::optional<std::string> foreignFileRefusal(const fs::path& folder, const OutputKind& kind) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (kind.writes(name) || name.starts_with(".tale-")) continue;
+    return "'" + shownText(folder.string()) + "' holds '" + shownText(name) + "', which no " +
+           std::string(kind.noun) + " wrote: give a new folder, or one that " +
+           std::string(kind.withArticle) + " made";
+  }
+  return std::nullopt;
+}
+
+Result<void> removeStaleFiles(const fs::path& folder, const OutputKind& kind,
+                              std::span<const std::string> written) {
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (kind.writes(name) && std::find(written.begin(), written.end(), name) == written.end()) {
+      stale.push_back(entry.path());
+    }
+  }
+  for (const fs::path& path : stale) {
+    if (!fs::remove(path, ec) && ec) {
+      return Failure{"cannot remove '" + path.string() + "': " + ec.message()};
+    }
+  }
+  return {};
+}
+
+Result<void> replaceFolder(const fs::path& target, std::span<const pc::FileBytes> files,
+                           const OutputKind& kind) {
+  if (auto refusal = foreignFileRefusal(target, kind)) return Failure{*refusal};
+  auto staged = StagedFolder::open(target);
+  if (!staged) return Failure{staged.error().message};
+  std::vector<std::string> names;
+  for (const pc::FileBytes& file : files) {
+    if (Result<void> written = (*staged)->write(file.name, asText(file.bytes)); !written) {
+      return written;
+    }
+    names.push_back(file.name);
+  }
+  if (Result<void> committed = (*staged)->commit(); !committed) return committed;
+  return removeStaleFiles(target, kind, names);
 }
 
 }  // namespace tale::tools

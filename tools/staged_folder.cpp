@@ -1,7 +1,14 @@
 #include "tools/staged_folder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
+
+#include "tools/file_io.h"
 
 namespace tale::tools {
 
@@ -44,21 +51,37 @@ Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::o
   std::random_device seed;
   std::string name = ".tale-staging-" + std::to_string(seed());
   fs::path staging = exists ? folder / name : parent / ("." + folder.filename().string() + name);
-  if (!fs::create_directory(staging, ec) || ec) {
-    const std::string why = ec.message();
+  std::string why;
+  if (!fs::create_directory(staging, ec) || ec) why = ec.message();
+  // The folder as made, for its files to be written into whatever its path comes to name.
+  const int descriptor =
+      why.empty() ? ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+  if (why.empty() && descriptor < 0) {
+    why = std::strerror(errno);
+    fs::remove(staging, ec);
+  }
+  if (!why.empty()) {
     removeEmptyFolders(parent, madeParent);
     return OpenFailure{false, "cannot make a folder beside '" + target.string() + "': " + why};
   }
-  return std::unique_ptr<StagedFolder>(new StagedFolder(folder, staging, exists, madeParent));
+  return std::unique_ptr<StagedFolder>(
+      new StagedFolder(folder, staging, descriptor, exists, madeParent));
 }
 
 StagedFolder::~StagedFolder() {
+  ::close(descriptor_);
   std::error_code ec;
   fs::remove_all(staging_, ec);
   if (!committed_) removeEmptyFolders(staging_.parent_path(), madeParent_);
 }
 
+Result<void> StagedFolder::write(const std::string& name, std::string_view bytes) const {
+  return writeNewFileAt(descriptor_, name, bytes, staging_ / name);
+}
+
 Result<void> StagedFolder::commit() {
+  // On disk before they are put in place: a failure of the disk leaves the target as it was.
+  if (Result<void> synced = syncFilesAt(descriptor_, staging_); !synced) return synced;
   std::error_code ec;
   if (!targetExists_) {
     std::error_code renamed;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -30,19 +31,23 @@ class StagedFolder {
 
   // Where the files go until commit.
   const std::filesystem::path& path() const { return staging_; }
+  // Writes one file into the staging folder by its descriptor, from any thread.
+  Result<void> write(const std::string& name, std::string_view bytes) const;
   // Moves the files into the target, replacing files of the same names.
   Result<void> commit();
 
  private:
-  StagedFolder(std::filesystem::path target, std::filesystem::path staging, bool targetExists,
-               std::filesystem::path madeParent)
+  StagedFolder(std::filesystem::path target, std::filesystem::path staging, int descriptor,
+               bool targetExists, std::filesystem::path madeParent)
       : target_(std::move(target)),
         staging_(std::move(staging)),
+        descriptor_(descriptor),
         targetExists_(targetExists),
         madeParent_(std::move(madeParent)) {}
 
   std::filesystem::path target_;
   std::filesystem::path staging_;
+  int descriptor_;  // of the staging folder, as made
   bool targetExists_;
   // The outermost of the folders made to hold the target, taken back unless committed.
   std::filesystem::path madeParent_;

@@ -32,10 +32,7 @@ class ExportHost : public pc::Host {
     ++waits_;
     if (waits_ > settings_.maxWaits) throw pc::ProgramExit{0};
     if (atQuestion()) return;
-    screen::ScreenOptions options = settings_.screen;
-    options.border = false;
-    renderer_.render(machine_.video, options, image_);
-    if (Result<void> handedOn = sink_(image_, machine_.text.shadowGrid()); !handedOn) {
+    if (Result<void> handedOn = sink_(machine_.video, machine_.text.shadowGrid()); !handedOn) {
       pageFailure_ = handedOn.error();
       throw pc::ProgramExit{1};
     }
@@ -61,13 +58,17 @@ class ExportHost : public pc::Host {
   const ExportSettings& settings_;
   const display::DisplayProfile& profile_;
   const PageSink& sink_;
-  screen::ScreenRenderer renderer_;
-  screen::Image image_;
   size_t waits_ = 0;
   std::optional<Failure> pageFailure_;
 };
 
 }  // namespace
+
+screen::ScreenOptions exportedScreenOptions(const ExportSettings& settings) {
+  screen::ScreenOptions options = settings.screen;
+  options.border = false;
+  return options;
+}
 
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {

@@ -1,5 +1,6 @@
 // A story read through from the title screen to the final prompt with a key pressed at every
-// wait, each screen handed on as an image and its text: what `tale export` writes out.
+// wait, each screen handed on as the adapter's state and its text, to be rendered wherever
+// the caller likes (the export renders on every core): what `tale export` writes out.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "display/display_profile.h"
 #include "pc/bios_text.h"
 #include "pc/story_source.h"
+#include "pc/video_adapter.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
 
@@ -25,9 +27,13 @@ struct ExportSettings {
   size_t maxWaits = 10000;
 };
 
-// Told of each screen at a key wait, in order, the monitor question's left out. A failure ends
-// the reading there.
-using PageSink = std::function<Result<void>(const screen::Image& image, const pc::TextGrid& text)>;
+// Told of each screen at a key wait, in order, the monitor question's left out; what it keeps it
+// copies, since the reading goes on. A failure ends the reading there.
+using PageSink =
+    std::function<Result<void>(const pc::VideoAdapter& video, const pc::TextGrid& text)>;
+
+// How a screen handed on is shown: with the settings' options, without the border.
+screen::ScreenOptions exportedScreenOptions(const ExportSettings& settings);
 
 struct ExportOutcome {
   bool finished = false;  // the reader came to its end; false when the cap stopped it

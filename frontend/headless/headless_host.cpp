@@ -46,7 +46,7 @@ std::string textGridDump(const pc::TextGrid& grid) {
 HeadlessHost::HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
                            std::optional<std::filesystem::path> dumpFolder,
                            screen::ScreenOptions screenOptions, size_t waitsBefore)
-    : machine_(machine),
+    : machine_(&machine),
       keys_(std::move(keys)),
       dumpFolder_(std::move(dumpFolder)),
       screenOptions_(screenOptions),
@@ -69,15 +69,15 @@ void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
 
 void HeadlessHost::dump() {
   const std::string base = (*dumpFolder_ / screen::numberedStem(waits_)).string();
-  const std::string text = textGridDump(machine_.text.shadowGrid());
-  renderer_.render(machine_.video, screenOptions_, image_);
+  const std::string text = textGridDump(machine_->text.shadowGrid());
+  renderer_.render(machine_->video, screenOptions_, image_);
   Result<std::vector<uint8_t>> png =
-      screen::encodePng(image_, screen::textGridText(machine_.text.shadowGrid()));
+      screen::encodePng(image_, screen::textGridText(machine_->text.shadowGrid()));
   if (!png) throw std::runtime_error("cannot write " + base + ".png: " + png.error().message);
   // The three files of one wait are there together or not at all.
   const std::array<tools::FileToWrite, 3> files{{
       {base + ".txt", text},
-      {base + ".vram", tools::asText(machine_.video.memory())},
+      {base + ".vram", tools::asText(machine_->video.memory())},
       {base + ".png", tools::asText(*png)},
   }};
   if (Result<void> written = tools::writeFiles(files); !written) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "frontend/reading_host.h"
 #include "pc/host.h"
 #include "pc/key_buffer.h"
 #include "pc/machine.h"
@@ -25,7 +26,7 @@ Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list);
 // as its byte.
 std::string textGridDump(const pc::TextGrid& grid);
 
-class HeadlessHost : public pc::Host {
+class HeadlessHost : public ReadingHost {
  public:
   // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it; when they
   // cannot all be written, none is left and the run ends with std::runtime_error.
@@ -38,6 +39,9 @@ class HeadlessHost : public pc::Host {
   pc::Clock::time_point now() override { return {}; }
   void beginKeyWait(pc::KeyWait kind) override;
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override;
+  void showMachine(pc::Machine& machine, const std::string&) override { machine_ = &machine; }
+  // The dumps are the program's screens alone.
+  void showNote(const std::string&) override {}
 
   size_t waitCount() const { return waits_; }
   // The keys not pressed yet, for whatever reads on after this run.
@@ -46,7 +50,7 @@ class HeadlessHost : public pc::Host {
  private:
   void dump();
 
-  const pc::Machine& machine_;
+  const pc::Machine* machine_;
   std::deque<pc::KeyStroke> keys_;
   std::optional<std::filesystem::path> dumpFolder_;
   screen::ScreenOptions screenOptions_;

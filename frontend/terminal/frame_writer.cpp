@@ -14,8 +14,13 @@ void appendMove(std::string& out, int column, int row) {
   out += 'H';
 }
 
-void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
-                 bool skipPicture) {
+namespace {
+
+// The cells of `frame` for which `wanted` holds, each run of them after one cursor move, the
+// colours set only where they change.
+template <typename Wanted>
+void appendCells(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 Wanted wanted) {
   std::optional<Rgb> foreground;
   std::optional<Rgb> background;
   bool underline = false;
@@ -24,7 +29,7 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
     bool moved = false;
     for (int column = 0; column < frame.columns; ++column) {
       const Cell& cell = frame.at(column, row);
-      if (skipPicture && cell.picture) {
+      if (!wanted(column, row, cell)) {
         moved = false;
         continue;
       }
@@ -50,6 +55,22 @@ void appendFrame(std::string& out, const CellFrame& frame, int left, int top, Co
   out += "\x1b[0m";
 }
 
+}  // namespace
+
+void appendFrame(std::string& out, const CellFrame& frame, int left, int top, ColourMode mode,
+                 bool skipPicture) {
+  appendCells(out, frame, left, top, mode,
+              [&](int, int, const Cell& cell) { return !(skipPicture && cell.picture); });
+}
+
+void appendChangedCells(std::string& out, const CellFrame& frame, const CellFrame& shown, int left,
+                        int top, ColourMode mode, bool skipPicture) {
+  if (frame.cells == shown.cells) return;
+  appendCells(out, frame, left, top, mode, [&](int column, int row, const Cell& cell) {
+    return !(skipPicture && cell.picture) && cell != shown.at(column, row);
+  });
+}
+
 void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame, int left, int top,
                     ColourMode mode, Rgb colour) {
   out += "\x1b[0m";
@@ -67,6 +88,32 @@ void appendSurround(std::string& out, TerminalSize size, const CellFrame& frame,
       blanks(left + frame.columns, row, size.columns - left - frame.columns);
     }
   }
+  out += "\x1b[0m";
+}
+
+void appendNoteLine(std::string& out, TerminalSize size, std::string_view note, bool utf8) {
+  if (size.columns <= 0 || size.rows <= 0) return;
+  appendMove(out, 0, 0);
+  out += "\x1b[0;7m";
+  int columns = 0;
+  for (size_t at = 0; at < note.size() && columns < size.columns; ++columns) {
+    const auto lead = static_cast<unsigned char>(note[at]);
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    bool whole = at + length <= note.size();
+    for (size_t i = 1; whole && i < length; ++i) {
+      whole = (static_cast<unsigned char>(note[at + i]) & 0xC0) == 0x80;
+    }
+    if (!whole) length = 1;
+    const bool shown =
+        whole && lead >= 0x20 && lead != 0x7F && (lead < 0x80 || (utf8 && lead >= 0xC0));
+    if (shown) {
+      out.append(note.substr(at, length));
+    } else {
+      out += '?';
+    }
+    at += length;
+  }
+  out.append(static_cast<size_t>(size.columns - columns), ' ');
   out += "\x1b[0m";
 }
 

@@ -187,111 +187,138 @@ bool shown(uint8_t character, const CellLook& look) {
   return isText(character) || look.underline;
 }
 
-void composePicture(const screen::Image& image, const TerminalLayout& layout, CellFrame& frame) {
-  int offset = layout.pictureLeft - layout.left;
+// The block of image pixels that picture pixel (px, py) samples.
+Block pictureBlock(const screen::Image& image, const TerminalLayout& layout, int px, int py) {
   int sourceLines = image.height * pictureLines / screenLines;
   int w = layout.pictureColumns;
   int h = layout.picturePixelRows;
-  auto block = [&](int px, int py) {
-    Block b{px * image.width / w, (px + 1) * image.width / w, py * sourceLines / h,
-            (py + 1) * sourceLines / h};
-    b.x1 = std::max(b.x1, b.x0 + 1);
-    b.y1 = std::max(b.y1, b.y0 + 1);
-    return b;
-  };
-  for (int row = 0; row < layout.pictureRows; ++row) {
-    for (int x = 0; x < w; ++x) {
-      Block top = block(x, 2 * row);
-      bool odd = (x + row) % 2 != 0;
-      auto [upper, lower] = 2 * row + 1 < h ? sampleHalves(image, top, block(x, 2 * row + 1), odd)
-                                            : sampleHalves(image, top, top, odd);
-      Cell& cell = frame.at(offset + x, row);
-      // A cell of one colour is a blank: it leaves no seams between cells in any font.
-      cell.glyph = upper == lower ? " " : "\u2580";
-      cell.foreground = upper;
-      cell.background = lower;
-      cell.picture = true;
-    }
+  Block b{px * image.width / w, (px + 1) * image.width / w, py * sourceLines / h,
+          (py + 1) * sourceLines / h};
+  b.x1 = std::max(b.x1, b.x0 + 1);
+  b.y1 = std::max(b.y1, b.y0 + 1);
+  return b;
+}
+
+// Picture row `row` in half blocks, its two pixels a cell; the last row of an odd count
+// samples its upper half for both.
+void composePictureRow(const screen::Image& image, const TerminalLayout& layout, int row,
+                       CellFrame& frame) {
+  int offset = layout.pictureLeft - layout.left;
+  int h = layout.picturePixelRows;
+  for (int x = 0; x < layout.pictureColumns; ++x) {
+    Block top = pictureBlock(image, layout, x, 2 * row);
+    bool odd = (x + row) % 2 != 0;
+    auto [upper, lower] =
+        2 * row + 1 < h ? sampleHalves(image, top, pictureBlock(image, layout, x, 2 * row + 1), odd)
+                        : sampleHalves(image, top, top, odd);
+    Cell& cell = frame.at(offset + x, row);
+    // A cell of one colour is a blank: it leaves no seams between cells in any font.
+    cell.glyph = upper == lower ? " " : "\u2580";
+    cell.foreground = upper;
+    cell.background = lower;
+    cell.picture = true;
   }
+}
+
+// The composition rows that the text over the picture of screen text row `textRow` may
+// cover: its bar and the row its text stands on.
+RowSpan rowsOfPictureText(const TerminalLayout& layout, int textRow) {
+  RowSpan rows = pictureRowsOfTextRow(layout, textRow);
+  int textOn = std::min(rows.first + (rows.end - rows.first - 1) / 2, layout.pictureRows - 1);
+  return {std::min(rows.first, textOn),
+          std::max(std::min(rows.end, layout.pictureRows), textOn + 1)};
 }
 
 // Text over the picture (the credits, the monitor question): each run of words as real
-// characters on a bar of its background, centred where the run stands on the screen.
+// characters on a bar of its background, centred where the run stands on the screen. Only the
+// composition rows marked in `rows` are written.
 void composePictureText(const screen::Image& image, const pc::TextGrid& text,
-                        const TerminalLayout& layout, int shift, CellFrame& frame) {
+                        const TerminalLayout& layout, int shift, int row,
+                        const std::vector<bool>& rows, CellFrame& frame) {
   int offset = layout.pictureLeft - layout.left;
-  for (int row = 0; row < pictureTextRows; ++row) {
-    std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
-    int column = 0;
-    while (column < screenTextColumns) {
-      // A run starts at a character: a bottom dot row of another colour is the cursor only
-      // next to text, elsewhere it is part of the picture.
-      if (!isText(text[row][column])) {
-        ++column;
-        continue;
+  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
+  int column = 0;
+  while (column < screenTextColumns) {
+    // A run starts at a character: a bottom dot row of another colour is the cursor only
+    // next to text, elsewhere it is part of the picture.
+    if (!isText(text[row][column])) {
+      ++column;
+      continue;
+    }
+    int first = column;
+    int last = column;
+    for (int c = column + 1; c < screenTextColumns && c <= last + widestGapInRun + 1; ++c) {
+      if (shown(text[row][c], looks[c])) last = c;
+    }
+    column = last + 1;
+    int length = last - first + 1;
+    RowSpan barRows = pictureRowsOfTextRow(layout, row);
+    // One cell more each side: the composite monitor's colour fringes of the glyphs.
+    RowSpan columns = pictureColumnsOfTextColumns(layout, std::max(0, first - 1),
+                                                  std::min(screenTextColumns, last + 2));
+    Rgb bar = looks[first].background;
+    for (int r = barRows.first; r < std::min(barRows.end, layout.pictureRows); ++r) {
+      if (!rows[static_cast<size_t>(r)]) continue;
+      for (int c = columns.first; c < columns.end; ++c) {
+        frame.at(offset + c, r) = Cell{" ", bar, bar, false};
       }
-      int first = column;
-      int last = column;
-      for (int c = column + 1; c < screenTextColumns && c <= last + widestGapInRun + 1; ++c) {
-        if (shown(text[row][c], looks[c])) last = c;
-      }
-      column = last + 1;
-      int length = last - first + 1;
-      RowSpan rows = pictureRowsOfTextRow(layout, row);
-      // One cell more each side: the composite monitor's colour fringes of the glyphs.
-      RowSpan columns = pictureColumnsOfTextColumns(layout, std::max(0, first - 1),
-                                                    std::min(screenTextColumns, last + 2));
-      Rgb bar = looks[first].background;
-      for (int r = rows.first; r < std::min(rows.end, layout.pictureRows); ++r) {
-        for (int c = columns.first; c < columns.end; ++c) {
-          frame.at(offset + c, r) = Cell{" ", bar, bar, false};
-        }
-      }
-      int textRow = std::min(rows.first + (rows.end - rows.first - 1) / 2, layout.pictureRows - 1);
-      int start = offset + (columns.first + columns.end) / 2 - length / 2;
-      start = std::clamp(start, 0, std::max(0, frame.columns - length));
-      for (int i = 0; i < length && start + i < frame.columns; ++i) {
-        frame.at(start + i, textRow) = textCell(text[row][first + i], looks[first + i]);
-      }
+    }
+    int textRow =
+        std::min(barRows.first + (barRows.end - barRows.first - 1) / 2, layout.pictureRows - 1);
+    if (!rows[static_cast<size_t>(textRow)]) continue;
+    int start = offset + (columns.first + columns.end) / 2 - length / 2;
+    start = std::clamp(start, 0, std::max(0, frame.columns - length));
+    for (int i = 0; i < length && start + i < frame.columns; ++i) {
+      frame.at(start + i, textRow) = textCell(text[row][first + i], looks[first + i]);
     }
   }
 }
 
-void composeTextBand(const screen::Image& image, const pc::TextGrid& text,
-                     const TerminalLayout& layout, int shift, CellFrame& frame) {
+// Screen text row `row` on composition row `frameRow`.
+void composeTextRow(const screen::Image& image, const pc::TextGrid& text,
+                    const TerminalLayout& layout, int shift, int row, int frameRow,
+                    CellFrame& frame) {
   int offset = layout.textLeft - layout.left;
-  for (int i = 0; i < layout.textRowCount; ++i) {
-    int row = layout.firstTextRow + i;
-    int frameRow = layout.pictureRows + i;
-    ColourCount backgrounds;
-    std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
-    for (const CellLook& look : looks) backgrounds.add(look.background);
-    Rgb bar = backgrounds.mostFrequent().value_or(Rgb{});
-    for (int c = 0; c < frame.columns; ++c) frame.at(c, frameRow) = Cell{" ", bar, bar, false};
-    for (int c = 0; c < screenTextColumns; ++c) {
-      uint8_t character = text[row][c];
-      Cell cell = textCell(character, looks[c]);
-      bool besideText = (c > 0 && isText(text[row][c - 1])) ||
-                        (c + 1 < screenTextColumns && isText(text[row][c + 1]));
-      if (character == 0 && !looks[c].underline && besideText) {
-        cell = Cell{" ", looks[c].background, looks[c].background, false};
-      } else if (character == 0 && !looks[c].underline) {
-        // No text: whatever is drawn there (a line of the monitor question's picture), at
-        // one cell a text cell, its upper and lower halves.
-        Block b = cellBlock(image, row, c, shift);
-        int middle = (b.y0 + b.y1) / 2;
-        Rgb upper = countColours(image, {b.x0, b.x1, b.y0, middle})
-                        .mostFrequent(looks[c].background)
-                        .value_or(looks[c].background);
-        Rgb lower = countColours(image, {b.x0, b.x1, middle, b.y1})
-                        .mostFrequent(looks[c].background)
-                        .value_or(looks[c].background);
-        cell = Cell{upper == lower ? " " : "\u2580", upper, lower, false};
-        if (upper == lower) cell.background = upper;
-      }
-      frame.at(offset + c, frameRow) = cell;
+  ColourCount backgrounds;
+  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
+  for (const CellLook& look : looks) backgrounds.add(look.background);
+  Rgb bar = backgrounds.mostFrequent().value_or(Rgb{});
+  for (int c = 0; c < frame.columns; ++c) frame.at(c, frameRow) = Cell{" ", bar, bar, false};
+  for (int c = 0; c < screenTextColumns; ++c) {
+    uint8_t character = text[row][c];
+    Cell cell = textCell(character, looks[c]);
+    bool besideText = (c > 0 && isText(text[row][c - 1])) ||
+                      (c + 1 < screenTextColumns && isText(text[row][c + 1]));
+    if (character == 0 && !looks[c].underline && besideText) {
+      cell = Cell{" ", looks[c].background, looks[c].background, false};
+    } else if (character == 0 && !looks[c].underline) {
+      // No text: whatever is drawn there (a line of the monitor question's picture), at
+      // one cell a text cell, its upper and lower halves.
+      Block b = cellBlock(image, row, c, shift);
+      int middle = (b.y0 + b.y1) / 2;
+      Rgb upper = countColours(image, {b.x0, b.x1, b.y0, middle})
+                      .mostFrequent(looks[c].background)
+                      .value_or(looks[c].background);
+      Rgb lower = countColours(image, {b.x0, b.x1, middle, b.y1})
+                      .mostFrequent(looks[c].background)
+                      .value_or(looks[c].background);
+      cell = Cell{upper == lower ? " " : "\u2580", upper, lower, false};
+      if (upper == lower) cell.background = upper;
     }
+    frame.at(offset + c, frameRow) = cell;
   }
+}
+
+// Whether any of the image lines [first, end) is marked.
+bool anyMarked(const std::vector<bool>& lines, int first, int end) {
+  first = std::clamp(first, 0, static_cast<int>(lines.size()));
+  end = std::clamp(end, first, static_cast<int>(lines.size()));
+  return std::any_of(lines.begin() + first, lines.begin() + end, [](bool b) { return b; });
+}
+
+// The image lines of screen text row `row`.
+std::pair<int, int> linesOfTextRow(const screen::Image& image, int row) {
+  return {imageLine(image, textCellLines * row), imageLine(image, textCellLines * (row + 1))};
 }
 
 }  // namespace
@@ -361,16 +388,66 @@ CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
   frame.columns = layout.width;
   frame.rows = layout.pictureRows + layout.textRowCount;
   frame.cells.assign(static_cast<size_t>(frame.columns) * frame.rows, Cell{});
-  if (image.width < screenTextColumns || image.height < screenTextRows) return frame;
+  composeRows(image, text, layout, shift, std::vector<bool>(static_cast<size_t>(frame.rows), true),
+              frame);
+  return frame;
+}
+
+void composeRows(const screen::Image& image, const pc::TextGrid& text, const TerminalLayout& layout,
+                 int shift, const std::vector<bool>& rows, CellFrame& frame) {
+  auto marked = [&](int row) { return rows[static_cast<size_t>(row)]; };
+  if (image.width < screenTextColumns || image.height < screenTextRows) {
+    for (int r = 0; r < frame.rows; ++r) {
+      if (!marked(r)) continue;
+      for (int c = 0; c < frame.columns; ++c) frame.at(c, r) = Cell{};
+    }
+    return;
+  }
   // Beside a picture narrower than the text band: the picture's background colour.
   Rgb side = pixelAt(image, 0, 0);
   for (int r = 0; r < layout.pictureRows; ++r) {
+    if (!marked(r)) continue;
     for (int c = 0; c < frame.columns; ++c) frame.at(c, r) = Cell{" ", side, side, false};
+    composePictureRow(image, layout, r, frame);
   }
-  composePicture(image, layout, frame);
-  composePictureText(image, text, layout, shift, frame);
-  composeTextBand(image, text, layout, shift, frame);
-  return frame;
+  // Text rows in order, each over what the rows above left, as where their bars meet.
+  for (int row = 0; row < pictureTextRows; ++row) {
+    RowSpan covered = rowsOfPictureText(layout, row);
+    bool any = false;
+    for (int r = covered.first; r < covered.end; ++r) any = any || marked(r);
+    if (any) composePictureText(image, text, layout, shift, row, rows, frame);
+  }
+  for (int i = 0; i < layout.textRowCount; ++i) {
+    if (marked(layout.pictureRows + i)) {
+      composeTextRow(image, text, layout, shift, layout.firstTextRow + i, layout.pictureRows + i,
+                     frame);
+    }
+  }
+}
+
+std::vector<bool> rowsShowingLines(const screen::Image& image, const TerminalLayout& layout,
+                                   const std::vector<bool>& lines) {
+  const int pictureRows = layout.pictureRows;
+  std::vector<bool> rows(static_cast<size_t>(pictureRows + layout.textRowCount), false);
+  // Every picture row takes the colour beside the picture from the image's first pixel.
+  const bool sideChanged = anyMarked(lines, 0, 1);
+  for (int r = 0; r < pictureRows; ++r) {
+    Block top = pictureBlock(image, layout, 0, 2 * r);
+    Block bottom =
+        2 * r + 1 < layout.picturePixelRows ? pictureBlock(image, layout, 0, 2 * r + 1) : top;
+    rows[static_cast<size_t>(r)] = sideChanged || anyMarked(lines, top.y0, bottom.y1);
+  }
+  for (int row = 0; row < pictureTextRows; ++row) {
+    auto [first, end] = linesOfTextRow(image, row);
+    if (!anyMarked(lines, first, end)) continue;
+    RowSpan covered = rowsOfPictureText(layout, row);
+    for (int r = covered.first; r < covered.end; ++r) rows[static_cast<size_t>(r)] = true;
+  }
+  for (int i = 0; i < layout.textRowCount; ++i) {
+    auto [first, end] = linesOfTextRow(image, layout.firstTextRow + i);
+    if (anyMarked(lines, first, end)) rows[static_cast<size_t>(pictureRows + i)] = true;
+  }
+  return rows;
 }
 
 }  // namespace tale::frontend::terminal

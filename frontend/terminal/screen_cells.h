@@ -41,6 +41,15 @@ struct CellFrame {
 // place in grid dots (screen::horizontalShift). The layout must not be too small.
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
                        const TerminalLayout& layout, int shift = 0);
+// Composes anew only the rows of `frame` (composed before for this layout) marked in `rows`,
+// one flag a row, as composeCells would make them; the other rows stay as they are.
+void composeRows(const screen::Image& image, const pc::TextGrid& text, const TerminalLayout& layout,
+                 int shift, const std::vector<bool>& rows, CellFrame& frame);
+// The rows of a composition for `layout` whose cells depend on any of the image lines marked
+// in `lines` (one flag a line of `image`). A change of a text row's characters is a change of
+// its lines.
+std::vector<bool> rowsShowingLines(const screen::Image& image, const TerminalLayout& layout,
+                                   const std::vector<bool>& lines);
 
 // The most frequent colour of the pixels [x0, x1) x [y0, y1), never a mixture: a dithered
 // area sampled so shows the display's own colours, none that its palette lacks.

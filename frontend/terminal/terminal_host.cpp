@@ -44,12 +44,13 @@ int pollTimeout(pc::Clock::time_point now, pc::Clock::time_point wake) {
   return static_cast<int>(std::min<decltype(ms)>(ms, 60 * 60 * 1000));
 }
 
-// The display area of a frame rendered with its border.
-void cropDisplayArea(const screen::Image& bordered, screen::Image& out) {
+// The display area's lines [band.first, band.end) of a frame rendered with its border, into
+// `out`, which holds the display area (resized to it, when it did not).
+void cropDisplayArea(const screen::Image& bordered, screen::RowBand band, screen::Image& out) {
   out.width = screen::pictureWidth;
   out.height = screen::pictureHeight;
   out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-  for (int y = 0; y < out.height; ++y) {
+  for (int y = std::max(band.first, 0); y < std::min(band.end, out.height); ++y) {
     const uint8_t* row = bordered.pixel(screen::borderWidth, screen::borderHeight + y);
     std::copy(row, row + 3 * out.width,
               out.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * out.width);
@@ -72,7 +73,7 @@ TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& setting
 
 TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
                            const TerminalHostOptions& options)
-    : machine_(machine),
+    : machine_(&machine),
       screenOptions_(settings.screen),
       options_(options),
       mode_(options.input, options.output),
@@ -139,6 +140,20 @@ bool TerminalHost::terminalHasSixel() {
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
       pc::Clock::now(), decoded_);
   return false;
+}
+
+void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {
+  machine_ = &machine;
+  // What the terminal shows is of the machine before: all of it is drawn again.
+  changes_.forget();
+  drawn_ = false;
+}
+
+void TerminalHost::showNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  // Drawn whole again, so that a note gone leaves nothing of itself.
+  drawn_ = false;
 }
 
 void TerminalHost::beginKeyWait(pc::KeyWait) {
@@ -217,37 +232,81 @@ TerminalSize TerminalHost::querySize() const {
 void TerminalHost::present() {
   if (mode_.suspended()) return;
   TerminalSize size = querySize();
-  uint64_t generation = machine_.video.generation();
   bool resized = !drawn_ || size != drawnSize_;
-  if (!resized && generation == drawnGeneration_) return;
+  const pc::TextGrid& text = machine_->text.shadowGrid();
+  screen::ScreenChange change = changes_.take(machine_->video);
+  if (!resized && change.none() && text == shownText_) return;
   output_.clear();
   if (resized) appendClearScreen(output_);
   TerminalLayout layout = layoutFor(size);
   if (layout.tooSmall) {
     appendTooSmallNote(output_, size);
+    // Whatever was drawn is gone, and the screen is not rendered meanwhile: the next frame
+    // that fits is rendered and drawn whole.
+    shownFrame_ = CellFrame{};
+    changes_.forget();
   } else {
-    renderer_.render(machine_.video, screenOptions_, bordered_);
-    cropDisplayArea(bordered_, image_);
+    // The border rows beside a change of the picture's rows stay as they were.
+    screen::RowBand rendered = renderer_.renderRows(machine_->video, screenOptions_, bordered_,
+                                                    change.frameRows(screenOptions_.border));
+    screen::RowBand lines{rendered.first - screen::borderHeight,
+                          rendered.end - screen::borderHeight};
+    cropDisplayArea(bordered_, lines, image_);
     const uint8_t* border = bordered_.pixel(0, 0);
-    CellFrame frame = composeCells(image_, machine_.text.shadowGrid(), layout,
-                                   screen::horizontalShift(machine_.video));
-    if (style_ == PictureStyle::symbols) graphics_.drawSymbols(image_, layout, frame);
-    if (!options_.utf8) keepToAscii(frame);
-    appendSurround(output_, size, frame, layout.left, layout.top, options_.colours,
-                   {border[0], border[1], border[2]});
-    if (style_ != PictureStyle::pixels) {
-      appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+    Rgb borderColour{border[0], border[1], border[2]};
+    const int shift = screen::horizontalShift(machine_->video);
+    CellFrame frame = shownFrame_;
+    bool whole = resized || change.whole || layout != shownLayout_ ||
+                 frame.rows != layout.pictureRows + layout.textRowCount ||
+                 frame.columns != layout.width;
+    std::vector<bool> rows;
+    if (whole) {
+      frame = composeCells(image_, text, layout, shift);
+      rows.assign(static_cast<size_t>(frame.rows), true);
     } else {
-      std::string image;
-      appendMove(image, layout.pictureLeft, layout.top);
-      graphics_.appendPixels(image, image_, layout, frame, protocol_, cellPixels(size).columns,
-                             cellPixels(size).rows);
+      std::vector<bool> changedLines(static_cast<size_t>(image_.height), false);
+      for (int y = std::max(lines.first, 0); y < std::min(lines.end, image_.height); ++y)
+        changedLines[static_cast<size_t>(y)] = true;
+      // A character written or cleared changes the text row it stands on.
+      for (int row = 0; row < pc::textRows; ++row) {
+        if (text[row] == shownText_[row]) continue;
+        for (int y = row * textCellLines; y < (row + 1) * textCellLines; ++y)
+          changedLines[static_cast<size_t>(y)] = true;
+      }
+      rows = rowsShowingLines(image_, layout, changedLines);
+      composeRows(image_, text, layout, shift, rows, frame);
+    }
+    bool pictureChanged =
+        std::any_of(rows.begin(), rows.begin() + layout.pictureRows, [](bool b) { return b; });
+    if (style_ == PictureStyle::symbols && pictureChanged) {
+      graphics_.drawSymbols(image_, layout, frame);
+    }
+    if (!options_.utf8) keepToAscii(frame);
+    if (whole || borderColour != shownBorder_) {
+      appendSurround(output_, size, frame, layout.left, layout.top, options_.colours, borderColour);
+    }
+    if (style_ != PictureStyle::pixels) {
+      if (whole) {
+        appendFrame(output_, frame, layout.left, layout.top, options_.colours);
+      } else {
+        appendChangedCells(output_, frame, shownFrame_, layout.left, layout.top, options_.colours);
+      }
+    } else {
       // The same image again is left as it stands (a blinking cursor redraws the text only).
       // A new one goes over the cells drawn as half blocks, which show where it falls short;
       // text over the picture goes over the image.
-      bool sameImage = !resized && image == shownImage_;
-      appendFrame(output_, frame, layout.left, layout.top, options_.colours, sameImage);
-      if (!sameImage) {
+      std::string image;
+      if (pictureChanged) {
+        appendMove(image, layout.pictureLeft, layout.top);
+        graphics_.appendPixels(image, image_, layout, frame, protocol_, cellPixels(size).columns,
+                               cellPixels(size).rows);
+      }
+      bool sameImage = !whole && (!pictureChanged || image == shownImage_);
+      if (sameImage) {
+        appendChangedCells(output_, frame, shownFrame_, layout.left, layout.top, options_.colours,
+                           true);
+      } else {
+        appendFrame(output_, frame, layout.left, layout.top, options_.colours);
         output_ += image;
         CellFrame overlay = frame;
         overlay.rows = layout.pictureRows;
@@ -255,13 +314,18 @@ void TerminalHost::present() {
         shownImage_ = std::move(image);
       }
     }
+    // Again after every frame, which may have drawn cells of the top row over it.
+    if (!note_.empty()) appendNoteLine(output_, size, note_, options_.utf8);
+    shownFrame_ = std::move(frame);
+    shownLayout_ = layout;
+    shownBorder_ = borderColour;
   }
+  shownText_ = text;
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
     throw pc::ProgramExit{128 + (error == EPIPE ? SIGPIPE : SIGHUP)};
   }
   drawn_ = true;
-  drawnGeneration_ = generation;
   drawnSize_ = size;
 }
 

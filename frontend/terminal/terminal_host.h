@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "frontend/reading_host.h"
 #include "frontend/settings.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/picture_graphics.h"
@@ -21,6 +23,7 @@
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
+#include "screen/video_changes.h"
 
 namespace tale::frontend::terminal {
 
@@ -35,7 +38,7 @@ struct TerminalHostOptions {
   bool utf8 = true;
 };
 
-class TerminalHost : public pc::Host {
+class TerminalHost : public ReadingHost {
  public:
   // On standard input and output, with the colours that COLORTERM promises. Throws
   // std::runtime_error when standard input is not a terminal.
@@ -46,6 +49,9 @@ class TerminalHost : public pc::Host {
   pc::Clock::time_point now() override { return pc::Clock::now(); }
   void beginKeyWait(pc::KeyWait kind) override;
   void waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) override;
+  void showMachine(pc::Machine& machine, const std::string& title) override;
+  // A status line over the terminal's top row.
+  void showNote(const std::string& note) override;
 
  private:
   // Draws the screen when it or the terminal's size changed since the last time.
@@ -62,7 +68,7 @@ class TerminalHost : public pc::Host {
   void handleSignal(int signal);
   void readInput();
 
-  pc::Machine& machine_;
+  pc::Machine* machine_;
   screen::ScreenOptions screenOptions_;
   TerminalHostOptions options_;
   // Declared before the terminal mode, so that the terminal is given back first and the
@@ -76,12 +82,19 @@ class TerminalHost : public pc::Host {
   PixelProtocol protocol_ = PixelProtocol::sixel;
   PictureGraphics graphics_;
   screen::ScreenRenderer renderer_;
+  // What changed since the last frame drawn, so that a frame costs what it changes.
+  screen::VideoChanges changes_;
   screen::Image bordered_;  // the screen as rendered, with its border
   screen::Image image_;     // its display area
   std::string output_;
+  std::string note_;
   std::string shownImage_;  // the picture as last sent as an image, with its place
+  // The frame as the terminal shows it: its cells, where and what they were made of.
+  CellFrame shownFrame_;
+  TerminalLayout shownLayout_;
+  Rgb shownBorder_{};
+  pc::TextGrid shownText_{};
   bool drawn_ = false;
-  uint64_t drawnGeneration_ = 0;
   TerminalSize drawnSize_{};
 };
 

@@ -10,9 +10,12 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontend/window/screenshot.h"
+#include "frontend/window/sdl_text.h"
+#include "frontend/window/window_state.h"
 #include "frontend/window/x11_window.h"
 #include "screen/cp437.h"
 #include "screen/frame_geometry.h"
@@ -25,6 +28,10 @@ constexpr auto titleMessageTime = std::chrono::seconds(2);
 // The longest single sleep; a wait with a later deadline sleeps again.
 constexpr int longestSleepMs = 60'000;
 constexpr auto interruptionCheck = std::chrono::milliseconds(200);
+// The note bar: light text on dark red, across the window's top.
+constexpr SDL_Color noteBackground{140, 24, 24, 255};
+constexpr SDL_Color noteText{255, 255, 255, 255};
+constexpr int notePadding = 4;
 
 [[noreturn]] void fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -74,11 +81,13 @@ int sleepMs(pc::Clock::time_point from, pc::Clock::time_point to) {
 }  // namespace
 
 WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
-    : machine_(machine),
+    : machine_(&machine),
       options_(settings.screen),
       scaleMode_(settings.scaleMode),
       doubleRows_(!settings.screen.aspect),
-      title_(windowTitle(settings.title)) {
+      title_(windowTitle(settings.title)),
+      opensDropped_(settings.opensDropped),
+      stateFile_(settings.windowState) {
   options_.scale = 1;
   screen::FrameSize natural = screen::outputSize(options_);
   naturalSize_ = {natural.width, natural.height * (doubleRows_ ? 2 : 1)};
@@ -98,14 +107,21 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
     }
     scale = fits;
   }
+  const PixelSize smallest{std::max(1, naturalSize_.width / 4),
+                           std::max(1, naturalSize_.height / 4)};
+  // A scale asked for beats the size the last window was left at.
+  const WindowState remembered = stateFile_ ? stateFile_->load() : WindowState{};
+  windowedSize_ = {naturalSize_.width * scale, naturalSize_.height * scale};
+  if (!settings.scale && remembered.reader) {
+    windowedSize_ = fittedSize(*remembered.reader, smallest, desktop);
+  }
   // Hidden until the renderer, which may make the window anew for its drawing, is in place
   // and the window has its title.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 naturalSize_.width * scale, naturalSize_.height * scale, flags));
+                                 windowedSize_.width, windowedSize_.height, flags));
   if (!window_) fail("cannot open a window");
-  SDL_SetWindowMinimumSize(window_.get(), std::max(1, naturalSize_.width / 4),
-                           std::max(1, naturalSize_.height / 4));
+  SDL_SetWindowMinimumSize(window_.get(), smallest.width, smallest.height);
 
   // Nearest-neighbour by default; the fit mode's remainder past a whole scale is smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -113,10 +129,14 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
   // Without vsync (a display that has none) frames are still drawn only on change.
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) fail("cannot draw in the window");
-  setTitle(title_);
+  setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
-  if (settings.fullscreen) setFullScreen(true);
+  if (settings.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
   SDL_StartTextInput();
+}
+
+WindowHost::~WindowHost() {
+  rememberState();
 }
 
 bool WindowHost::displayAvailable() {
@@ -135,6 +155,25 @@ bool WindowHost::displayAvailable() {
       !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;
+}
+
+void WindowHost::showMachine(pc::Machine& machine, const std::string& title) {
+  machine_ = &machine;
+  title_ = windowTitle(title);
+  if (!titleResetAt_) setTitle(restingTitle());
+  shownGeneration_.reset();
+  redraw_ = true;
+}
+
+void WindowHost::showNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  if (!titleResetAt_) setTitle(restingTitle());
+  redraw_ = true;
+}
+
+std::optional<std::filesystem::path> WindowHost::takeDropped() {
+  return std::exchange(dropped_, std::nullopt);
 }
 
 void WindowHost::beginKeyWait(pc::KeyWait) {
@@ -169,6 +208,10 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
       throw pc::ProgramExit{0};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw pc::ProgramExit{0};
+      // Full screen's own size is not the window's.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreen()) {
+        windowedSize_ = {event.window.data1, event.window.data2};
+      }
       redraw_ = true;  // exposed, resized, moved to another screen, ...
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -183,6 +226,16 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
     case SDL_TEXTINPUT:
       keyboard_.textInput(event.text.text, keys);
       break;
+    case SDL_DROPFILE: {
+      if (event.drop.file == nullptr) break;
+      std::filesystem::path dropped(event.drop.file);
+      SDL_free(event.drop.file);
+      if (opensDropped_ && opensDropped_(dropped)) {
+        dropped_ = std::move(dropped);
+        throw pc::ProgramExit{0};
+      }
+      break;
+    }
     default:
       break;
   }
@@ -192,6 +245,7 @@ void WindowHost::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggleFullScreen:
       setFullScreen(!fullScreen());
+      rememberState();
       break;
     case WindowCommand::screenshot:
       saveScreenshot();
@@ -209,7 +263,7 @@ void WindowHost::present() {
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0) return;
   Placement placement = placeImage(naturalSize_, {outputWidth, outputHeight}, scaleMode_);
-  bool changed = shownGeneration_ != machine_.video.generation() || placement.scale != shownScale_;
+  bool changed = shownGeneration_ != machine_->video.generation() || placement.scale != shownScale_;
   if (!changed && !redraw_) return;
   if (changed) updateFrame(placement.scale);
   if (!texture_) return;
@@ -221,6 +275,7 @@ void WindowHost::present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
+  if (!note_.empty()) drawNote({0, 0, outputWidth, outputHeight});
   SDL_RenderPresent(renderer_.get());
   redraw_ = false;
 }
@@ -230,10 +285,10 @@ void WindowHost::renderScreen(int scale, bool border, screen::Image& out) {
   options.scale = scale;
   options.border = border;
   if (!doubleRows_) {
-    screenRenderer_.render(machine_.video, options, out);
+    screenRenderer_.render(machine_->video, options, out);
     return;
   }
-  screenRenderer_.render(machine_.video, options, rendered_);
+  screenRenderer_.render(machine_->video, options, rendered_);
   doubleRows(rendered_, out);
 }
 
@@ -271,7 +326,7 @@ void WindowHost::updateFrame(int scale) {
   shownFrame_.width = frame_.width;
   shownFrame_.height = frame_.height;
   shownFrame_.rgb = frame_.rgb;
-  shownGeneration_ = machine_.video.generation();
+  shownGeneration_ = machine_->video.generation();
   shownScale_ = scale;
 }
 
@@ -283,6 +338,7 @@ void WindowHost::setFullScreen(bool on) {
   SDL_Window* window = window_.get();
   if (on == fullScreen()) return;
   redraw_ = true;
+  if (on) SDL_GetWindowSize(window, &windowedSize_.width, &windowedSize_.height);
   if (on && x11::withoutWindowManager(window)) {
     // No one would answer SDL's request, and SDL would draw for the whole screen into the
     // window as it is: the window covers the screen itself, without its frame.
@@ -309,20 +365,39 @@ void WindowHost::setFullScreen(bool on) {
   SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void WindowHost::rememberState() {
+  if (stateFile_) stateFile_->save({.reader = windowedSize_, .fullscreen = fullScreen()});
+}
+
 void WindowHost::saveScreenshot() {
   // The whole display area at its natural size, as the window shows it at scale 1.
   renderScreen(1, false, shot_);
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
-      writeScreenshot(shot_, screen::textGridText(machine_.text.shadowGrid()), folder);
+      writeScreenshot(shot_, screen::textGridText(machine_->text.shadowGrid()), folder);
   showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {
-  std::string text = pageText(machine_.text.shadowGrid());
+  std::string text = pageText(machine_->text.shadowGrid());
   SDL_SetClipboardText(text.c_str());
   showTitle("Copied the page's text");
+}
+
+void WindowHost::drawNote(const PixelRect& output) {
+  // Twice the font where the whole note fits so, else the font as it is.
+  const int room = output.width - 2 * notePadding;
+  const int scale = textWidth(note_, 2) <= room ? 2 : 1;
+  SDL_Rect bar{output.x, output.y, output.width, glyphSize * scale + 2 * notePadding};
+  SDL_SetRenderDrawColor(renderer_.get(), noteBackground.r, noteBackground.g, noteBackground.b,
+                         noteBackground.a);
+  SDL_RenderFillRect(renderer_.get(), &bar);
+  drawText(renderer_.get(), note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+}
+
+std::string WindowHost::restingTitle() const {
+  return note_.empty() ? title_ : note_ + " \u2014 " + title_;
 }
 
 void WindowHost::setTitle(const std::string& text) {
@@ -337,7 +412,7 @@ void WindowHost::showTitle(const std::string& message) {
 
 void WindowHost::restoreTitleIfDue(pc::Clock::time_point time) {
   if (!titleResetAt_ || time < *titleResetAt_) return;
-  setTitle(title_);
+  setTitle(restingTitle());
   titleResetAt_.reset();
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "support/run_command.h"
@@ -67,7 +70,7 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   EXPECT_EQ(fromFile.reader.machine, pc::MachineKind::pcjr);
   EXPECT_EQ(fromFile.reader.scale, 3);
   EXPECT_EQ(fromFile.reader.border, false);
-  EXPECT_TRUE(fromFile.reader.fullscreen);
+  EXPECT_EQ(fromFile.reader.fullscreen, true);
   EXPECT_EQ(fromFile.reader.monitor, MonitorAnswer::rgb);
   EXPECT_EQ(fromFile.reader.terminal.colours, frontend::terminal::ColourChoice::palette256);
   EXPECT_FALSE(fromFile.reader.screen.aspect);
@@ -92,6 +95,38 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
                            "\nfullscreen = on\n", "\n# shelf = "}) {
     EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
   }
+}
+
+// Full screen said either way, in the file or on the command line, stands against the
+// window's last state; said nowhere, it is left to that state.
+TEST(Settings, FullScreenOnOrOffIsSaidAndTheLastWordWins) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> args;
+    std::optional<bool> fullscreen;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"", {}, std::nullopt, "\n# fullscreen = off\n"},
+      {"fullscreen = off\n", {}, false, "\nfullscreen = off\n"},
+      {"fullscreen = on\n", {}, true, "\nfullscreen = on\n"},
+      {"fullscreen = off\n", {"--fullscreen"}, true, "\nfullscreen = on\n"},
+      {"fullscreen = on\n", {"--fullscreen=off"}, false, "\nfullscreen = off\n"},
+      {"", {"--fullscreen", "--fullscreen=off"}, false, "\nfullscreen = off\n"},
+      {"", {"--fullscreen=off", "--fullscreen"}, true, "\nfullscreen = on\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.args.empty() ? "" : c.args.back()));
+    std::ostringstream out, err;
+    ParsedCommandLine parsed = parseCommandLine(c.args, parseSettings(c.file, "f"), out, err);
+    ASSERT_FALSE(parsed.exitStatus) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(parsed.reader.fullscreen, c.fullscreen);
+    const std::string printed = configText(parsed.optionWords, std::nullopt);
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(parseCommandLine({"--fullscreen=maybe"}, out, err).exitStatus, 2);
 }
 
 TEST(Settings, TheFileLiesUnderTheConfigurationHome) {
@@ -125,7 +160,7 @@ TEST(Settings, PrintedSettingsReadBackAsThemselves) {
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     if (line.starts_with("# ") && line.find(" = ") != std::string_view::npos &&
         !line.starts_with("# shelf") && !line.starts_with("# scale") &&
-        !line.starts_with("# border")) {
+        !line.starts_with("# border") && !line.starts_with("# fullscreen")) {
       line.remove_prefix(2);
     }
     uncommented += std::string(line) + "\n";

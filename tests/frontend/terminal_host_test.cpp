@@ -139,6 +139,57 @@ TEST_F(TerminalHostTest, RedrawsOnlyOnChange) {
   EXPECT_NE(redrawn.find("the end"), std::string::npos) << ::testing::PrintToString(redrawn);
 }
 
+TEST_F(TerminalHostTest, TheNextRunAndANoteAreDrawnOnTheSameTerminalScreen) {
+  TerminalHost host(machine, settings, options());
+  host.beginKeyWait(pc::KeyWait::plain);
+  pty.take();
+  pc::Machine next{pc::MachineConfig{}};
+  next.video.setMode(4);
+  next.text.setCursorPosition(18, 0);
+  next.text.writeCharacter('Z', 1, 1);
+  host.showMachine(next, "Next");
+  host.showNote("story.txt:1:7: error: no such picture");
+  host.beginKeyWait(pc::KeyWait::plain);
+  std::string drawn = pty.take();
+  // The terminal is not given back and taken again between the runs.
+  EXPECT_EQ(drawn.find(leaveScreen), std::string::npos);
+  EXPECT_EQ(drawn.find(enterScreen), std::string::npos);
+  EXPECT_EQ(drawn.find("Once"), std::string::npos);
+  EXPECT_NE(drawn.find('Z'), std::string::npos);
+  const size_t note = drawn.find("\x1b[1;1H\x1b[0;7mstory.txt:1:7: error: no such picture");
+  EXPECT_NE(note, std::string::npos) << ::testing::PrintToString(drawn);
+
+  // The note goes when it is cleared, and with it every trace of it.
+  host.showNote({});
+  host.waitForInput(next.keys, pc::Clock::now() + 10ms);
+  drawn = pty.take();
+  EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(drawn.find("story.txt"), std::string::npos);
+}
+
+TEST(TerminalNoteLine, IsCutToTheTerminalAndShowsOnlyWhatItCan) {
+  struct Case {
+    std::string note;
+    bool utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"abc", true, "abc       "},
+      {"0123456789ABC", true, "0123456789"},
+      {"Caf\u00e9 \u2014 x", true, "Caf\u00e9 \u2014 x  "},
+      {"Caf\u00e9 \u2014 x", false, "Caf? ? x  "},
+      {"a\rb\x1b[2Jc", true, "a?b?[2Jc  "},
+      {"\xC3(\xA9z", true, "?(?z      "},
+      {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", true,
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    appendNoteLine(out, {10, 24}, c.note, c.utf8);
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0;7m" + c.shown + "\x1b[0m") << ::testing::PrintToString(c.note);
+  }
+}
+
 TEST_F(TerminalHostTest, ResizeRedrawsAndATinyTerminalGetsANote) {
   TerminalHost host(machine, settings, options());
   host.beginKeyWait(pc::KeyWait::plain);

@@ -13,7 +13,8 @@
 
 #include "support/run_command.h"
 #include "support/temp_folder.h"
-#include "support/x_server.h"
+// Last: Xlib's macros (None, Bool, Status, ...) clash with names in the headers above.
+#include "support/x_client.h"
 
 namespace tale::testing {
 namespace {
@@ -45,7 +46,7 @@ Extent extentOf(const ScreenShot& shot, std::array<int, 3> want) {
 }
 
 TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong) {
-  for (const char* program : {"Xvfb", "xterm", "xdotool", "import"}) {
+  for (const char* program : {"Xvfb", "xterm", "xdotool"}) {
     if (!onPath(program)) GTEST_SKIP() << "needs " << program;
   }
   TempFolder folder;
@@ -74,20 +75,17 @@ TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong)
                       " >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(xterm.c_str()), 0);
   // The title screen, once it is drawn.
-  fs::path png = folder.path() / "screen.png";
-  std::optional<ScreenShot> shot;
+  XClient client(server.display());
+  ASSERT_TRUE(client.ok());
   Extent left;
   Extent right;
-  for (int i = 0; i < 50; ++i) {
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(std::system((x + "import -window root png:" + testing::quoted(png.string())).c_str()),
-              0);
-    shot = readPng(png);
-    ASSERT_TRUE(shot);
-    left = extentOf(*shot, {0, 170, 0});
-    right = extentOf(*shot, {255, 85, 255});
-    if (left.count > 5000 && right.count > 5000) break;
-  }
+  client.waitFor(
+      [&](const ScreenShot& shot) {
+        left = extentOf(shot, {0, 170, 0});
+        right = extentOf(shot, {255, 85, 255});
+        return left.count > 5000 && right.count > 5000;
+      },
+      20s);
   // ESC on the title screen ends the reading.
   std::system((x + "xdotool mousemove 100 100 key Escape").c_str());
 

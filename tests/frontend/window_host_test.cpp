@@ -5,15 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "frontend/window/window_state.h"
 #include "pc/key_table.h"
+#include "support/temp_folder.h"
 
 namespace tale::frontend {
 namespace {
@@ -123,6 +127,180 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
     FAIL() << "the wait returned";
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
+  }
+}
+
+// The colour of the window's top left corner, as last presented.
+std::array<int, 3> topLeftColour(const WindowHost& host) {
+  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowId()));
+  uint8_t rgb[4] = {};
+  SDL_Rect corner{1, 1, 1, 1};
+  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
+TEST_F(WindowHostTest, OneWindowShowsTheNextRunAndANoteOverIt) {
+  WindowHost host(machine, settings);
+  auto title = [&] {
+    return std::string(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())));
+  };
+  host.beginKeyWait(pc::KeyWait::plain);
+  const std::array<int, 3> border = topLeftColour(host);
+  const uint32_t window = host.windowId();
+
+  pc::Machine next{pc::MachineConfig{}};
+  next.video.setMode(4);
+  host.showMachine(next, "The Next Story");
+  host.showNote("story.txt:1:7: error: no such picture");
+  EXPECT_EQ(title(), "story.txt:1:7: error: no such picture \u2014 The Next Story \u2014 tale");
+  // The keys now go to the next run's machine: the window is the same.
+  pushKeyDown(SDLK_RETURN);
+  host.waitForInput(next.keys, host.now() + 5s);
+  EXPECT_EQ(next.keys.size(), 1u);
+  EXPECT_EQ(host.windowId(), window);
+  EXPECT_NE(topLeftColour(host), border) << "no note bar across the window's top";
+
+  host.showNote({});
+  host.waitForInput(next.keys, host.now() + 10ms);
+  EXPECT_EQ(title(), "The Next Story \u2014 tale");
+  EXPECT_EQ(topLeftColour(host), border);
+}
+
+TEST_F(WindowHostTest, AStoryDroppedOnTheWindowEndsTheRunToBeReadNext) {
+  auto pushDrop = [](const std::string& path) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = static_cast<char*>(SDL_malloc(path.size() + 1));
+    std::memcpy(drop.drop.file, path.c_str(), path.size() + 1);
+    ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  };
+  std::vector<std::filesystem::path> asked;
+  settings.opensDropped = [&](const std::filesystem::path& dropped) {
+    asked.push_back(dropped);
+    return dropped.extension() == ".zip";
+  };
+  WindowHost host(machine, settings);
+  // What cannot be read is left alone, and the reading goes on.
+  pushDrop("/stories/notes.txt");
+  auto deadline = host.now() + 100ms;
+  host.waitForInput(machine.keys, deadline);
+  EXPECT_GE(host.now(), deadline);
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
+
+  pushDrop("/stories/owl.zip");
+  try {
+    host.waitForInput(machine.keys, host.now() + 5s);
+    FAIL() << "the wait returned";
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_EQ(asked, (std::vector<std::filesystem::path>{"/stories/notes.txt", "/stories/owl.zip"}));
+  EXPECT_EQ(host.takeDropped(), std::filesystem::path("/stories/owl.zip"));
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
+}
+
+TEST_F(WindowHostTest, WithoutAWayToOpenThemDropsAreLeftAlone) {
+  WindowHost host(machine, settings);
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = static_cast<char*>(SDL_malloc(8));
+  std::memcpy(drop.drop.file, "/a.zip", 7);
+  ASSERT_EQ(SDL_PushEvent(&drop), 1);
+  auto deadline = host.now() + 50ms;
+  host.waitForInput(machine.keys, deadline);
+  EXPECT_GE(host.now(), deadline);
+  EXPECT_EQ(host.takeDropped(), std::nullopt);
+}
+
+// The window's size and full screen, kept between windows in the state file.
+class WindowStateTest : public WindowHostTest {
+ protected:
+  WindowStateTest() {
+    settings.scale.reset();
+    settings.windowState = &stateFile;
+  }
+  static PixelSize sizeOf(const WindowHost& host) {
+    PixelSize size;
+    SDL_GetWindowSize(SDL_GetWindowFromID(host.windowId()), &size.width, &size.height);
+    return size;
+  }
+  static bool inFullScreen(const WindowHost& host) {
+    return (SDL_GetWindowFlags(SDL_GetWindowFromID(host.windowId())) &
+            SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+  // Lets the host take the events sent to it.
+  void settle(WindowHost& host) { host.waitForInput(machine.keys, host.now() + 50ms); }
+
+  testing::TempFolder home;
+  WindowStateFile stateFile{windowStatePlace(home.path().c_str(), nullptr), nullptr};
+};
+
+TEST_F(WindowStateTest, TheNextWindowOpensAsTheLastWasLeft) {
+  PixelSize fresh;
+  {
+    WindowHost host(machine, settings);
+    fresh = sizeOf(host);
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 700, 500);
+    settle(host);
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  {
+    WindowHost host(machine, settings);
+    EXPECT_EQ(sizeOf(host), (PixelSize{700, 500}));
+    pushKeyDown(SDLK_F11);
+    settle(host);
+    EXPECT_TRUE(inFullScreen(host));
+    // Kept at once, not only when the window closes; its size is the one out of full screen.
+    EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  {
+    WindowHost host(machine, settings);
+    EXPECT_TRUE(inFullScreen(host));
+    pushKeyDown(SDLK_F11);
+    settle(host);
+    EXPECT_FALSE(inFullScreen(host));
+    EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  }
+  EXPECT_NE(fresh, (PixelSize{700, 500}));
+}
+
+TEST_F(WindowStateTest, AScaleOrFullScreenAskedForBeatsTheState) {
+  home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = on\n");
+  settings.scale = 1;
+  settings.fullscreen = false;
+  PixelSize atScale1;
+  {
+    WindowHost host(machine, settings);
+    atScale1 = sizeOf(host);
+    EXPECT_FALSE(inFullScreen(host));
+  }
+  EXPECT_NE(atScale1, (PixelSize{700, 500}));
+  EXPECT_EQ(stateFile.load(), (WindowState{atScale1, false, std::nullopt}));
+  home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = off\n");
+  settings.fullscreen = true;
+  WindowHost host(machine, settings);
+  EXPECT_TRUE(inFullScreen(host));
+}
+
+TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
+  SDL_DisplayMode desktop{};
+  {
+    WindowHost host(machine, settings);
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  }
+  struct Case {
+    const char* text;
+    PixelSize size;
+  };
+  const Case cases[] = {
+      {"width = 16000\nheight = 16000\n", {desktop.w, desktop.h}},
+      {"width = 1\nheight = 1\n", {160, 120}},  // the window's smallest: a quarter of 640 x 480
+  };
+  for (const Case& c : cases) {
+    home.write("tale/window.conf", c.text);
+    WindowHost host(machine, settings);
+    EXPECT_EQ(sizeOf(host), c.size) << c.text;
   }
 }
 

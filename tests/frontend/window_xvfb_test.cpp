@@ -493,6 +493,102 @@ TEST(WindowXvfb, NoDisplayEndsAtOnceWithStatusTwo) {
   }
 }
 
+// Under a window manager (openbox): the window resized by it is that size when tale opens it
+// again, full screen when it was left in full screen, and back at that size out of it; the
+// shelf's window keeps a size of its own in the same file.
+TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+  if (!onPath("openbox")) FAIL() << "openbox is missing: scripts/setup.sh installs it";
+  Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& display = server.display();
+  tale::testing::TempFolder folder;
+  tale::testing::writeWholePageStory(folder);
+  tale::testing::TempFolder state;
+  Child openbox({"openbox"}, {"DISPLAY=" + display}, folder.path(), folder / "openbox.log");
+  std::this_thread::sleep_for(700ms);
+  const std::vector<std::string> env = {"DISPLAY=" + display, "ASAN_OPTIONS=detect_leaks=0",
+                                        "XDG_STATE_HOME=" + state.path().string()};
+  const std::vector<std::string> read = {TALE_BINARY, "--frontend", "window",
+                                         folder.path().string()};
+  auto size = [&](const std::string& window) {
+    const Geometry g = geometryOf(display, window);
+    return std::to_string(g.width) + " x " + std::to_string(g.height);
+  };
+  // The window manager may still be placing a window that has just shown: asked again until
+  // the window has the size.
+  auto resize = [&](const std::string& window, int width, int height) {
+    const std::string wanted = std::to_string(width) + " x " + std::to_string(height);
+    for (int attempt = 0; attempt < 10 && size(window) != wanted; ++attempt) {
+      std::system(("DISPLAY=" + display + " xdotool windowsize " + window + " " +
+                   std::to_string(width) + " " + std::to_string(height))
+                      .c_str());
+      std::this_thread::sleep_for(300ms);
+    }
+    // Time for tale to take the change before it is asked to close.
+    std::this_thread::sleep_for(300ms);
+    return size(window);
+  };
+  auto close = [&](Child& tale, const std::string& window) {
+    ASSERT_TRUE(askToClose(display, std::stoul(window)));
+    EXPECT_EQ(tale.wait(3000ms), 0);
+  };
+  {
+    Child tale(read, env, folder.path());
+    std::string window = findWindow(display, tale);
+    if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_EQ(size(window), "768 x 576");
+    ASSERT_EQ(resize(window, 900, 700), "900 x 700");
+    close(tale, window);
+  }
+  EXPECT_NE(state.read("tale/window.conf").find("width = 900\nheight = 700\nfullscreen = off\n"),
+            std::string::npos)
+      << state.read("tale/window.conf");
+  {
+    Child tale(read, env, folder.path());
+    std::string window = findWindow(display, tale);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    EXPECT_EQ(size(window), "900 x 700");
+    typeInto(display, window, "F11");
+    EXPECT_EQ(size(window), "1024 x 768");
+    close(tale, window);
+  }
+  {
+    Child tale(read, env, folder.path());
+    std::string window = findWindow(display, tale);
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(size(window), "1024 x 768") << "not in full screen as it was left";
+    typeInto(display, window, "F11");
+    EXPECT_EQ(size(window), "900 x 700");
+    close(tale, window);
+  }
+
+  // The shelf: two stories, its window resized, and shown at that size the next time.
+  tale::testing::TempFolder shelf;
+  using namespace std::string_literals;
+  for (const std::string name : {"one", "two"}) {
+    shelf.write(name + "/credits", name + "\0Writer\0x\0"s);
+    shelf.write(name + "/banner", "\xF6\x50\x44\x30\x20\xFF"s);
+    shelf.write(name + "/story", "Once.\r");
+  }
+  for (const char* expected : {"1024 x 720", "800 x 600"}) {
+    Child tale({TALE_BINARY, "--frontend", "window", shelf.path().string()}, env, shelf.path());
+    std::string window = findWindow(display, tale);
+    ASSERT_FALSE(window.empty()) << "no shelf window appeared";
+    EXPECT_EQ(size(window), expected);
+    ASSERT_EQ(resize(window, 800, 600), "800 x 600");
+    typeInto(display, window, "Escape");
+    EXPECT_EQ(tale.wait(3000ms), 0);
+  }
+  EXPECT_NE(state.read("tale/window.conf").find("width = 900\nheight = 700\n"), std::string::npos)
+      << state.read("tale/window.conf");
+  EXPECT_NE(state.read("tale/window.conf").find("shelf-width = 800\nshelf-height = 600\n"),
+            std::string::npos)
+      << state.read("tale/window.conf");
+}
+
 // A shelf of three story folders and two archives, one of them cut short, in a real window:
 // four stories with their banners; one picked and read comes back to the shelf at its end.
 TEST(WindowXvfb, ShowsAShelfOfBannersAndComesBackToItAfterAStory) {

@@ -91,6 +91,51 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_EQ(dir.read("src/story.txt"), "Hi.\n");
 }
 
+// A build replaces what an earlier one wrote: a renamed picture's old file goes, in any letter
+// case, the staging folder of a run cut off counts as tale's. A folder that holds anything
+// else is refused with one line, and that file, like the earlier build, stays untouched.
+TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
+  testing::TempFolder dir;
+  const std::string src = (dir / "src").string();
+  const std::string out = (dir / "out").string();
+  dir.write("src/credits.txt", "T\nA\nL\n");
+  dir.write("src/story.txt", "]OLD[Text.\n");
+  dir.write("src/OLD.txt", "end\n");
+  ASSERT_EQ(build({src, "-o", out}).status, 0);
+  ASSERT_TRUE(fs::exists(dir / "out/OLD.PIC"));
+  dir.write("out/old.pic", "an earlier build's, by the reader's match");
+  fs::create_directory(dir / "out/.tale-staging-1");
+
+  fs::rename(dir / "src/OLD.txt", dir / "src/NEW.txt");
+  dir.write("src/story.txt", "]NEW[Text.\n");
+  Outcome again = build({src, "-o", out});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_FALSE(fs::exists(dir / "out/OLD.PIC"));
+  EXPECT_FALSE(fs::exists(dir / "out/old.pic"));
+  EXPECT_EQ(dir.read("out/story"), "]NEW[Text.\r");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".tale-staging-1", "NEW.PIC", "credits", "story"}));
+
+  for (const char* stranger : {"notes.txt", "README", "NEW.PIC.bak"}) {
+    dir.write(std::string("out/") + stranger, "mine");
+    fs::remove(dir / "src/NEW.txt");
+    Outcome refused = build({src, "-o", out});
+    EXPECT_EQ(refused.status, 1);
+    const std::string refusal = "tale build: '" + out + "' holds '" + stranger +
+                                "', which no build wrote: give a new folder, or one that a "
+                                "build made\n";
+    EXPECT_TRUE(refused.err.ends_with(refusal)) << refused.err;  // after the source's warnings
+    EXPECT_EQ(dir.read(std::string("out/") + stranger), "mine");
+    EXPECT_TRUE(fs::exists(dir / "out/NEW.PIC"));  // nothing of the earlier build went either
+    fs::remove(dir / "out" / stranger);
+    dir.write("src/NEW.txt", "end\n");
+  }
+}
+
 TEST(BuildCommand, BadInputAndUsage) {
   testing::TempFolder dir;
   dir.write("file", "x");

@@ -1,5 +1,6 @@
 #include "tools/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -109,6 +110,32 @@ TEST(WriteFile, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
   EXPECT_EQ(modeOf(dir / "shared"), 0640u);
 }
 
+// Threads that make new files at once each give them the umask's mode: none of them may see
+// another's umask, as asking the umask by setting it would.
+TEST(WriteFile, NewFilesOfManyThreadsAllFollowTheUmask) {
+  TempFolder dir;
+  const mode_t saved = ::umask(027);
+  std::vector<std::thread> writers;
+  writers.reserve(4);
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&dir, w] {
+      for (int i = 0; i < 100; ++i) {
+        (void)writeFile(dir / (std::to_string(w) + "-" + std::to_string(i)), std::string_view("x"));
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  ::umask(saved);
+  int others = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    struct stat status {};
+    ::stat(entry.path().c_str(), &status);
+    others += (status.st_mode & 07777) != 0640;
+  }
+  EXPECT_EQ(others, 0);
+  EXPECT_EQ(entries(dir.path()), 400u);
+}
+
 TEST(WriteFile, FailuresNameTheFileAndLeaveNothingBehind) {
   TempFolder dir;
   fs::create_directory(dir / "taken");
@@ -169,6 +196,89 @@ TEST(WriteFiles, AWriteThatFailsPartWayLeavesNoneOfTheSet) {
     Result<void> written = writeFiles(files);
     bool named = !written && written.error().message.find("large") != std::string::npos;
     ::_exit(named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail, or its message names no file";
+  EXPECT_EQ(entries(dir.path()), 0u);
+}
+
+// A descriptor of a folder, closed at the end of the test.
+struct FolderDescriptor {
+  explicit FolderDescriptor(const fs::path& folder)
+      : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~FolderDescriptor() { ::close(fd); }
+  FolderDescriptor(const FolderDescriptor&) = delete;
+  FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+  int fd;
+};
+
+// Many threads fill one folder at once; each file gets its bytes and the umask's mode, and is
+// on disk once the folder is synced, a FIFO among them not holding the sync up.
+TEST(WriteNewFileAt, ManyThreadsFillOneFolder) {
+  TempFolder dir;
+  FolderDescriptor folder(dir.path());
+  const mode_t saved = ::umask(027);
+  std::vector<std::thread> writers;
+  std::vector<int> failures(4, 0);
+  writers.reserve(failures.size());
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 25; ++i) {
+        const std::string name = std::to_string(w) + "-" + std::to_string(i);
+        failures[static_cast<size_t>(w)] +=
+            writeNewFileAt(folder.fd, name, name + " bytes", dir / name) ? 0 : 1;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  ::umask(saved);
+  EXPECT_EQ(failures, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(entries(dir.path()), 100u);
+  EXPECT_EQ(dir.read("3-24"), "3-24 bytes");
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "0-0").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  Result<void> synced = syncFilesAt(folder.fd, dir.path());
+  EXPECT_TRUE(synced) << synced.error().message;
+}
+
+// A name that is taken, by a file or by a link, is refused: nothing is replaced, no link is
+// followed, and the failure names the file as shown.
+TEST(WriteNewFileAt, NeverReplacesOrFollowsWhatIsThere) {
+  TempFolder dir;
+  dir.write("taken", "old");
+  dir.write("target", "the link's target");
+  fs::create_symlink(dir / "target", dir / "link");
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  FolderDescriptor folder(dir.path());
+  for (const char* name : {"taken", "link", "dangling"}) {
+    Result<void> written = writeNewFileAt(folder.fd, name, "new", dir / "shown" / name);
+    ASSERT_FALSE(written) << name;
+    EXPECT_EQ(written.error().message.rfind("cannot write '" + (dir / "shown" / name).string(), 0),
+              0u)
+        << written.error().message;
+  }
+  EXPECT_EQ(dir.read("taken"), "old");
+  EXPECT_EQ(dir.read("target"), "the link's target");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// A file size limit fails the write part way, as a full disk does: no part of the file stays.
+TEST(WriteNewFileAt, AWriteThatFailsPartWayLeavesNothing) {
+  TempFolder dir;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    FolderDescriptor folder(dir.path());
+    Result<void> written =
+        writeNewFileAt(folder.fd, "large", std::string(64 * 1024, 'l'), dir / "large");
+    ::_exit(!written && written.error().message.find("large") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -30,11 +30,12 @@ TEST(StoryExport, AnswersTheQuestionTurnsEveryPageAndAlwaysEnds) {
     settings.display = c.display;
     settings.maxWaits = c.maxWaits;
     std::vector<std::string> texts;
-    Result<ExportOutcome> outcome = readStoryThrough(
-        dir.path(), settings, [&](const screen::Image&, const pc::TextGrid& grid) -> Result<void> {
-          texts.push_back(screen::textGridText(grid));
-          return {};
-        });
+    Result<ExportOutcome> outcome =
+        readStoryThrough(dir.path(), settings,
+                         [&](const pc::VideoAdapter&, const pc::TextGrid& grid) -> Result<void> {
+                           texts.push_back(screen::textGridText(grid));
+                           return {};
+                         });
     ASSERT_TRUE(outcome) << outcome.error().message;
     EXPECT_EQ(outcome->finished, c.finished);
     EXPECT_EQ(outcome->waits, c.waits);
@@ -51,7 +52,7 @@ TEST(StoryExport, APageThatCannotBeHandedOnEndsTheRunAsAFailure) {
   dir.write("story", "One.\r]X[Two.");
   size_t pages = 0;
   Result<ExportOutcome> outcome = readStoryThrough(
-      dir.path(), {}, [&](const screen::Image&, const pc::TextGrid&) -> Result<void> {
+      dir.path(), {}, [&](const pc::VideoAdapter&, const pc::TextGrid&) -> Result<void> {
         if (++pages == 2) return Failure{"the disk is full"};
         return {};
       });
