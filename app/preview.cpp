@@ -32,7 +32,8 @@ constexpr const char* manual =
     "    and reads it in the window (or the terminal) as tale does. Whenever a file of SRC\n"
     "    is saved, the story is built again and opens on the page that was being read. The\n"
     "    messages of each build go to standard error as FILE:LINE:COL: lines; a build with\n"
-    "    errors leaves the last good one on the screen.\n"
+    "    errors leaves the last good one on the screen, its first error shown over it (across\n"
+    "    the window's top, or the terminal's top line) until a good build comes.\n"
     "\n"
     "    Given a picture's text file, it shows that picture alone, as a story page after the\n"
     "    title screen, and draws it again at every save.\n"
@@ -113,8 +114,8 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
         << "': no such file or folder\n";
     return 1;
   }
-  const frontend::Frontend* chosen =
-      frontendName.empty() ? frontend::automaticFrontend() : frontend::findFrontend(frontendName);
+  const frontend::Frontend* chosen = frontendName.empty() ? frontend::automaticFrontend(&err)
+                                                          : frontend::findFrontend(frontendName);
   if (!chosen || chosen->scripted) {
     return tools::badUsage(err, usage, "no display and no terminal to show the preview in");
   }

@@ -99,17 +99,28 @@ inline PixelLocation Raster::pixelAddress(uint16_t x, uint16_t y) const {
   return rawPixelAddress(sx, sy);
 }
 
+// The offset of the first byte of screen row y on the PCjr or on the CGA. Rows beyond the
+// raster would run past the row table: they wrap back into it, so that a caller outside the
+// screen gets an address in video memory and never a read past the table.
+constexpr uint16_t rowStart(bool pcjr, uint16_t y) {
+  if (pcjr)
+    return static_cast<uint16_t>(rowOffsets[(2u * (y / 4u)) % rowOffsets.size()] +
+                                 bankOffsets[y % 4]);
+  return static_cast<uint16_t>(rowOffsets[(y / 2u) % rowOffsets.size()] + bankOffsets[y % 2]);
+}
+// The same for the raster's own rows, looked up: the fill takes a row for every span.
+template <bool Pcjr>
+inline constexpr std::array<uint16_t, rasterHeight> rowStarts = [] {
+  std::array<uint16_t, rasterHeight> starts{};
+  for (uint16_t y = 0; y < rasterHeight; ++y) starts[y] = rowStart(Pcjr, y);
+  return starts;
+}();
+
 inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
-  // Rows beyond the raster would run past the row table: they wrap back into it, so that a
-  // caller outside the screen gets an address in video memory and never a read past the table.
   if (isPcjr()) {
-    size_t row = (2u * (y / 4u)) % rowOffsets.size();
-    return {true, pc::pcjrMode9.layout.segment,
-            static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 4] + x), 2};
+    return {true, pc::pcjrMode9.layout.segment, static_cast<uint16_t>(rowStart(true, y) + x), 2};
   }
-  size_t row = (y / 2u) % rowOffsets.size();
-  return {true, pc::cgaMode4.layout.segment,
-          static_cast<uint16_t>(rowOffsets[row] + bankOffsets[y % 2] + x / 2),
+  return {true, pc::cgaMode4.layout.segment, static_cast<uint16_t>(rowStart(false, y) + x / 2),
           static_cast<uint8_t>(x % 2)};
 }
 

@@ -56,12 +56,6 @@ void VideoAdapter::out(uint16_t port, uint8_t value) {
   ++generation_;
 }
 
-std::span<uint8_t> VideoAdapter::memoryAt(uint16_t segment) {
-  if (segment == cgaMode4.layout.segment) return cga_;
-  if (segment == pcjrMode9.layout.segment) return pcjr_;
-  return {};
-}
-
 uint8_t VideoAdapter::read(uint16_t segment, uint16_t offset) const {
   auto mem = const_cast<VideoAdapter*>(this)->memoryAt(segment);
   if (mem.empty()) return 0xFF;
@@ -78,9 +72,7 @@ void VideoAdapter::write(uint16_t segment, uint16_t offset, uint8_t value) {
   }
 }
 
-void VideoAdapter::writeRun(const VideoRun& run) {
-  auto mem = memoryAt(run.segment);
-  if (mem.empty() || run.bytes == 0) return;
+void VideoAdapter::writeWrappingRun(std::span<uint8_t> mem, const VideoRun& run) {
   const size_t wrap = mem.size() - 1;
   auto put = [&](size_t offset, uint8_t mask) {
     uint8_t& cell = mem[offset & wrap];
@@ -89,19 +81,17 @@ void VideoAdapter::writeRun(const VideoRun& run) {
   const size_t last = size_t{run.offset} + run.bytes - 1;
   if (run.bytes == 1) {
     put(run.offset, run.firstMask & run.lastMask);
-  } else {
-    put(run.offset, run.firstMask);
-    // The whole bytes between, in pieces that end where the offsets wrap.
-    for (size_t at = size_t{run.offset} + 1; at < last;) {
-      const size_t start = at & wrap;
-      const size_t length = std::min(last - at, mem.size() - start);
-      std::fill_n(mem.begin() + static_cast<std::ptrdiff_t>(start), length, run.value);
-      at += length;
-    }
-    put(last, run.lastMask);
+    return;
   }
-  // Counted as a change without comparing every byte, as a register write is.
-  ++generation_;
+  put(run.offset, run.firstMask);
+  // The whole bytes between, in pieces that end where the offsets wrap.
+  for (size_t at = size_t{run.offset} + 1; at < last;) {
+    const size_t start = at & wrap;
+    const size_t length = std::min(last - at, mem.size() - start);
+    std::fill_n(mem.begin() + static_cast<std::ptrdiff_t>(start), length, run.value);
+    at += length;
+  }
+  put(last, run.lastMask);
 }
 
 std::span<const uint8_t> VideoAdapter::memory() const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "pc/video_registers.h"
@@ -61,7 +62,13 @@ class VideoAdapter {
   uint64_t modeSets() const { return modeSets_; }
 
  private:
-  std::span<uint8_t> memoryAt(uint16_t segment);
+  std::span<uint8_t> memoryAt(uint16_t segment) {
+    if (segment == cgaMode4.layout.segment) return cga_;
+    if (segment == pcjrMode9.layout.segment) return pcjr_;
+    return {};
+  }
+  // The rare run that reaches past the end of memory and goes on from its start.
+  static void writeWrappingRun(std::span<uint8_t> mem, const VideoRun& run);
 
   MachineKind kind_;
   std::array<uint8_t, cgaMode4.layout.memoryBytes> cga_{};
@@ -74,5 +81,48 @@ class VideoAdapter {
   uint64_t generation_ = 0;
   uint64_t modeSets_ = 0;
 };
+
+// `count` bytes of `value` from `bytes`. Most of a picture's runs are a few bytes long: those are
+// two overlapping stores, cheaper than a call of memset.
+inline void fillBytes(uint8_t* bytes, size_t count, uint8_t value) {
+  if (count > 16) {
+    std::memset(bytes, value, count);
+  } else if (count >= 8) {
+    const uint64_t word = value * uint64_t{0x0101010101010101};
+    std::memcpy(bytes, &word, sizeof word);
+    std::memcpy(bytes + count - sizeof word, &word, sizeof word);
+  } else if (count >= 4) {
+    const uint32_t word = value * uint32_t{0x01010101};
+    std::memcpy(bytes, &word, sizeof word);
+    std::memcpy(bytes + count - sizeof word, &word, sizeof word);
+  } else if (count > 0) {
+    bytes[0] = value;
+    bytes[count / 2] = value;
+    bytes[count - 1] = value;
+  }
+}
+
+// In the header, so that the fill's many short runs inline it.
+inline void VideoAdapter::writeRun(const VideoRun& run) {
+  const std::span<uint8_t> mem = memoryAt(run.segment);
+  if (mem.empty() || run.bytes == 0) return;
+  if (size_t{run.offset} + run.bytes > mem.size()) {
+    writeWrappingRun(mem, run);
+  } else {
+    uint8_t* bytes = mem.data() + run.offset;
+    auto put = [&run](uint8_t& cell, uint8_t mask) {
+      cell = static_cast<uint8_t>((cell & ~mask) | (run.value & mask));
+    };
+    if (run.bytes == 1) {
+      put(bytes[0], run.firstMask & run.lastMask);
+    } else {
+      put(bytes[0], run.firstMask);
+      fillBytes(bytes + 1, run.bytes - 2u, run.value);
+      put(bytes[run.bytes - 1], run.lastMask);
+    }
+  }
+  // Counted as a change without comparing every byte, as a register write is.
+  ++generation_;
+}
 
 }  // namespace tale::pc

@@ -1,10 +1,15 @@
 // The span flood fill: runs of clear pixels, each handed to the adapter as one stretch of
 // video memory, and the rows above and below each run scanned depth first with an explicit
 // stack of span records whose depth the stack reserve bounds.
+//
+// A picture holds many small fills, so what does not change within a fill (where video memory
+// is, its layout, the view, the pattern bytes) is looked up once per fill, and what does not
+// change within a row once per span; the pixels themselves are read eight bytes at a time
+// wherever a run is long enough.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
-#include <utility>
 
 #include "picture/picture.h"
 
@@ -13,131 +18,192 @@ namespace tale::picture {
 namespace {
 constexpr uint16_t notFillable = 0xFFFF;
 
-// Whether `Bytes` bytes (1, or a multiple of 8) are all clear. A run looks at sixteen bytes at
-// a time while it can, then at eight, then at one: the same as looking at them one by one, in
-// far fewer steps.
-template <int Bytes>
-bool allClear(const uint8_t* bytes) {
-  if constexpr (Bytes == 1) {
-    return *bytes == 0;
-  } else {
-    static_assert(Bytes % 8 == 0);
-    std::array<uint64_t, Bytes / 8> words{};
-    std::memcpy(words.data(), bytes, sizeof words);
-    uint64_t any = 0;
-    for (uint64_t word : words) any |= word;
-    return any == 0;
+// The runs read video memory as 64-bit words, least significant byte first.
+static_assert(std::endian::native == std::endian::little);
+
+// A run going right reads whole words from a byte of its row: up to seven bytes past the
+// row's end, which must still lie in video memory.
+template <bool Pcjr>
+constexpr bool wordsFromEveryRowFit(const pc::VideoLayout& layout) {
+  for (uint16_t start : display::rowStarts<Pcjr>) {
+    if (start + layout.rowBytes + 7 > layout.memoryBytes) return false;
   }
+  return true;
 }
+static_assert(wordsFromEveryRowFit<false>(pc::cgaMode4.layout));
+static_assert(wordsFromEveryRowFit<true>(pc::pcjrMode9.layout));
 }  // namespace
 
-PictureRenderer::PictureRenderer(display::Raster& raster, uint16_t reserveSize)
-    : raster_(raster),
-      reserveSize_(reserveSize),
-      // The banner's fill starts from a shallower call chain, so it holds the most spans.
-      spans_(std::max(runtime::spanCapacity(reserveSize, runtime::FillContext::storyPicture),
-                      runtime::spanCapacity(reserveSize, runtime::FillContext::banner))),
-      capacity_(runtime::spanCapacity(reserveSize, runtime::FillContext::storyPicture)) {}
+struct PictureRenderer::FillPlan {
+  // One row of the fill's own y: whether it is in view, and where its pixels lie.
+  struct Row {
+    bool inView = false;
+    int base = 0;  // the place (see RunLayout) of the fill's x 0
+    uint8_t pattern = 0;
+  };
 
-size_t PictureRenderer::spanCapacity(runtime::FillContext context) const {
-  return std::min<size_t>(runtime::spanCapacity(reserveSize_, context), spans_.size());
-}
+  // The row on a layout of `Pixels` pixels to a byte, the one that pixelsPerByte names.
+  template <int Pixels>
+  Row row(int y) const {
+    const auto screenY = static_cast<uint16_t>(y + originY);
+    if (screenY >= limitY) return {};
+    constexpr bool pcjr = Pixels == 1;
+    const uint16_t start = screenY < display::rasterHeight ? display::rowStarts<pcjr>[screenY]
+                                                           : display::rowStart(pcjr, screenY);
+    return {true, start * Pixels + columnShift, patterns[y & 1]};
+  }
+  bool inBounds(int x) const { return x >= low && x < high; }
 
-PictureRenderer::RunBounds PictureRenderer::runBounds() const {
-  // The fill's own x must stay below 160, so that a span's right end fits its byte; and every
-  // pixel of a run must be in view, so that a run never leaves its row of video memory. With
-  // the reader's origin of 0 both bounds are x 0 to 159. The view in the fill's x is the one
-  // stretch where x + originX, wrapped to 16 bits, is below 160.
-  const int first = static_cast<uint16_t>(-raster_.view.originX);  // the fill's x at column 0
+  pc::VideoAdapter* video = nullptr;
+  // Null where the raster addresses memory that this adapter does not show (a raster set up
+  // for another machine): nothing is then fillable.
+  uint8_t* memory = nullptr;
+  uint16_t segment = 0;
+  int pixelsPerByte = 2;  // two on a CGA, the left one in the high nibble; one on a PCjr
+  // The x range [low, high) of the fill's own coordinates that the runs may cover: in view and
+  // below 160, so that a run's right end fits its byte and a run never leaves its row.
   int low = 0;
   int high = 0;
+  int columnShift = 0;  // the screen column of the fill's x in range, less that x
+  uint16_t originY = 0;
+  uint16_t limitY = 0;
+  // By the parity of the fill's own y: where patterns dither row pairs (RGB) the high byte
+  // serves the odd rows.
+  std::array<uint8_t, 2> patterns{};
+};
+
+PictureRenderer::FillPlan PictureRenderer::fillPlan() const {
+  FillPlan plan;
+  plan.video = &raster_.video();
+  const display::PixelLocation origin = raster_.rawPixelAddress(0, 0);
+  plan.segment = origin.segment;
+  if (origin.segment == plan.video->segment()) plan.memory = plan.video->memory().data();
+  plan.pixelsPerByte = origin.maskIndex == 2 ? 1 : 2;
+  // The view in the fill's x is the one stretch where x + originX, wrapped to 16 bits, is
+  // below 160. With the reader's origin of 0 it is x 0 to 159.
+  const int first = static_cast<uint16_t>(-raster_.view.originX);  // the fill's x at column 0
   if (first < 0x100) {
-    low = first;
-    high = first + display::rasterWidth;
+    plan.low = first;
+    plan.high = first + display::rasterWidth;
+    plan.columnShift = -first;
   } else {
     // Only a stretch that wraps past 0xFFFF reaches the fill's bytes, from x 0.
-    high = first + display::rasterWidth - 0x10000;
+    plan.high = first + display::rasterWidth - 0x10000;
+    plan.columnShift = raster_.view.originX;
   }
-  return {low, std::min<int>(high, display::rasterWidth)};
-}
-
-bool PictureRenderer::showsVideo(const display::PixelLocation& at) const {
-  return at.segment == raster_.video().segment();
-}
-
-uint8_t PictureRenderer::patternByte(uint8_t y) const {
-  // Where patterns dither row pairs (RGB) the high byte serves the odd rows, by the fill's
-  // own y.
+  plan.high = std::min<int>(plan.high, display::rasterWidth);
+  plan.originY = raster_.view.originY;
+  plan.limitY = raster_.view.limitY;
   const uint16_t pattern = raster_.fillPattern;
-  if (raster_.profile().rowPairs && (y & 1) != 0) {
-    return static_cast<uint8_t>(pattern >> 8);
-  }
-  return static_cast<uint8_t>(pattern);
-}
-
-uint16_t PictureRenderer::fillPixelTest(uint8_t x, uint8_t y) const {
-  if (depth_ >= capacity_) return notFillable;
-  const RunBounds bounds = runBounds();
-  if (x < bounds.low || x >= bounds.high) return notFillable;
-  const display::PixelLocation at = raster_.pixelAddress(x, y);
-  if (!at.inView || !showsVideo(at)) return notFillable;
-  return std::as_const(raster_.video()).memory()[at.offset] & display::pixelMasks[at.maskIndex];
+  const auto even = static_cast<uint8_t>(pattern);
+  plan.patterns = {even, raster_.profile().rowPairs ? static_cast<uint8_t>(pattern >> 8) : even};
+  return plan;
 }
 
 namespace {
 
-// A run over a row whose pixels sit `Pixels` to a byte (two on a CGA, the left one in the high
-// nibble; one on a PCjr), going `Step` (1 rightward, -1 leftward); both are fixed at compile
-// time, which keeps the many short runs of a picture cheap. A pixel is named by its place
-// counted from the start of video memory: byte * Pixels + its place in the byte.
+// A run over a row whose pixels sit `Pixels` to a byte, going `Step` (1 rightward, -1
+// leftward); both are fixed at compile time, which keeps the many short runs of a picture
+// cheap. A pixel is named by its place counted from the start of video memory: byte * Pixels
+// + its place in the byte.
 template <int Pixels, int Step>
 struct RunLayout {
   static_assert(Pixels == 1 || Pixels == 2);
   static_assert(Step == 1 || Step == -1);
   static constexpr int shift = Pixels == 2 ? 1 : 0;
 
-  static int place(const display::PixelLocation& at) {
-    return (at.offset << shift) + (Pixels == 1 ? 0 : at.maskIndex);
-  }
   static int byteOf(int place) { return place >> shift; }
   static int inByte(int place) { return place & (Pixels - 1); }
   static uint8_t mask(int place) {
     return Pixels == 1 ? display::pixelMasks[2] : display::pixelMasks[inByte(place)];
   }
+  static bool pixelClear(const uint8_t* bytes, int place) {
+    return (bytes[byteOf(place)] & mask(place)) == 0;
+  }
   // The bits of the pixels from `place` to the end of its byte, and from its byte's start.
   static uint8_t maskFrom(int place) { return inByte(place) == 0 ? 0xFF : mask(place); }
   static uint8_t maskTo(int place) { return inByte(place) == Pixels - 1 ? 0xFF : mask(place); }
 
-  // The clear pixels from `first` on, at most `room` of them. Whole clear bytes, as many at a time
-  // as they can, stand for their pixels.
-  static int clearRun(const uint8_t* bytes, int first, int room) {
-    int count = 0;
-    auto clear = [&](int at) { return (bytes[byteOf(at)] & mask(at)) == 0; };
-    // The pixels up to a byte's edge one by one; going right a byte opens with its first
-    // pixel, going left with its last.
-    const int opening = Step > 0 ? 0 : Pixels - 1;
-    while (count < room && inByte(first + Step * count) != opening) {
-      if (!clear(first + Step * count)) return count;
-      ++count;
+  // Pixels are read eight bytes at a time, `wordPixels` pixels of `unitBits` bits each.
+  static constexpr int unitBits = 8 / Pixels;
+  static constexpr int wordPixels = 8 * Pixels;
+  static constexpr uint64_t lowUnits = ~uint64_t{0} / ((uint64_t{1} << unitBits) - 1);
+  static constexpr uint64_t highUnits = lowUnits << (unitBits - 1);
+
+  // The eight bytes that a run meets from byte `offset` on, as they lie in memory: going right
+  // the eight from it, going left the eight that end at it, any before video memory's start
+  // taken as clear.
+  static uint64_t wordAt(const uint8_t* bytes, int offset) {
+    uint64_t word = 0;
+    if (Step > 0 || offset >= 7) {
+      std::memcpy(&word, bytes + offset - (Step > 0 ? 0 : 7), sizeof word);
+    } else {
+      for (int i = 0; i <= offset; ++i) word |= uint64_t{bytes[i]} << (8 * (i + 7 - offset));
     }
-    if (count < room) {
-      int offset = byteOf(first + Step * count);
-      skipClear<16>(bytes, offset, count, room);
-      skipClear<8>(bytes, offset, count, room);
-      skipClear<1>(bytes, offset, count, room);
+    return word;
+  }
+  // A word's pixels in the order that the run meets them, the first in the lowest bits: going
+  // right a byte's left pixel (its high nibble) first, going left the bytes from the highest
+  // address, a byte's right pixel (its low nibble) first.
+  static uint64_t inMeetingOrder(uint64_t word) {
+    if constexpr (Step < 0) {
+      return __builtin_bswap64(word);
+    } else if constexpr (Pixels == 2) {
+      return ((word >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((word & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    } else {
+      return word;
     }
-    while (count < room && clear(first + Step * count)) ++count;
-    return count;
+  }
+  // In the word from `first`'s byte, the bits of the pixel that a run from `first` meets before
+  // it: on a CGA, the byte's other pixel when `first` is not the one the run meets first.
+  static uint64_t leadBits(int first) {
+    if constexpr (Pixels == 1) {
+      return 0;
+    } else if constexpr (Step > 0) {
+      return inByte(first) != 0 ? 0xF0 : 0;
+    } else {
+      return inByte(first) == 0 ? uint64_t{0x0F} << 56 : 0;
+    }
+  }
+  // The top bit of each clear pixel's bits, and no other.
+  static uint64_t clearPixels(uint64_t word) {
+    constexpr uint64_t lowBits = highUnits - lowUnits;
+    return ~(((word & lowBits) + lowBits) | word) & highUnits;
   }
 
-  // Past whole clear bytes from `offset`, `Bytes` at a time; going left, they end at the
-  // byte in hand.
-  template <int Bytes>
-  static void skipClear(const uint8_t* bytes, int& offset, int& count, int room) {
-    const int start = Step > 0 ? 0 : -(Bytes - 1);
-    while (count + Bytes * Pixels <= room && allClear<Bytes>(bytes + offset + start)) {
-      count += Bytes * Pixels;
-      offset += Step * Bytes;
+  // The clear pixels from `first` on, at most `room` (at least 1) of them, all in one row.
+  static int clearRun(const uint8_t* bytes, int first, int room) {
+    int offset = byteOf(first);
+    const uint64_t lead = leadBits(first);
+    uint64_t word = wordAt(bytes, offset) & ~lead;
+    int count = lead != 0 ? -1 : 0;
+    while (word == 0) {
+      count += wordPixels;
+      if (count >= room) return room;
+      offset += 8 * Step;
+      word = wordAt(bytes, offset);
+    }
+    return std::min(room, count + std::countr_zero(inMeetingOrder(word)) / unitBits);
+  }
+
+  // How far from `first` the first clear pixel is, among the `limit` pixels from `first` on;
+  // -1 when none of them is clear.
+  static int firstClear(const uint8_t* bytes, int first, int limit) requires(Step > 0) {
+    int offset = byteOf(first);
+    const uint64_t lead = leadBits(first);
+    // The pixel met before `first` counts as set.
+    uint64_t word = wordAt(bytes, offset) | lead;
+    int count = lead != 0 ? -1 : 0;
+    for (;;) {
+      const uint64_t clear = clearPixels(word);
+      if (clear != 0) {
+        const int found = count + std::countr_zero(inMeetingOrder(clear)) / unitBits;
+        return found < limit ? found : -1;
+      }
+      count += wordPixels;
+      if (count >= limit) return -1;
+      offset += 8;
+      word = wordAt(bytes, offset);
     }
   }
 
@@ -154,32 +220,87 @@ struct RunLayout {
   }
 };
 
+// Fills the run from the fill's x, in bounds, along the row whose fill x 0 is at place `base`,
+// going `Step`; gives the run's length. Every pixel that a run reaches lies in view, and so in
+// the row of the start pixel: the run's bytes stay inside video memory, one stretch of it that
+// the adapter writes at once.
+template <int Pixels, int Step>
+int fillRunFrom(const auto& plan, int base, uint8_t pattern, int x) {
+  using Layout = RunLayout<Pixels, Step>;
+  const int room = Step > 0 ? plan.high - x : x - plan.low + 1;
+  const int first = base + x;
+  const int count = Layout::clearRun(plan.memory, first, room);
+  if (count > 0) plan.video->writeRun(Layout::run(plan.segment, first, count, pattern));
+  return count;
+}
+
+// The first x in [from, to) whose pixel in the row is clear; -1 when there is none.
+template <int Pixels>
+int firstClear(const uint8_t* bytes, int base, int from, int to) {
+  if (from >= to) return -1;
+  // Mostly the first pixel looked at is clear: the pixel below or above the start of a run.
+  if (RunLayout<Pixels, 1>::pixelClear(bytes, base + from)) return from;
+  const int found = RunLayout<Pixels, 1>::firstClear(bytes, base + from, to - from);
+  return found < 0 ? -1 : from + found;
+}
+
+// Where a child of `span` starts in the row `childY` of the plan, looking from `cursor` on and
+// moving the cursor past what it looked at: the x of the row's first clear pixel there, with
+// the row in `childRow`; -1 when there is none. A span found below its parent skips the
+// parent's run in the row above (and one found above, below): `skipFor` is the relation that
+// skips.
+template <int Pixels>
+[[gnu::always_inline]] inline int childOf(const auto& plan, const SpanRecord& span,
+                                          const SpanRecord* parent, uint8_t& cursor, int childY,
+                                          uint8_t skipFor, auto& childRow) {
+  const int from = cursor;
+  const int to = span.right;
+  if (from >= to) return -1;
+  cursor = span.right;
+  // What lies before the parent's run, then what lies after it.
+  int firstEnd = to;
+  int secondFrom = to;
+  if (span.relation == skipFor && from < parent->right) {
+    firstEnd = std::min<int>(to, parent->left);
+    secondFrom = parent->right;
+  }
+  if (from >= firstEnd && secondFrom >= to) return -1;
+  childRow = plan.template row<Pixels>(childY);
+  if (!childRow.inView) return -1;
+  int found = firstClear<Pixels>(plan.memory, childRow.base, from, firstEnd);
+  if (found < 0) found = firstClear<Pixels>(plan.memory, childRow.base, secondFrom, to);
+  if (found >= 0) cursor = static_cast<uint8_t>(found + 1);
+  return found;
+}
+
 }  // namespace
 
-// Every pixel that a run reaches lies in view, and so in the row of the start pixel: the
-// run's bytes stay inside video memory, one stretch of it that the adapter writes at once.
-uint16_t PictureRenderer::fillRun(uint8_t x, uint8_t y, int step) {
-  const RunBounds bounds = runBounds();
-  const display::PixelLocation at = raster_.pixelAddress(x, y);
-  if (!at.inView || !showsVideo(at) || x < bounds.low || x >= bounds.high) return x;
-  pc::VideoAdapter& video = raster_.video();
-  const uint8_t* bytes = std::as_const(video).memory().data();
-  const int room = step > 0 ? bounds.high - x : x - bounds.low + 1;
-  auto fill = [&]<int Pixels, int Step>(RunLayout<Pixels, Step>) {
-    using Layout = RunLayout<Pixels, Step>;
-    const int first = Layout::place(at);
-    const int count = Layout::clearRun(bytes, first, room);
-    if (count > 0) video.writeRun(Layout::run(at.segment, first, count, patternByte(y)));
-    return count;
-  };
-  int count = 0;
-  if (at.maskIndex == 2) {
-    count = step > 0 ? fill(RunLayout<1, 1>{}) : fill(RunLayout<1, -1>{});
-  } else {
-    count = step > 0 ? fill(RunLayout<2, 1>{}) : fill(RunLayout<2, -1>{});
+uint16_t PictureRenderer::fillPixelTest(uint8_t x, uint8_t y) const {
+  if (depth_ >= capacity_) return notFillable;
+  const FillPlan plan = fillPlan();
+  if (plan.memory == nullptr || !plan.inBounds(x)) return notFillable;
+  if (plan.pixelsPerByte == 1) {
+    const FillPlan::Row row = plan.row<1>(y);
+    return row.inView ? plan.memory[row.base + x] : notFillable;
   }
-  // Past x 0 the 16-bit x is 0xFFFF.
-  return static_cast<uint16_t>(x + step * count);
+  const FillPlan::Row row = plan.row<2>(y);
+  if (!row.inView) return notFillable;
+  const int place = row.base + x;
+  return plan.memory[place >> 1] & display::pixelMasks[place & 1];
+}
+
+uint16_t PictureRenderer::fillRun(uint8_t x, uint8_t y, int step) {
+  const FillPlan plan = fillPlan();
+  if (plan.memory == nullptr || !plan.inBounds(x)) return x;
+  auto run = [&]<int Pixels>() -> uint16_t {
+    const FillPlan::Row row = plan.row<Pixels>(y);
+    if (!row.inView) return x;
+    const int count = step > 0 ? fillRunFrom<Pixels, 1>(plan, row.base, row.pattern, x)
+                               : fillRunFrom<Pixels, -1>(plan, row.base, row.pattern, x);
+    // Past x 0 the 16-bit x is 0xFFFF.
+    return static_cast<uint16_t>(x + step * count);
+  };
+  return plan.pixelsPerByte == 1 ? run.operator()<1>() : run.operator()<2>();
 }
 
 uint16_t PictureRenderer::fillRunRight(uint8_t x, uint8_t y) {
@@ -190,19 +311,99 @@ uint16_t PictureRenderer::fillRunLeft(uint8_t x, uint8_t y) {
   return fillRun(x, y, -1);
 }
 
-void PictureRenderer::startSpan(uint8_t x, uint8_t y, uint8_t relation) {
-  SpanRecord& span = spans_[depth_++];
-  span.relation = relation;
-  span.y = y;
-  span.right = static_cast<uint8_t>(fillRunRight(x, y));
-  // A seed at x 0 starts its left run at x 255, out of view, which leaves `left` at 0.
-  span.left =
-      static_cast<uint8_t>(static_cast<uint8_t>(fillRunLeft(static_cast<uint8_t>(x - 1), y)) + 1);
-  span.aboveCursor = span.left;
-  span.belowCursor = span.left;
-  deepest_ = std::max(deepest_, depth_);
-  ++started_;
-  if (observer_ != nullptr) observer_->spanStarted(span, depth_);
+// The span stack's depth and counts live in locals while the fill runs: the runs write video
+// memory through byte pointers, which would make the compiler read every member again after
+// each run.
+template <int Pixels>
+void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t seedY) {
+  using Right = RunLayout<Pixels, 1>;
+  using Left = RunLayout<Pixels, -1>;
+  // The span to start next: from the clear pixel `x` of row `y`, which is in view.
+  int x = seedX;
+  int y = seedY;
+  FillPlan::Row row = plan.row<Pixels>(y);
+  uint8_t relation = relation::seed;
+  if (!row.inView || !plan.inBounds(x) || !Right::pixelClear(plan.memory, row.base + x)) return;
+
+  const uint8_t* const memory = plan.memory;
+  SpanRecord* const stack = spans_.data();
+  const size_t capacity = capacity_;
+  SpanObserver* const observer = observer_;
+  size_t depth = 0;
+  size_t deepest = 0;
+  size_t startedCount = 0;
+
+  for (;;) {
+    // The span's run: the clear pixels from x rightward and from x - 1 leftward, written at
+    // once. A seed at x 0 has no left run (its x 255 is out of view), which leaves `left` 0.
+    const int first = row.base + x;
+    const int right = x + Right::clearRun(memory, first, plan.high - x);
+    // Mostly a child starts at the left end of its run, where the pixel before it is set.
+    int left = x;
+    if (x > plan.low && Left::pixelClear(memory, first - 1)) {
+      left -= Left::clearRun(memory, first - 1, x - plan.low);
+    }
+    plan.video->writeRun(Right::run(plan.segment, row.base + left, right - left, row.pattern));
+
+    SpanRecord& started = stack[depth++];
+    started.relation = relation;
+    started.y = static_cast<uint8_t>(y);
+    started.left = static_cast<uint8_t>(left);
+    started.right = static_cast<uint8_t>(right);
+    started.aboveCursor = started.left;
+    started.belowCursor = started.left;
+    deepest = std::max(deepest, depth);
+    ++startedCount;
+    if (observer != nullptr) {
+      deepest_ = deepest;
+      started_ = startedCount;
+      observer->spanStarted(started, depth);
+    }
+
+    // The next span to start: the first child of the span on top of the stack. A span without
+    // one is finished, and its parent resumes at its right end, the pixel that stopped its
+    // run, so that it never tests the pixels just filled.
+    for (;;) {
+      SpanRecord& span = stack[depth - 1];
+      const SpanRecord* parent = depth > 1 ? &span - 1 : nullptr;
+      // A full stack takes no child.
+      if (depth < capacity) {
+        y = (span.y - 1) & 0xFF;
+        relation = relation::above;
+        x = childOf<Pixels>(plan, span, parent, span.aboveCursor, y, relation::below, row);
+        if (x < 0) {
+          y = (span.y + 1) & 0xFF;
+          relation = relation::below;
+          x = childOf<Pixels>(plan, span, parent, span.belowCursor, y, relation::above, row);
+        }
+        if (x >= 0) break;
+      }
+      --depth;
+      if (parent == nullptr) {
+        deepest_ = deepest;
+        started_ = startedCount;
+        return;
+      }
+      SpanRecord& resumed = stack[depth - 1];
+      if (span.relation == relation::below) {
+        resumed.belowCursor = span.right;
+      } else {
+        resumed.aboveCursor = span.right;
+      }
+    }
+  }
+}
+
+PictureRenderer::PictureRenderer(display::Raster& raster, uint16_t reserveSize)
+    : raster_(raster),
+      reserveSize_(reserveSize),
+      // The banner's fill starts from a shallower call chain, so it holds the most spans.
+      spans_(std::max(runtime::spanCapacity(reserveSize, runtime::FillContext::storyPicture),
+                      runtime::spanCapacity(reserveSize, runtime::FillContext::banner))),
+      capacity_(runtime::spanCapacity(reserveSize, runtime::FillContext::storyPicture)) {}
+
+size_t PictureRenderer::spanCapacity(runtime::FillContext context) const {
+  return std::min<size_t>(runtime::spanCapacity(reserveSize_, context), spans_.size());
 }
 
 void PictureRenderer::floodFill(uint16_t x, uint16_t y, runtime::FillContext context) {
@@ -210,63 +411,17 @@ void PictureRenderer::floodFill(uint16_t x, uint16_t y, runtime::FillContext con
   deepest_ = 0;
   started_ = 0;
   capacity_ = spanCapacity(context);
+  // No room even for the seed span, or a colour without pattern: nothing to fill.
+  if (capacity_ == 0 || raster_.fillPattern == 0) return;
+  const FillPlan plan = fillPlan();
+  if (plan.memory == nullptr) return;
   const auto seedX = static_cast<uint8_t>(x);
   const auto seedY = static_cast<uint8_t>(y);
-  if (fillPixelTest(seedX, seedY) != 0) return;
-  if (raster_.fillPattern == 0) return;
-
-  startSpan(seedX, seedY, relation::seed);
-  while (depth_ > 0) {
-    SpanRecord& span = spans_[depth_ - 1];
-    // The span below this one on the stack, whose row the skip rule spares.
-    const SpanRecord* parent = depth_ > 1 ? &spans_[depth_ - 2] : nullptr;
-    bool childStarted = false;
-
-    // The row above; a span found below its parent skips the parent's run there.
-    const auto above = static_cast<uint8_t>(span.y - 1);
-    while (span.aboveCursor < span.right) {
-      const uint8_t cx = span.aboveCursor;
-      span.aboveCursor = static_cast<uint8_t>(cx + 1);
-      if (span.relation == relation::below && parent->left <= cx && cx < parent->right) {
-        span.aboveCursor = parent->right;
-        continue;
-      }
-      if (fillPixelTest(cx, above) == 0) {
-        startSpan(cx, above, relation::above);
-        childStarted = true;
-        break;
-      }
-    }
-    if (childStarted) continue;
-
-    const auto below = static_cast<uint8_t>(span.y + 1);
-    while (span.belowCursor < span.right) {
-      const uint8_t cx = span.belowCursor;
-      span.belowCursor = static_cast<uint8_t>(cx + 1);
-      if (span.relation == relation::above && parent->left <= cx && cx < parent->right) {
-        span.belowCursor = parent->right;
-        continue;
-      }
-      if (fillPixelTest(cx, below) == 0) {
-        startSpan(cx, below, relation::below);
-        childStarted = true;
-        break;
-      }
-    }
-    if (childStarted) continue;
-
-    // Finished: the parent resumes at this span's right end, the pixel that stopped its run,
-    // so that it never tests the pixels just filled.
-    --depth_;
-    if (parent == nullptr) break;
-    SpanRecord& resumed = spans_[depth_ - 1];
-    if (span.relation == relation::below) {
-      resumed.belowCursor = span.right;
-    } else {
-      resumed.aboveCursor = span.right;
-    }
+  if (plan.pixelsPerByte == 1) {
+    fillRegion<1>(plan, seedX, seedY);
+  } else {
+    fillRegion<2>(plan, seedX, seedY);
   }
-  depth_ = 0;
 }
 
 }  // namespace tale::picture

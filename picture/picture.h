@@ -81,20 +81,13 @@ class PictureRenderer {
   void setSpanObserver(SpanObserver* observer) { observer_ = observer; }
 
  private:
-  // The x range [low, high) of the fill's own coordinates that the runs may cover: in view
-  // and below 160.
-  struct RunBounds {
-    int low = 0;
-    int high = 0;
-  };
-  RunBounds runBounds() const;
-  // False where the raster addresses memory that this adapter does not show (a raster set up
-  // for another machine).
-  bool showsVideo(const display::PixelLocation& at) const;
+  // What a fill looks up once instead of at every run; defined with the fill.
+  struct FillPlan;
+  FillPlan fillPlan() const;
+  template <int Pixels>
+  void fillRegion(const FillPlan& plan, uint8_t x, uint8_t y);
   // The run of fillRunRight (`step` 1) or fillRunLeft (`step` -1).
   uint16_t fillRun(uint8_t x, uint8_t y, int step);
-  uint8_t patternByte(uint8_t y) const;
-  void startSpan(uint8_t x, uint8_t y, uint8_t relation);
 
   display::Raster& raster_;
   uint16_t reserveSize_;

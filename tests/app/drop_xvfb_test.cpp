@@ -3,8 +3,11 @@
 // as the shelf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -67,8 +70,11 @@ TEST(DropXvfb, ADroppedArchiveOpensInTheSameWindowAndAFolderOfStoriesAsTheShelf)
       pressUntilShown(client, tale, "Alpha", "n", fills(compositeSky), 30s);
   ASSERT_TRUE(window) << "the first story is not shown";
 
-  ASSERT_TRUE(client.dropFile(*window, (folder / "beta.zip").string()))
+  // What cannot be read is one line, and the reading goes on.
+  std::ofstream(folder / "damaged.zip", std::ios::binary) << "PK\x03\x04 not really";
+  ASSERT_TRUE(client.dropFile(*window, (folder / "damaged.zip").string()))
       << "the window did not take the drop";
+  ASSERT_TRUE(client.dropFile(*window, (folder / "beta.zip").string()));
   EXPECT_TRUE(titleShows(client, *window, "Beta")) << client.title(*window);
   EXPECT_EQ(pressUntilShown(client, tale, "Beta", "n", fills(compositePink), 30s), window)
       << "the dropped story is not shown in the same window";
@@ -83,6 +89,10 @@ TEST(DropXvfb, ADroppedArchiveOpensInTheSameWindowAndAFolderOfStoriesAsTheShelf)
   EXPECT_EQ(client.findWindow("Beta"), std::nullopt) << "the story's window stayed";
   // ESC leaves the shelf, and with it tale.
   EXPECT_EQ(tale.end(), 0);
+  std::ifstream log(folder / "tale.log");
+  std::string lines((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(lines.find("damaged.zip"), std::string::npos) << lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
 }
 
 }  // namespace

@@ -230,38 +230,44 @@ TEST(Fill, RgbOddRowsTakeTheHighByte) {
 }
 
 // The runs against a pixel-by-pixel reading of the same row, for every start and every
-// alignment of the set pixels that stop them.
+// alignment of the set pixels that stop them, near and past the eight bytes read at once; in
+// the rows at the start and the end of video memory too.
 TEST(Fill, RunsStopAtTheFirstSetPixel) {
   for (DisplayKind kind : allDisplayKinds) {
-    for (int stopLeft : {-1, 0, 1, 6, 7}) {
-      for (int stopRight : {8, 9, 14, 15, 200}) {
-        PictureRig rig(kind);
-        for (int start = 0; start < 24; ++start) {
-          rig.raster.initDisplay();  // a clear screen
-          const int y = 41;          // odd: on RGB the high byte
-          if (stopLeft >= 0) rig.raster.plotPixel(static_cast<uint16_t>(stopLeft), y);
-          if (stopRight < 160) rig.raster.plotPixel(static_cast<uint16_t>(stopRight), y);
-          rig.raster.selectFillColour(1);
-          const uint16_t pattern = rig.raster.fillPattern;
-          const auto before = rig.memory();
+    // 41 is odd: on RGB the high byte. Row 0 starts video memory; row 199 ends the CGA's
+    // second bank and the PCjr's fourth, the last.
+    for (int y : {0, 41, 199}) {
+      for (int stopLeft : {-1, 0, 1, 6, 7}) {
+        for (int stopRight : {8, 9, 14, 15, 16, 17, 31, 33, 200}) {
+          PictureRig rig(kind, runtime::defaultReserveSize, display::rasterHeight);
+          for (int start = 0; start < 24; ++start) {
+            rig.raster.initDisplay();  // a clear screen
+            if (stopLeft >= 0) rig.raster.plotPixel(static_cast<uint16_t>(stopLeft), y);
+            if (stopRight < 160) rig.raster.plotPixel(static_cast<uint16_t>(stopRight), y);
+            rig.raster.selectFillColour(1);
+            const uint16_t pattern = rig.raster.fillPattern;
+            const auto before = rig.memory();
+            const std::string where =
+                kindName(kind) + " row " + std::to_string(y) + " start " + std::to_string(start);
 
-          int expectRight = start;
-          while (expectRight < 160 && rig.pixel(expectRight, y) == 0) ++expectRight;
-          const uint16_t right = rig.renderer.fillRunRight(static_cast<uint8_t>(start), y);
-          EXPECT_EQ(right, expectRight) << kindName(kind) << " start " << start;
-          PixelSet area = expectRight > start ? block(start, expectRight - 1, y, y) : PixelSet{};
+            int expectRight = start;
+            while (expectRight < 160 && rig.pixel(expectRight, y) == 0) ++expectRight;
+            const uint16_t right = rig.renderer.fillRunRight(static_cast<uint8_t>(start), y);
+            EXPECT_EQ(right, expectRight) << where;
+            PixelSet area = expectRight > start ? block(start, expectRight - 1, y, y) : PixelSet{};
 
-          int expectLeft = start - 1;
-          while (expectLeft >= 0 && rig.pixel(expectLeft, y) == 0) --expectLeft;
-          if (start > 0) {
-            const uint16_t left = rig.renderer.fillRunLeft(static_cast<uint8_t>(start - 1), y);
-            EXPECT_EQ(left, static_cast<uint16_t>(expectLeft)) << kindName(kind) << " " << start;
-            if (expectLeft < start - 1) {
-              PixelSet run = block(expectLeft + 1, start - 1, y, y);
-              area.insert(run.begin(), run.end());
+            int expectLeft = start - 1;
+            while (expectLeft >= 0 && rig.pixel(expectLeft, y) == 0) --expectLeft;
+            if (start > 0) {
+              const uint16_t left = rig.renderer.fillRunLeft(static_cast<uint8_t>(start - 1), y);
+              EXPECT_EQ(left, static_cast<uint16_t>(expectLeft)) << where;
+              if (expectLeft < start - 1) {
+                PixelSet run = block(expectLeft + 1, start - 1, y, y);
+                area.insert(run.begin(), run.end());
+              }
             }
+            expectFilled(rig, before, pattern, area, where);
           }
-          expectFilled(rig, before, pattern, area, kindName(kind) + " run");
         }
       }
     }
