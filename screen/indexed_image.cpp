@@ -70,6 +70,23 @@ int bitsFor(size_t colours) {
   return 8;
 }
 
+// One row of indices packed `Bits` to a pixel, the leftmost in the high bits; a last byte that
+// is not full is padded with zero bits.
+template <int Bits>
+void packRow(const uint8_t* from, size_t width, uint8_t* to) {
+  constexpr size_t perByte = 8 / Bits;
+  size_t x = 0;
+  for (; x + perByte <= width; x += perByte) {
+    unsigned byte = 0;
+    for (size_t k = 0; k < perByte; ++k) byte = byte << Bits | from[x + k];
+    *to++ = static_cast<uint8_t>(byte);
+  }
+  if (x == width) return;
+  unsigned byte = 0;
+  for (size_t k = 0; k < perByte; ++k) byte = byte << Bits | (x + k < width ? from[x + k] : 0u);
+  *to = static_cast<uint8_t>(byte);
+}
+
 }  // namespace
 
 std::optional<IndexedImage> indexColours(const Image& image) {
@@ -85,13 +102,15 @@ std::optional<IndexedImage> indexColours(const Image& image) {
   }
   const size_t perByte = 8 / static_cast<size_t>(indexed.bitDepth);
   indexed.rowBytes = (width + perByte - 1) / perByte;
-  indexed.rows.assign(indexed.rowBytes * static_cast<size_t>(image.height), 0);
+  indexed.rows.resize(indexed.rowBytes * static_cast<size_t>(image.height));
+  auto pack = indexed.bitDepth == 1 ? packRow<1> : indexed.bitDepth == 2 ? packRow<2> : packRow<4>;
   for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
     const uint8_t* from = indices.data() + y * width;
     uint8_t* to = indexed.rows.data() + y * indexed.rowBytes;
-    for (size_t x = 0; x < width; ++x) {
-      const size_t shift = 8 - static_cast<size_t>(indexed.bitDepth) * (x % perByte + 1);
-      to[x / perByte] |= static_cast<uint8_t>(from[x] << shift);
+    if (y > 0 && std::memcmp(from, from - width, width) == 0) {
+      std::memcpy(to, to - indexed.rowBytes, indexed.rowBytes);
+    } else {
+      pack(from, width, to);
     }
   }
   return indexed;

@@ -14,12 +14,13 @@ namespace {
 
 // Chosen by measuring the export of whole stories on every display (bench/export_cores.sh,
 // BM_PngScreen). Without a row filter deflate finds the screens' repeating dot patterns and
-// repeated rows by itself; the filters only cost time. A screen by palette is a third to a
-// twenty-fourth of the RGB bytes, so a higher level stays cheap; RGB (the composite monitor's
-// fringes make more than 256 colours) keeps to level 3, past which the time per screen doubles.
+// repeated rows by itself; the filters only cost time. Screens of 16 colours or fewer, packed
+// 1 to 4 bits a pixel, are so few bytes that level 6 costs little and saves a third; one byte
+// a pixel (up to 256 colours) and RGB (the composite monitor's fringes make more) keep to
+// level 3, past which their time more than doubles for a few percent.
 constexpr int rowFilter = PNG_FILTER_NONE;
-constexpr int paletteLevel = 6;
-constexpr int rgbLevel = 3;
+constexpr int packedLevel = 6;
+constexpr int byteLevel = 3;
 
 struct Sink {
   std::vector<uint8_t>* bytes;
@@ -45,7 +46,7 @@ void onWarning(png_structp, png_const_charp) {}
 struct Rows {
   int colourType = PNG_COLOR_TYPE_RGB;
   int bitDepth = 8;
-  int level = rgbLevel;
+  int level = byteLevel;
   const uint8_t* bytes = nullptr;
   size_t rowBytes = 0;
   std::vector<png_color> palette;
@@ -85,7 +86,7 @@ Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view desc
   if (indexed) {
     rows.colourType = PNG_COLOR_TYPE_PALETTE;
     rows.bitDepth = indexed->bitDepth;
-    rows.level = paletteLevel;
+    rows.level = indexed->bitDepth < 8 ? packedLevel : byteLevel;
     rows.bytes = indexed->rows.data();
     rows.rowBytes = indexed->rowBytes;
     for (const Rgb& colour : indexed->palette)

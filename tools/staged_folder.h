@@ -1,6 +1,6 @@
 // An output folder written all at once: the files are made in a hidden staging folder beside
 // (or, when the folder exists, inside) the target and moved into place only when every one
-// was written, so a run that fails leaves the target as it was.
+// was written and is on disk, so a run that fails leaves the target as it was.
 #pragma once
 
 #include <filesystem>

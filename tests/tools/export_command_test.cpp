@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "screen/numbered_name.h"
 #include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tests/tools/png_file.h"
 #include "tools/commands.h"
+#include "tools/story_export.h"
 
 namespace tale::tools {
 namespace {
@@ -82,6 +84,41 @@ TEST(ExportCommand, WritesEveryScreenAndAnIndexWithTheTextsInOrder) {
     EXPECT_EQ(std::count(html.begin(), html.end(), '<') - std::count(html.begin(), html.end(), '>'),
               0);
     EXPECT_NE(html.find("alt=\"Screen 3 of Tom &amp; &lt;Jerry&gt;"), std::string::npos);
+  }
+}
+
+// Every screen of the bundled story, rendered and encoded on many threads at once, decodes to
+// the very image of that screen, in order, on every display and whether by palette or RGB.
+TEST(ExportCommand, EachPngDecodesToItsScreen) {
+  struct Case {
+    const char* display;
+    display::DisplayKind kind;
+  };
+  const Case cases[] = {{"composite", display::DisplayKind::composite},
+                        {"rgb", display::DisplayKind::rgb},
+                        {"pcjr", display::DisplayKind::pcjr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    testing::TempFolder dir;
+    Outcome r =
+        exportStory({TALE_BUNDLED_STORY, "-o", (dir / "out").string(), "--display", c.display});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ExportSettings settings;
+    settings.display = c.kind;
+    screen::ScreenRenderer renderer;
+    screen::Image image;
+    size_t screens = 0;
+    Result<ExportOutcome> read = readStoryThrough(
+        TALE_BUNDLED_STORY, settings,
+        [&](const pc::VideoAdapter& video, const pc::TextGrid&) -> Result<void> {
+          renderer.render(video, exportedScreenOptions(settings), image);
+          auto png = testing::readPngFile(dir / "out" / (screen::numberedStem(++screens) + ".png"));
+          EXPECT_TRUE(png && png->rgb == image.rgb) << "screen " << screens;
+          return {};
+        });
+    ASSERT_TRUE(read);
+    EXPECT_GT(screens, 10u);
+    EXPECT_EQ(countFiles(dir / "out", ".png"), screens);
   }
 }
 
