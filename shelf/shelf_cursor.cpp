@@ -45,14 +45,20 @@ ShelfAction ShelfCursor::press(pc::KeyStroke key) {
   // The arrows and the paging keys give no character; they are known by their scan codes.
   if (key.characterCode != 0 && key.characterCode != 0xE0) return ShelfAction::none;
   const uint8_t scan = key.scanCode;
-  if (scan == scanCodeOf("up") || scan == scanCodeOf("left")) {
+  const size_t page = pageRows_ * columns_;
+  if (scan == scanCodeOf("left")) {
     selected_ = selected_ == 0 ? 0 : selected_ - 1;
-  } else if (scan == scanCodeOf("down") || scan == scanCodeOf("right")) {
+  } else if (scan == scanCodeOf("right")) {
     selected_ = std::min(selected_ + 1, last);
+  } else if (scan == scanCodeOf("up")) {
+    if (selected_ >= columns_) selected_ -= columns_;
+  } else if (scan == scanCodeOf("down")) {
+    // Into the row below, to its last story when that row is shorter.
+    if (selected_ / columns_ < last / columns_) selected_ = std::min(selected_ + columns_, last);
   } else if (scan == scanCodeOf("pgup")) {
-    selected_ = selected_ < pageRows_ ? 0 : selected_ - pageRows_;
+    selected_ = selected_ < page ? 0 : selected_ - page;
   } else if (scan == scanCodeOf("pgdn")) {
-    selected_ = std::min(selected_ + pageRows_, last);
+    selected_ = std::min(selected_ + page, last);
   } else if (scan == scanCodeOf("home")) {
     selected_ = 0;
   } else if (scan == scanCodeOf("end")) {

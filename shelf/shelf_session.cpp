@@ -8,9 +8,6 @@ namespace tale::shelf {
 
 namespace {
 
-constexpr const char* helpLine =
-    "Arrows and Enter pick a story, letters jump to a title, ESC leaves.";
-
 std::vector<std::string> titlesOf(const ShelfScan& scan) {
   std::vector<std::string> titles;
   titles.reserve(scan.entries.size());
@@ -26,6 +23,7 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
   for (;;) {
     screen.show({heading, scan, cursor.selected()});
     std::optional<pc::KeyStroke> key = screen.nextKey();
+    cursor.setColumns(screen.columns());
     if (!key) {
       std::optional<std::filesystem::path> dropped = screen.takeDropped();
       if (!dropped || !openDropped) return 0;
@@ -63,7 +61,7 @@ std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
     lines.push_back(std::move(line));
   }
   lines.emplace_back("");
-  lines.emplace_back(helpLine);
+  lines.push_back(std::string(shelfHelp[0]) + " " + std::string(shelfHelp[1]));
   return lines;
 }
 

@@ -2,10 +2,12 @@
 // opened or the shelf is left, read the story, and come back to the shelf when it ends.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/key_buffer.h"
@@ -14,6 +16,10 @@
 namespace tale::shelf {
 
 // What the shelf shows: the folder it is of, the stories, the one picked.
+// What the shelf's keys do, in two halves for a screen that has no room for one line.
+inline constexpr std::array<std::string_view, 2> shelfHelp = {
+    "Arrows and Enter pick a story,", "letters jump to a title, ESC leaves."};
+
 struct ShelfView {
   std::string heading;
   const ShelfScan& scan;
@@ -33,6 +39,8 @@ class ShelfScreen {
   virtual std::optional<std::filesystem::path> takeDropped() { return std::nullopt; }
   // A story is read next, on the same display: the shelf gives it up until it is shown again.
   virtual void giveWayToStory() {}
+  // How many stories the screen shows in a row, as last shown: up and down move by a row.
+  virtual size_t columns() const { return 1; }
 };
 
 // Reads the chosen story; none to come back to the shelf, else the status that ends it all.

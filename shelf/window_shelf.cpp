@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "frontend/window/sdl_text.h"
+#include "frontend/window/x11_window.h"
+#include "reader/reader.h"
 #include "reader/story_reader.h"
 #include "tools/picture_render.h"
 
@@ -15,18 +18,24 @@ namespace {
 using frontend::drawText;
 using frontend::glyphSize;
 
-constexpr int startWidth = 1024;
-constexpr int startHeight = 720;
-// Room for one story's tile and the line of help below it.
-constexpr int smallestWidth = 320;
-constexpr int smallestHeight = 300;
+constexpr const char* windowTitle = "A shelf of stories \u2014 tale";
 constexpr int margin = 24;
 constexpr int gap = 20;
-constexpr int tileWidth = 288;
+constexpr int textScale = 2;
+constexpr int headingScale = 3;
+constexpr int lineGap = 6;
+constexpr int textInset = 4;
+// A tile holds a whole line of the credits, as wide as the title screen writes it.
+constexpr int tileWidth = reader::creditsWindowColumns * glyphSize * textScale + 2 * textInset;
 // The banner's 136 rows of 200 shown at the monitor's 4:3: 136 / 200 * 3 / 4 of the width.
 constexpr int bannerHeight = tileWidth * 136 * 3 / (200 * 4);
-constexpr int textScale = 2;
-constexpr int tileHeight = bannerHeight + 8 + 2 * (glyphSize * textScale + 6);
+constexpr int tileHeight = bannerHeight + 8 + 2 * (glyphSize * textScale + lineGap);
+// Three columns of two rows, on a desktop that has room for them.
+constexpr int startWidth = 2 * margin + 3 * tileWidth + 2 * gap;
+constexpr int startHeight = 720;
+// Room for one story's tile and the help below it.
+constexpr int smallestWidth = 320;
+constexpr int smallestHeight = 300;
 constexpr SDL_Color background{24, 26, 38, 255};
 constexpr SDL_Color titleColour{240, 240, 240, 255};
 constexpr SDL_Color authorColour{160, 170, 190, 255};
@@ -69,22 +78,28 @@ WindowShelf::~WindowShelf() {
 
 void WindowShelf::open() {
   video_.emplace();
-  frontend::PixelSize size{startWidth, startHeight};
-  if (std::optional<frontend::PixelSize> remembered =
-          state_ ? state_->load().shelf : std::nullopt) {
-    SDL_DisplayMode mode{};
-    std::optional<frontend::PixelSize> desktop;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = frontend::PixelSize{mode.w, mode.h};
-    size = frontend::fittedSize(*remembered, {smallestWidth, smallestHeight}, desktop);
-  }
-  window_.reset(SDL_CreateWindow("A shelf of stories \xE2\x80\x94 tale", SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  SDL_DisplayMode mode{};
+  std::optional<frontend::PixelSize> desktop;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = frontend::PixelSize{mode.w, mode.h};
+  // The size the last shelf was left at, else one of its own; either no larger than the
+  // desktop.
+  const std::optional<frontend::PixelSize> remembered =
+      state_ ? state_->load().shelf : std::nullopt;
+  const frontend::PixelSize size =
+      frontend::fittedSize(remembered.value_or(frontend::PixelSize{startWidth, startHeight}),
+                           {smallestWidth, smallestHeight}, desktop);
+  // Hidden until it has its renderer and its title, as the reader's window.
+  window_.reset(SDL_CreateWindow(
+      windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_)
     throw std::runtime_error(std::string("cannot draw in a window: ") + SDL_GetError());
+  // SDL's own title comes garbled on X11 under the C locale.
+  frontend::x11::setUtf8Title(window_.get(), windowTitle);
   SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
+  SDL_ShowWindow(window_.get());
   size_ = size;
   textures_.clear();
   for (const screen::Image& banner : banners_) {
@@ -125,18 +140,34 @@ void WindowShelf::draw() {
   SDL_GetRendererOutputSize(renderer, &width, &height);
   setColour(renderer, background);
   SDL_RenderClear(renderer);
-  drawText(renderer, view_->heading, margin, margin, 3, width - 2 * margin, titleColour);
-  const int top = margin + 3 * glyphSize + gap;
   const int columns = std::max(1, (width - 2 * margin + gap) / (tileWidth + gap));
-  const int rows = std::max(1, (height - top - margin + gap) / (tileHeight + gap));
+  columns_ = static_cast<size_t>(columns);
+  // The grid stands in the middle of the window, the heading and the help line in line with
+  // its left edge.
+  const int left = std::max(margin, (width - columns * (tileWidth + gap) + gap) / 2);
+  const int room = width - left - margin;
   const std::vector<ShelfEntry>& entries = view_->scan.entries;
+  // The heading as large as fits, down to the font's own size.
+  int headingAt = headingScale;
+  while (headingAt > 1 && frontend::textWidth(view_->heading, headingAt) > room) --headingAt;
+  drawText(renderer, view_->heading, left, margin, headingAt, room, titleColour);
+  // The help as large as the titles where it fits the window's width.
+  const int helpScale = frontend::textWidth(shelfHelp[1], textScale) <= room ? textScale : 1;
+  const int helpLine = glyphSize * helpScale + lineGap;
+  const int helpTop = height - margin - static_cast<int>(shelfHelp.size()) * helpLine + lineGap;
+  const int top = margin + headingScale * glyphSize + gap;
+  auto rowsAbove = [&](int bottom) { return std::max(1, (bottom - top) / (tileHeight + gap)); };
+  int rows = rowsAbove(helpTop);
+  // A shelf of more stories than the window shows says which it shows, on a line of its own.
+  const bool partly = static_cast<size_t>(rows * columns) < entries.size();
+  if (partly) rows = rowsAbove(helpTop - helpLine);
   // The rows shown scroll so that the picked story is among them.
   const int pickedRow = static_cast<int>(view_->selected) / columns;
   const int firstRow = std::max(0, pickedRow - rows + 1);
   for (size_t i = static_cast<size_t>(firstRow * columns); i < entries.size(); ++i) {
     const int row = static_cast<int>(i) / columns - firstRow;
     if (row >= rows) break;
-    const int x = margin + (static_cast<int>(i) % columns) * (tileWidth + gap);
+    const int x = left + (static_cast<int>(i) % columns) * (tileWidth + gap);
     const int y = top + row * (tileHeight + gap);
     const bool picked = i == view_->selected;
     SDL_Rect frame{x - 4, y - 4, tileWidth + 8, tileHeight + 4};
@@ -150,15 +181,26 @@ void WindowShelf::draw() {
       SDL_RenderCopy(renderer, textures_[i].get(), nullptr, &banner);
     }
     const int textY = y + bannerHeight + 8;
-    drawText(renderer, entries[i].title, x + 4, textY, textScale, tileWidth - 8,
+    drawText(renderer, entries[i].title, x + textInset, textY, textScale, tileWidth - 2 * textInset,
              picked ? pickedColour : titleColour);
-    drawText(renderer, entries[i].author, x + 4, textY + glyphSize * textScale + 6, textScale,
-             tileWidth - 8, authorColour);
+    drawText(renderer, entries[i].author, x + textInset, textY + glyphSize * textScale + lineGap,
+             textScale, tileWidth - 2 * textInset, authorColour);
   }
   if (entries.empty())
-    drawText(renderer, "No stories here.", margin, top, textScale, width, authorColour);
-  drawText(renderer, "Arrows and Enter pick a story, letters jump to a title, ESC leaves.", margin,
-           height - margin - glyphSize, 1, width - 2 * margin, authorColour);
+    drawText(renderer, "No stories here.", left, top, textScale, room, authorColour);
+  if (partly) {
+    const size_t first = static_cast<size_t>(firstRow * columns);
+    const size_t last = std::min(entries.size(), first + static_cast<size_t>(rows * columns));
+    const std::string shown =
+        last - first == 1 ? "Story " + std::to_string(last)
+                          : "Stories " + std::to_string(first + 1) + " to " + std::to_string(last);
+    drawText(renderer, shown + " of " + std::to_string(entries.size()), left, helpTop - helpLine,
+             helpScale, room, titleColour);
+  }
+  for (size_t line = 0; line < shelfHelp.size(); ++line) {
+    drawText(renderer, shelfHelp[line], left, helpTop + static_cast<int>(line) * helpLine,
+             helpScale, room, authorColour);
+  }
   SDL_RenderPresent(renderer);
 }
 

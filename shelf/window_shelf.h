@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "display/raster.h"
@@ -35,6 +36,7 @@ class WindowShelf final : public ShelfScreen {
   std::optional<pc::KeyStroke> nextKey() override;
   void giveWayToStory() override;
   std::optional<std::filesystem::path> takeDropped() override;
+  size_t columns() const override { return columns_; }
 
  private:
   void open();
@@ -44,6 +46,7 @@ class WindowShelf final : public ShelfScreen {
   std::vector<screen::Image> banners_;  // the picture area of each story's banner
   frontend::WindowStateFile* state_;
   std::optional<frontend::PixelSize> size_;  // the window's, since it was opened or resized
+  size_t columns_ = 1;                       // the grid's, as last drawn
   std::optional<frontend::SdlVideo> video_;
   frontend::SdlWindowPtr window_;
   frontend::SdlRendererPtr renderer_;

@@ -652,6 +652,12 @@ TEST(WindowXvfb, ShowsAShelfOfBannersAndComesBackToItAfterAStory) {
   ASSERT_FALSE(back.empty()) << "the shelf did not come back";
   EXPECT_NE(output("DISPLAY=" + display + " xdotool getwindowname " + back).find("shelf"),
             std::string::npos);
+  // Its title in UTF-8, as the story's window has it, whatever the locale.
+  if (onPath("xprop")) {
+    EXPECT_NE(output("DISPLAY=" + display + " LC_ALL=C.UTF-8 xprop -id " + back + " _NET_WM_NAME")
+                  .find("_NET_WM_NAME(UTF8_STRING) = \"A shelf of stories \u2014 tale\""),
+              std::string::npos);
+  }
   typeInto(display, back, "Escape");
   EXPECT_EQ(tale.wait(5000ms), 0);
 }

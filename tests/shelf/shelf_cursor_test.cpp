@@ -49,6 +49,36 @@ TEST(ShelfCursor, KeysMoveThePickAndTypedLettersJump) {
   }
 }
 
+// Eight stories in rows of three, as a window's grid shows them: up and down go by a row.
+TEST(ShelfCursor, InAGridUpAndDownMoveByARow) {
+  struct Case {
+    std::vector<std::string> keys;
+    size_t picked;
+  };
+  const std::vector<Case> cases = {
+      {{"down"}, 3},
+      {{"down", "down"}, 6},
+      {{"down", "down", "down"}, 6},            // the last row: the pick stays
+      {{"right", "right", "down", "down"}, 7},  // into a shorter row: its last story
+      {{"right", "up"}, 1},                     // the first row: the pick stays
+      {{"end", "up", "up"}, 1},
+      {{"right", "right", "right"}, 3},  // right runs on into the next row
+      {{"down", "left"}, 2},
+      {{"pgdn"}, 6},  // a page of two rows
+      {{"end", "pgup"}, 1},
+  };
+  for (const Case& c : cases) {
+    ShelfCursor cursor({"a", "b", "c", "d", "e", "f", "g", "h"}, 2);
+    cursor.setColumns(3);
+    std::string pressed;
+    for (const std::string& name : c.keys) {
+      cursor.press(key(name));
+      pressed += name + " ";
+    }
+    EXPECT_EQ(cursor.selected(), c.picked) << pressed;
+  }
+}
+
 TEST(ShelfCursor, EnterOpensAndEscLeaves) {
   ShelfCursor cursor({"A", "B"});
   EXPECT_EQ(cursor.press(key("enter")), ShelfAction::open);

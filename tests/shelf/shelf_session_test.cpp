@@ -33,8 +33,10 @@ class ScriptedScreen final : public ShelfScreen {
     return d;
   }
   void giveWayToStory() override { ++givenWay; }
+  size_t columns() const override { return columnCount; }
 
   std::vector<size_t> shown;
+  size_t columnCount = 1;
   int givenWay = 0;
 
  private:
@@ -67,6 +69,21 @@ TEST(ShelfSession, OpensThePickedStoryAndWhatIsDroppedThenComesBack) {
   EXPECT_EQ(read, (std::vector<std::string>{"Beta", "/some/story.zip"}));
   EXPECT_EQ(screen.shown, (std::vector<size_t>{0, 1, 1, 1}));
   EXPECT_EQ(screen.givenWay, 2);
+}
+
+// The screen's rows, as it shows them, are the rows the arrows move by.
+TEST(ShelfSession, UpAndDownGoByTheRowsTheScreenShows) {
+  ShelfScan scan = twoStories();
+  scan.entries.push_back({"c", "c", "Gamma", "", nullptr});
+  ScriptedScreen screen({{"down", {}}, {"right", {}}, {"up", {}}, {"enter", {}}});
+  screen.columnCount = 2;
+  std::vector<std::string> read;
+  runShelf("h", scan, screen, [&](const ShelfEntry& entry) -> std::optional<int> {
+    read.push_back(entry.title);
+    return 0;
+  });
+  EXPECT_EQ(screen.shown, (std::vector<size_t>{0, 2, 2, 0}));
+  EXPECT_EQ(read, (std::vector<std::string>{"Alpha"}));
 }
 
 TEST(ShelfSession, AStoryEndedOtherwiseEndsTheShelfWithItsStatus) {
