@@ -1,5 +1,7 @@
 #include "frontend/window/sdl_handles.h"
 
+#include "frontend/window/x11_window.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ SdlVideo::SdlVideo() {
     throw std::runtime_error(std::string("no display to open a window on (") + SDL_GetError() +
                              ")");
   }
+  x11::surviveVanishedDropSources();
 }
 
 SdlVideo::~SdlVideo() {

@@ -15,5 +15,10 @@ namespace tale::frontend::x11 {
 void setUtf8Title(SDL_Window* window, const std::string& title);
 // Whether `window` is on an X server where no window manager runs.
 bool withoutWindowManager(SDL_Window* window);
+// Keeps the process alive past the X error that no window can avoid: a message sent to a
+// window that has gone away meanwhile, as the answer to a drop whose source closed (the file
+// manager quit, the drag was given up). Xlib's own handler ends the process on any error;
+// every other error still does, after one line.
+void surviveVanishedDropSources();
 
 }  // namespace tale::frontend::x11
