@@ -114,8 +114,8 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
         << "': no such file or folder\n";
     return 1;
   }
-  const frontend::Frontend* chosen =
-      frontendName.empty() ? frontend::automaticFrontend() : frontend::findFrontend(frontendName);
+  const frontend::Frontend* chosen = frontendName.empty() ? frontend::automaticFrontend(&err)
+                                                          : frontend::findFrontend(frontendName);
   if (!chosen || chosen->scripted) {
     return tools::badUsage(err, usage, "no display and no terminal to show the preview in");
   }

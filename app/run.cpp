@@ -19,6 +19,8 @@
 #include "frontend/frontend_registry.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
+#include "frontend/window/window_state.h"
+#include "frontend/window_module.h"
 #include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
@@ -29,10 +31,6 @@
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
-#ifdef TALE_HAVE_SDL2
-#include "frontend/window/window_state.h"
-#include "shelf/window_shelf.h"
-#endif
 #include "tools/commands.h"
 #include "tools/file_io.h"
 #include "tools/story_folder_files.h"
@@ -85,10 +83,10 @@ Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
 
 // The front end asked for; else the scripted one when keys or dumps are given; else the first
 // that can run here. Null when there is none.
-const frontend::Frontend* chooseFrontend(const ReaderOptions& options) {
+const frontend::Frontend* chooseFrontend(const ReaderOptions& options, std::ostream& err) {
   if (options.frontend) return options.frontend;
   if (options.keys || options.dumpFolder) return &frontend::scriptedFrontend();
-  return frontend::automaticFrontend();
+  return frontend::automaticFrontend(&err);
 }
 
 // Whether what was dropped on a reading window is to be read next: a shelf with stories, a
@@ -254,29 +252,28 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
     const int status = readInFrontend(options, chosen, entry.story, windowState, err);
     return status == 0 ? std::nullopt : std::optional<int>(status);
   };
-#ifdef TALE_HAVE_SDL2
   if (chosen.name == "window") {
     // The banners as the reader's display shows them.
     display::DisplayKind display = options.monitor == MonitorAnswer::rgb
                                        ? display::DisplayKind::rgb
                                        : display::DisplayKind::composite;
     if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
-    shelf::WindowShelf screen(scan, display, windowState);
-    return shelf::runShelf(heading, scan, screen, readEntry,
+    const std::unique_ptr<shelf::ShelfScreen> screen =
+        frontend::makeWindowShelf(scan, display, windowState);
+    return shelf::runShelf(heading, scan, *screen, readEntry,
                            [&](const std::filesystem::path& dropped) -> std::optional<int> {
                              const int status =
                                  readDropped(options, chosen, dropped, windowState, err);
                              return status == 0 ? std::nullopt : std::optional<int>(status);
                            });
   }
-#endif
   shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
   return shelf::runShelf(heading, scan, screen, readEntry);
 }
 
 // The reading itself, once the command line is good; exceptions are the caller's.
 int read(const ReaderOptions& options, std::ostream& err) {
-  const frontend::Frontend* chosen = chooseFrontend(options);
+  const frontend::Frontend* chosen = chooseFrontend(options, err);
   if (!chosen) {
     err << "tale: no display and no terminal to read in; use --frontend headless with "
            "--keys to read without one\n";
@@ -289,7 +286,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
   // A front end asked for where it cannot run would draw nowhere: there is nowhere to read.
   if (options.frontend && !chosen->availableHere()) {
     return usageError(
-        err, "--frontend " + std::string(chosen->name) + ": " + std::string(chosen->missing));
+        err, "--frontend " + std::string(chosen->name) + ": " + frontend::whyNotHere(*chosen));
   }
   if (options.folder && !tools::isArchivePath(*options.folder) &&
       !shelf::isShelfFolder(*options.folder) && !tools::holdsStoryFiles(*options.folder)) {
@@ -334,13 +331,9 @@ int read(const ReaderOptions& options, std::ostream& err) {
     }
   }
   // The windows' sizes, kept from one run to the next.
-#ifdef TALE_HAVE_SDL2
   frontend::WindowStateFile windowStateFile(
       frontend::windowStatePlace(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), &err);
   frontend::WindowStateFile* windowState = &windowStateFile;
-#else
-  frontend::WindowStateFile* windowState = nullptr;
-#endif
   if (isShelf) return readShelf(options, *shelfFrontend, story.folder, *scan, windowState, err);
   return readInFrontend(options, *chosen, source, windowState, err);
 }

@@ -47,6 +47,11 @@ row "a page's text window, pcjr" BM_PageText/2 BM_FrameCopy
 row "a screen's PNG, composite" BM_PngScreen/0 BM_FrameCopy
 row "a screen's PNG, rgb" BM_PngScreen/1 BM_FrameCopy
 row "a screen's PNG, pcjr" BM_PngScreen/2 BM_FrameCopy
-frames=$(median BM_FillFrame/0)
-[ -n "$frames" ] && printf 'full-frame fill, composite: %.2f G logical px/s\n' \
-  "$(echo "158 * 134 / $frames / 1000" | bc -l)"
+# The full-frame fill fills the 158 x 134 pixels inside the frame.
+for display in 0:composite 1:rgb 2:pcjr; do
+  frame=$(median "BM_FillFrame/${display%%:*}")
+  if [ -n "$frame" ]; then
+    printf 'full-frame fill, %s: %.2f G logical px/s\n' "${display#*:}" \
+      "$(echo "158 * 134 / $frame / 1000" | bc -l)"
+  fi
+done

@@ -2,6 +2,9 @@
 # Times whole headless runs of the tale process on a small story with three pictures: to its
 # first key wait, and through every page; prints wall time and peak memory of each, and the
 # start-up against a C hello world built here with the same compiler family (medians of runs).
+# Then the terminal reading's start-up: tale on a pseudo-terminal that answers its device
+# attributes query as a terminal without images would, timed from the start of the process to
+# its first screen (its first key wait), against the hello world's line on the same terminal.
 # Usage: reader_process.sh [TALE] [RUNS]
 set -euo pipefail
 tale=${1:-$(dirname "$0")/../build/tale}
@@ -48,3 +51,45 @@ hello=$(median_ms "$story/hello")
 first=$(median_ms "$tale" --frontend headless --keys n "$story")
 printf 'start-up to the first key wait: %.2f ms; hello world %.2f ms; ratio %.1f\n' \
   "$first" "$hello" "$(echo "$first / $hello" | bc -l)"
+
+# The median time in milliseconds from starting a command on a pseudo-terminal until it has
+# written `until`; then it is sent Ctrl+C and reaped.
+terminal_ms() {
+  python3 - "$runs" "$@" <<'PY'
+import fcntl, os, pty, select, statistics, struct, sys, termios, time
+runs, until, argv = int(sys.argv[1]), sys.argv[2].encode(), sys.argv[3:]
+times = []
+for _ in range(runs):
+    start = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        os.environ["TERM"] = "xterm-256color"
+        os.environ.pop("DISPLAY", None)
+        os.environ.pop("TMUX", None)
+        os.execv(argv[0], argv)
+    seen, answered = b"", False
+    while until not in seen:
+        if not select.select([fd], [], [], 5)[0]:
+            sys.exit("no " + until.decode() + " in time from " + argv[0])
+        try:
+            seen += os.read(fd, 65536)
+        except OSError:
+            break
+        if not answered and b"\x1b[c" in seen:
+            os.write(fd, b"\x1b[?62;22c")
+            answered = True
+    times.append((time.perf_counter() - start) * 1000)
+    try:
+        os.write(fd, b"\x03")
+    except OSError:
+        pass
+    os.waitpid(pid, 0)
+    os.close(fd)
+print(statistics.median(times))
+PY
+}
+hello_terminal=$(terminal_ms hello "$story/hello")
+first_terminal=$(terminal_ms RGB "$tale" --frontend terminal "$story")
+printf 'terminal start-up to the first key wait: %.2f ms; hello world %.2f ms; ratio %.1f\n' \
+  "$first_terminal" "$hello_terminal" "$(echo "$first_terminal / $hello_terminal" | bc -l)"

@@ -1,12 +1,18 @@
 # What `cmake --install` puts in place, and the Debian package made of it: the binary, the
 # manual pages made from tale's own help texts, the desktop entry and the AppStream metadata,
-# the icon drawn by tale itself, and the shell completions.
+# the icon drawn by tale itself, and the shell completions; and the modules that tale loads.
 include(GNUInstallDirs)
 set(TALE_DIST ${CMAKE_CURRENT_SOURCE_DIR}/dist)
 set(TALE_DIST_OUT ${CMAKE_CURRENT_BINARY_DIR}/dist)
 set(TALE_APP_ID io.github.tale_reader.tale)
 
 install(TARGETS tale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modules, where the binary looks for them: ../lib/tale/ from bin/ (not the
+# architecture's library folder: they are tale's own, for no other program).
+get_property(TALE_MODULE_TARGETS GLOBAL PROPERTY TALE_MODULES)
+if(TALE_MODULE_TARGETS)
+  install(TARGETS ${TALE_MODULE_TARGETS} LIBRARY DESTINATION lib/tale)
+endif()
 
 # The manual pages: one for tale and one for each subcommand, each from its --help.
 add_executable(tale_help_to_man ${TALE_DIST}/help_to_man.cpp)

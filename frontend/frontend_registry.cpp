@@ -6,9 +6,7 @@
 
 #include "frontend/headless/headless_host.h"
 #include "frontend/terminal/terminal_host.h"
-#ifdef TALE_HAVE_SDL2
-#include "frontend/window/window_host.h"
-#endif
+#include "frontend/window_module.h"
 
 namespace tale::frontend {
 
@@ -32,21 +30,6 @@ std::unique_ptr<ReadingHost> makeTerminal(pc::Machine& machine, const FrontendSe
   return std::make_unique<terminal::TerminalHost>(machine, settings);
 }
 
-#ifdef TALE_HAVE_SDL2
-bool windowHere() {
-  return WindowHost::displayAvailable();
-}
-
-std::unique_ptr<ReadingHost> makeWindow(pc::Machine& machine, const FrontendSettings& settings) {
-  return std::make_unique<WindowHost>(machine, settings);
-}
-#else
-bool windowHere() {
-  return false;
-}
-constexpr std::nullptr_t makeWindow = nullptr;
-#endif
-
 // The browser's page is its own program, built by scripts/web.sh: a native build has no page to
 // run in.
 bool pageHere() {
@@ -56,15 +39,17 @@ bool pageHere() {
 // The window shows the border by default, so that the picture shift has room.
 constexpr Frontend table[] = {
     {.name = "window",
-     .availableHere = windowHere,
+     .availableHere = windowAvailable,
      .missing = "there is no display to open a window on",
+     .brokenHere = windowModuleFailure,
      .chosenAutomatically = true,
      .scripted = false,
      .borderByDefault = true,
-     .makeHost = makeWindow},
+     .makeHost = makeWindowHost},
     {.name = "terminal",
      .availableHere = terminalHere,
      .missing = "standard input is not a terminal",
+     .brokenHere = nullptr,
      .chosenAutomatically = true,
      .scripted = false,
      .borderByDefault = false,
@@ -72,6 +57,7 @@ constexpr Frontend table[] = {
     {.name = "headless",
      .availableHere = always,
      .missing = "",
+     .brokenHere = nullptr,
      .chosenAutomatically = false,
      .scripted = true,
      .borderByDefault = false,
@@ -79,6 +65,7 @@ constexpr Frontend table[] = {
     {.name = "web",
      .availableHere = pageHere,
      .missing = "it reads in a browser: scripts/web.sh builds its page",
+     .brokenHere = nullptr,
      .chosenAutomatically = false,
      .scripted = false,
      .borderByDefault = true,
@@ -99,10 +86,34 @@ const Frontend* findFrontend(std::string_view name) {
   return found == std::end(table) ? nullptr : &*found;
 }
 
-const Frontend* automaticFrontend() {
-  auto found = std::ranges::find_if(
-      table, [](const Frontend& f) { return f.chosenAutomatically && f.availableHere(); });
-  return found == std::end(table) ? nullptr : &*found;
+const Frontend* automaticFrontend(std::ostream* notes) {
+  std::vector<std::string> broken;
+  const Frontend* chosen = nullptr;
+  for (const Frontend& f : table) {
+    if (!f.chosenAutomatically) continue;
+    if (f.availableHere()) {
+      chosen = &f;
+      break;
+    }
+    if (std::optional<std::string> reason = f.brokenHere ? f.brokenHere() : std::nullopt) {
+      broken.push_back(std::move(*reason));
+    }
+  }
+  if (notes) {
+    for (const std::string& reason : broken) {
+      *notes << "tale: " << reason;
+      if (chosen) *notes << "; reading in the " << chosen->name << " instead";
+      *notes << "\n";
+    }
+  }
+  return chosen;
+}
+
+std::string whyNotHere(const Frontend& frontend) {
+  if (frontend.brokenHere) {
+    if (std::optional<std::string> reason = frontend.brokenHere()) return *reason;
+  }
+  return std::string(frontend.missing);
 }
 
 const Frontend& scriptedFrontend() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ struct Frontend {
   // Whether it can run here and now (a display, a terminal), and what is missing when not.
   bool (*availableHere)();
   std::string_view missing;
+  // What keeps it from running although it should (its module missing or refused), or none;
+  // null when nothing can.
+  std::optional<std::string> (*brokenHere)();
   // Tried, in table order, when no front end is asked for.
   bool chosenAutomatically;
   // Takes its keys from --keys and writes --dump; taken when either is given.
@@ -33,8 +38,11 @@ struct Frontend {
 std::span<const Frontend> frontends();
 // The front end of that name, or null.
 const Frontend* findFrontend(std::string_view name);
-// The first front end of the automatic choice that can run here, or null.
-const Frontend* automaticFrontend();
+// The first front end of the automatic choice that can run here, or null. One passed over
+// because it is broken is told on `notes`, with what is read in instead.
+const Frontend* automaticFrontend(std::ostream* notes = nullptr);
+// Why `frontend` cannot run here, in a few words.
+std::string whyNotHere(const Frontend& frontend);
 // The one that reads from --keys.
 const Frontend& scriptedFrontend();
 std::vector<std::string> frontendNames();

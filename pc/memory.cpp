@@ -10,7 +10,7 @@ constexpr uint32_t headerParagraphs = 1;
 }  // namespace
 
 Memory::Memory(const MemoryLayout& layout)
-    : layout_(layout), bytes_(static_cast<size_t>(layout.totalParagraphs) * paragraphBytes, 0) {
+    : layout_(layout), bytes_(static_cast<size_t>(layout.totalParagraphs) * paragraphBytes) {
   // At load DOS gives the program every paragraph from its prefix to the end of memory.
   uint32_t size = layout.totalParagraphs > layout.programPrefix
                       ? layout.totalParagraphs - layout.programPrefix

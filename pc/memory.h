@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/zeroed_bytes.h"
+
 namespace tale::pc {
 
 inline constexpr uint32_t paragraphBytes = 16;
@@ -68,7 +70,7 @@ class Memory {
   std::vector<Block>::iterator find(uint16_t paragraph);
 
   MemoryLayout layout_;
-  std::vector<uint8_t> bytes_;
+  ZeroedBytes bytes_;
   std::vector<Block> blocks_;  // sorted by start
 };
 

@@ -4,8 +4,8 @@
 //
 // A picture holds many small fills, so what does not change within a fill (where video memory
 // is, its layout, the view, the pattern bytes) is looked up once per fill, and what does not
-// change within a row once per span; the pixels themselves are read eight bytes at a time
-// wherever a run is long enough.
+// change within a row once per span; the pixels are read eight bytes at a time, and the one
+// pixel that most often decides is tested first.
 #include <algorithm>
 #include <array>
 #include <bit>

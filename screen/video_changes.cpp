@@ -22,13 +22,11 @@ VideoChanges::Registers VideoChanges::registersOf(const pc::VideoAdapter& video)
 }
 
 ScreenChange VideoChanges::take(const pc::VideoAdapter& video) {
-  // The adapter counts every write: an unchanged count is an unchanged screen.
-  if (generation_ == video.generation()) return {};
   const std::span<const uint8_t> memory = video.memory();
   const pc::VideoLayout& layout = video.layout();
   const Registers registers = registersOf(video);
   ScreenChange change;
-  change.whole = !generation_ || registers != registers_ || memory_.size() != memory.size() ||
+  change.whole = !known_ || registers != registers_ || memory_.size() != memory.size() ||
                  memory.size() < layout.banks * layout.bankBytes;
   if (!change.whole) {
     auto differs = [&](int y) {
@@ -41,9 +39,9 @@ ScreenChange VideoChanges::take(const pc::VideoAdapter& video) {
     while (end > first && !differs(end - 1)) --end;
     change.pictureRows = {first, end};
   }
-  generation_ = video.generation();
+  known_ = true;
   registers_ = registers;
-  memory_.assign(memory.begin(), memory.end());
+  if (!change.none()) memory_.assign(memory.begin(), memory.end());
   return change;
 }
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "pc/video_adapter.h"
@@ -26,10 +25,12 @@ struct ScreenChange {
 class VideoChanges {
  public:
   // What changed since the last call (or since forget()), taking the adapter as it is now as
-  // the next call's reference.
+  // the next call's reference. The memory itself is compared, not the adapter's count of
+  // writes, so that another adapter (a story read after another) is never taken for the
+  // last one.
   ScreenChange take(const pc::VideoAdapter& video);
   // The next call to take() says the whole screen changed.
-  void forget() { generation_.reset(); }
+  void forget() { known_ = false; }
 
  private:
   struct Registers {
@@ -41,7 +42,7 @@ class VideoChanges {
   };
   static Registers registersOf(const pc::VideoAdapter& video);
 
-  std::optional<uint64_t> generation_;
+  bool known_ = false;
   Registers registers_;
   std::vector<uint8_t> memory_;
 };

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "pc/disk_folder.h"
-#include "pc/zip_archive.h"
+#include "pc/zip_archive_module.h"
 
 namespace tale::tools {
 
@@ -24,7 +24,7 @@ bool isArchivePath(const std::filesystem::path& path) {
 
 Result<std::shared_ptr<pc::StorySource>> openStory(const std::filesystem::path& path) {
   if (!isArchivePath(path)) return pc::diskFolder(path);
-  return pc::readZipArchive(path, pc::ArchiveLimits{.fileBytes = archiveFileBytes});
+  return pc::readZipArchiveByModule(path, pc::ArchiveLimits{.fileBytes = archiveFileBytes});
 }
 
 std::string storyFileName(const std::filesystem::path& path) {

@@ -2,22 +2,21 @@
 // (sixel, kitty, iTerm2), or as symbol art, a glyph of many shapes a cell in two colours.
 // Either way only colours that the display shows come out: the image is sampled without
 // mixing, and the symbols' colours are the nearest of those their part of the picture shows.
+// libchafa is in the chafa module, loaded the first time it is needed; when it cannot be,
+// these throw std::runtime_error with one line naming it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "frontend/terminal/chafa_module.h"
 #include "frontend/terminal/screen_cells.h"
 #include "frontend/terminal/terminal_layout.h"
 #include "screen/screen_image.h"
 
-struct ChafaTermInfo;
-struct ChafaSymbolMap;
-
 namespace tale::frontend::terminal {
-
-enum class PixelProtocol { sixel, kitty, iterm2 };
 
 // What libchafa's terminal database makes of the environment; none when the terminal shows
 // no images that it knows of, or runs inside a multiplexer, which would not pass them on.
@@ -43,9 +42,9 @@ class PictureGraphics {
                     const CellFrame& frame, PixelProtocol protocol, int cellWidth, int cellHeight);
 
  private:
-  ChafaTermInfo* termInfo_ = nullptr;
-  ChafaSymbolMap* symbols_ = nullptr;
-  std::string pixels_;  // RGBA, reused from frame to frame
+  PictureArt& art();
+
+  std::unique_ptr<PictureArt> art_;  // made by the module when first needed
 };
 
 }  // namespace tale::frontend::terminal

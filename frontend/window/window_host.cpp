@@ -43,13 +43,17 @@ std::string windowTitle(const std::string& storyTitle) {
   return storyTitle + " \u2014 tale";
 }
 
-// `from` with each row twice.
-void doubleRows(const screen::Image& from, screen::Image& to) {
+// Rows `rows` of `from` into `to`, each twice; all of them when `to` is not twice as high.
+void doubleRows(const screen::Image& from, screen::RowBand rows, screen::Image& to) {
+  const size_t rowBytes = 3 * static_cast<size_t>(from.width);
+  if (to.width != from.width || to.height != from.height * 2 ||
+      to.rgb.size() != 2 * from.rgb.size()) {
+    rows = {0, from.height};
+  }
   to.width = from.width;
   to.height = from.height * 2;
-  const size_t rowBytes = 3 * static_cast<size_t>(from.width);
   to.rgb.resize(rowBytes * static_cast<size_t>(to.height));
-  for (int y = 0; y < from.height; ++y) {
+  for (int y = std::max(rows.first, 0); y < std::min(rows.end, from.height); ++y) {
     const uint8_t* row = from.rgb.data() + rowBytes * static_cast<size_t>(y);
     uint8_t* twice = to.rgb.data() + 2 * rowBytes * static_cast<size_t>(y);
     std::copy(row, row + rowBytes, twice);
@@ -129,6 +133,17 @@ WindowHost::WindowHost(pc::Machine& machine, const FrontendSettings& settings)
   // Without vsync (a display that has none) frames are still drawn only on change.
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
   if (!renderer_) fail("cannot draw in the window");
+  if (rendersInSoftware(renderer_.get())) {
+    // A software renderer draws the whole window again for every change; the window's own
+    // pixels take just the rows that changed.
+    renderer_.reset();
+    surface_.emplace(window_.get());
+    if (!surface_->ok()) {
+      surface_.reset();
+      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+      if (!renderer_) fail("cannot draw in the window");
+    }
+  }
   setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
   if (settings.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
@@ -161,7 +176,7 @@ void WindowHost::showMachine(pc::Machine& machine, const std::string& title) {
   machine_ = &machine;
   title_ = windowTitle(title);
   if (!titleResetAt_) setTitle(restingTitle());
-  shownGeneration_.reset();
+  changes_.forget();
   redraw_ = true;
 }
 
@@ -218,7 +233,7 @@ void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
     case SDL_RENDER_DEVICE_RESET:
       // The texture's content (or the texture itself) is gone: build it again.
       texture_.reset();
-      shownGeneration_.reset();
+      redraw_ = true;
       break;
     case SDL_KEYDOWN:
       run(keyboard_.keyDown(event.key, keys));
@@ -258,14 +273,36 @@ void WindowHost::run(WindowCommand command) {
   }
 }
 
+std::optional<PixelSize> WindowHost::drawingArea() {
+  if (surface_) return surface_->outputSize();
+  PixelSize size;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &size.width, &size.height) != 0) {
+    return std::nullopt;
+  }
+  return size;
+}
+
 void WindowHost::present() {
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight) != 0) return;
-  Placement placement = placeImage(naturalSize_, {outputWidth, outputHeight}, scaleMode_);
-  bool changed = shownGeneration_ != machine_->video.generation() || placement.scale != shownScale_;
-  if (!changed && !redraw_) return;
-  if (changed) updateFrame(placement.scale);
+  std::optional<PixelSize> output = drawingArea();
+  if (!output) return;
+  Placement placement = placeImage(naturalSize_, *output, scaleMode_);
+  screen::ScreenChange change = changes_.take(machine_->video);
+  if (change.none() && placement.scale == shownScale_ && !redraw_) return;
+  screen::RowBand rows = updateFrame(placement.scale, change);
+  const PixelRect whole{0, 0, output->width, output->height};
+  if (surface_) {
+    // The note goes over whatever rows were drawn anew.
+    auto note = [&](SDL_Renderer* renderer) -> std::optional<PixelRect> {
+      if (note_.empty()) return std::nullopt;
+      return drawNote(renderer, whole);
+    };
+    bool all = redraw_ || placement != shownPlacement_;
+    if (!surface_->present(frame_, placement, rows, all, note)) return;
+    shownPlacement_ = placement;
+    redraw_ = false;
+    return;
+  }
+  upload(rows);
   if (!texture_) return;
 
   SDL_SetTextureScaleMode(texture_.get(),
@@ -275,8 +312,9 @@ void WindowHost::present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
-  if (!note_.empty()) drawNote({0, 0, outputWidth, outputHeight});
+  if (!note_.empty()) drawNote(renderer_.get(), whole);
   SDL_RenderPresent(renderer_.get());
+  shownPlacement_ = placement;
   redraw_ = false;
 }
 
@@ -288,12 +326,25 @@ void WindowHost::renderScreen(int scale, bool border, screen::Image& out) {
     screenRenderer_.render(machine_->video, options, out);
     return;
   }
-  screenRenderer_.render(machine_->video, options, rendered_);
-  doubleRows(rendered_, out);
+  screenRenderer_.render(machine_->video, options, shotRendered_);
+  doubleRows(shotRendered_, {0, shotRendered_.height}, out);
 }
 
-void WindowHost::updateFrame(int scale) {
-  renderScreen(scale, options_.border, frame_);
+screen::RowBand WindowHost::updateFrame(int scale, const screen::ScreenChange& change) {
+  screen::ScreenOptions options = options_;
+  options.scale = scale;
+  screen::RowBand frameRows = change.frameRows(options.border);
+  if (scale != shownScale_) frameRows = {0, screen::frameSize(options.border).height};
+  shownScale_ = scale;
+  if (!doubleRows_) {
+    return screenRenderer_.renderRows(machine_->video, options, frame_, frameRows);
+  }
+  screen::RowBand rows = screenRenderer_.renderRows(machine_->video, options, rendered_, frameRows);
+  doubleRows(rendered_, rows, frame_);
+  return {2 * rows.first, 2 * rows.end};
+}
+
+void WindowHost::upload(screen::RowBand rows) {
   int textureWidth = 0;
   int textureHeight = 0;
   if (texture_) SDL_QueryTexture(texture_.get(), nullptr, nullptr, &textureWidth, &textureHeight);
@@ -303,31 +354,15 @@ void WindowHost::updateFrame(int scale) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
                                      SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height));
     if (!texture_) fail("cannot draw in the window");
+    rows = {0, frame_.height};
   }
-  // Most changes touch a few rows (the blinking cursor, one line of text): only the band of
-  // rows that differs from what the texture holds is uploaded.
+  // Most changes touch a few rows (the blinking cursor, one line of text): only those go up.
+  rows = {std::max(rows.first, 0), std::min(rows.end, frame_.height)};
+  if (rows.empty()) return;
   const size_t rowBytes = static_cast<size_t>(frame_.width) * 3;
-  int first = 0;
-  int last = frame_.height;
-  if (!fresh && shownFrame_.rgb.size() == frame_.rgb.size()) {
-    auto same = [&](int y) {
-      return std::equal(frame_.rgb.begin() + static_cast<ptrdiff_t>(y * rowBytes),
-                        frame_.rgb.begin() + static_cast<ptrdiff_t>((y + 1) * rowBytes),
-                        shownFrame_.rgb.begin() + static_cast<ptrdiff_t>(y * rowBytes));
-    };
-    while (first < last && same(first)) ++first;
-    while (last > first && same(last - 1)) --last;
-  }
-  if (first < last) {
-    SDL_Rect band{0, first, frame_.width, last - first};
-    SDL_UpdateTexture(texture_.get(), &band, frame_.rgb.data() + first * rowBytes,
-                      static_cast<int>(rowBytes));
-  }
-  shownFrame_.width = frame_.width;
-  shownFrame_.height = frame_.height;
-  shownFrame_.rgb = frame_.rgb;
-  shownGeneration_ = machine_->video.generation();
-  shownScale_ = scale;
+  SDL_Rect band{0, rows.first, frame_.width, rows.end - rows.first};
+  SDL_UpdateTexture(texture_.get(), &band, frame_.rgb.data() + rows.first * rowBytes,
+                    static_cast<int>(rowBytes));
 }
 
 bool WindowHost::fullScreen() const {
@@ -385,15 +420,16 @@ void WindowHost::copyText() {
   showTitle("Copied the page's text");
 }
 
-void WindowHost::drawNote(const PixelRect& output) {
+PixelRect WindowHost::drawNote(SDL_Renderer* renderer, const PixelRect& output) {
   // Twice the font where the whole note fits so, else the font as it is.
   const int room = output.width - 2 * notePadding;
   const int scale = textWidth(note_, 2) <= room ? 2 : 1;
   SDL_Rect bar{output.x, output.y, output.width, glyphSize * scale + 2 * notePadding};
-  SDL_SetRenderDrawColor(renderer_.get(), noteBackground.r, noteBackground.g, noteBackground.b,
+  SDL_SetRenderDrawColor(renderer, noteBackground.r, noteBackground.g, noteBackground.b,
                          noteBackground.a);
-  SDL_RenderFillRect(renderer_.get(), &bar);
-  drawText(renderer_.get(), note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+  SDL_RenderFillRect(renderer, &bar);
+  drawText(renderer, note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+  return {bar.x, bar.y, bar.w, bar.h};
 }
 
 std::string WindowHost::restingTitle() const {

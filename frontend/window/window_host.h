@@ -15,9 +15,11 @@
 #include "frontend/window/sdl_handles.h"
 #include "frontend/window/sdl_keys.h"
 #include "frontend/window/window_layout.h"
+#include "frontend/window/window_surface.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
+#include "screen/video_changes.h"
 
 namespace tale::frontend {
 
@@ -53,15 +55,22 @@ class WindowHost : public ReadingHost {
   void run(WindowCommand command);
   // Draws the screen when the adapter changed since the last frame or the window needs it.
   void present();
-  void updateFrame(int scale);
-  // The screen at `scale` into `out`, each row twice without the aspect correction.
+  // The window's drawing area in pixels, none when it cannot be asked.
+  std::optional<PixelSize> drawingArea();
+  // Renders into frame_ at `scale` the rows that `change` touched (all of them at a new
+  // scale); returns the rows of frame_ made anew.
+  screen::RowBand updateFrame(int scale, const screen::ScreenChange& change);
+  // Puts rows `rows` of frame_ into the texture, all of it into a new one.
+  void upload(screen::RowBand rows);
+  // The whole screen at `scale` into `out`, each row twice without the aspect correction.
   void renderScreen(int scale, bool border, screen::Image& out);
   bool fullScreen() const;
   void setFullScreen(bool on);
   void rememberState();
   void saveScreenshot();
   void copyText();
-  void drawNote(const PixelRect& output);
+  // The note bar across the top of `output`, drawn with `renderer`; where it was drawn.
+  PixelRect drawNote(SDL_Renderer* renderer, const PixelRect& output);
   // The story's title, after the note when there is one.
   std::string restingTitle() const;
   void setTitle(const std::string& text);
@@ -82,20 +91,24 @@ class WindowHost : public ReadingHost {
   SdlWindowPtr window_;
   SdlRendererPtr renderer_;
   SdlTexturePtr texture_;
+  // Instead of the renderer where it would draw in software: the window's own pixels.
+  std::optional<WindowSurface> surface_;
   screen::ScreenRenderer screenRenderer_;
-  screen::Image rendered_;    // the renderer's image, before its rows are doubled
-  screen::Image frame_;       // what the window shows
-  screen::Image shownFrame_;  // what the texture holds, to upload only the rows that changed
+  // What changed on the screen since the last frame, so that a frame costs what it changes.
+  screen::VideoChanges changes_;
+  screen::Image rendered_;  // the renderer's image, before its rows are doubled
+  screen::Image frame_;     // what the window shows
   screen::Image shot_;
-  PixelSize naturalSize_;  // the image at scale 1
+  screen::Image shotRendered_;  // the screenshot's rows before they are doubled
+  PixelSize naturalSize_;       // the image at scale 1
   WindowStateFile* stateFile_ = nullptr;
   // The window's size out of full screen, which is what the next window opens at.
   PixelSize windowedSize_;
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;
-  std::optional<uint64_t> shownGeneration_;
   int shownScale_ = 0;
+  Placement shownPlacement_;
   bool redraw_ = true;
   std::optional<pc::Clock::time_point> titleResetAt_;
   SdlKeyboard keyboard_;

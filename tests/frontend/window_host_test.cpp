@@ -130,12 +130,19 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   }
 }
 
-// The colour of the window's top left corner, as last presented.
+// The colour of the window's top left corner, as last presented: through its renderer, or
+// from its own pixels where it draws without one.
 std::array<int, 3> topLeftColour(const WindowHost& host) {
-  SDL_Renderer* renderer = SDL_GetRenderer(SDL_GetWindowFromID(host.windowId()));
+  SDL_Window* window = SDL_GetWindowFromID(host.windowId());
   uint8_t rgb[4] = {};
-  SDL_Rect corner{1, 1, 1, 1};
-  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+    SDL_Rect corner{1, 1, 1, 1};
+    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + surface->pitch + 4, 4);
+    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+  }
   return {rgb[0], rgb[1], rgb[2]};
 }
 

@@ -22,6 +22,24 @@ trap 'rm -rf "$work"' EXIT
   --dump "$work/dump" >/dev/null) || fail "the headless reading of the bundled story failed"
 ls "$work/dump"/*.png >/dev/null 2>&1 || fail "the reading dumped no screen"
 
+# The modules are in place and load: the window's is found (a display that is not there is
+# then the one complaint; under the sanitizers, the leak check passes over what SDL's own
+# libraries keep), and a headless reading maps none of their libraries.
+for module in window archive chafa; do
+  [ -f "$p/lib/tale/tale-$module.so" ] || fail "no module $p/lib/tale/tale-$module.so"
+done
+status=0
+said=$(DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 "$tale" --frontend window 2>&1) || status=$?
+[ "$status" = 2 ] && grep -q "there is no display" <<<"$said" ||
+  fail "--frontend window without its display said '$said' with status $status"
+(cd "$work" && LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$tale" --frontend headless --keys n \
+  >/dev/null) || fail "the headless reading failed"
+loaded=$(cat "$work"/ld.*)
+if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|libchafa|tale-window|tale-archive|tale-chafa)' <<<"$loaded" \
+  >/dev/null; then
+  fail "a headless reading loads the libraries of a module"
+fi
+
 for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-check tale-export; do
   man_page=$p/share/man/man1/$page.1.gz
   [ -f "$man_page" ] || fail "no $man_page"

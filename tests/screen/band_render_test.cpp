@@ -92,7 +92,7 @@ TEST(VideoChanges, ARegisterOrAModeSetIsAWholeChangeAndAnUntouchedAdapterNone) {
   VideoChanges changes;
   changes.take(setup.machine.video);
   EXPECT_TRUE(changes.take(setup.machine.video).none());
-  // Writing a byte as it was counts as a write, yet changes no row.
+  // A byte written as it was changes no row.
   setup.raster.writeVideo(setup.raster.rawPixelAddress(0, 0),
                           setup.raster.readVideo(setup.raster.rawPixelAddress(0, 0)));
   EXPECT_TRUE(changes.take(setup.machine.video).none());
@@ -109,6 +109,14 @@ TEST(VideoChanges, ARegisterOrAModeSetIsAWholeChangeAndAnUntouchedAdapterNone) {
   EXPECT_EQ(change.frameRows(true), (RowBand{101 + borderHeight, 200 + borderHeight}));
   changes.forget();
   EXPECT_TRUE(changes.take(setup.machine.video).whole);
+  // Another adapter that has counted as many writes, with other dots: its rows changed.
+  ScreenSetup other(DisplayKind::rgb);
+  for (uint8_t value = 0x55; other.machine.video.generation() < setup.machine.video.generation();
+       value ^= 0xFF) {
+    other.setPixel(20, 50, value);
+  }
+  ASSERT_EQ(other.machine.video.generation(), setup.machine.video.generation());
+  EXPECT_FALSE(changes.take(other.machine.video).none());
 }
 
 TEST(OutputRows, CoverEveryOutputRowOfTheFrameRowsAndNoOther) {
