@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The CPU that a blinking key wait costs: tale at the built-in story's first question (which
-# monitor is attached), its cursor left to blink for SECONDS, in an 80 x 24 tmux pane and in a window under Xvfb with Mesa's software
-# renderer; prints each as a share of one core, from the scheduler's time of all of tale's
-# threads (and, for the window, of the X server's too, which receives every present).
+# monitor is attached), its cursor left to blink for SECONDS, in an 80 x 24 tmux pane and in a
+# window under Xvfb with Mesa's software renderer; prints each as a share of one core, from
+# the CPU time of all of tale's threads (and of tmux's or the X server's, which receive what
+# it draws): perf's task clock where perf runs, else the kernel's user and system ticks.
+# Run it with an older build of tale for the figures before a change.
 # Usage: blink_cpu.sh [TALE] [SECONDS] [terminal|window|both] [extra tale options...]
 set -euo pipefail
 tale=$(realpath "${1:-$(dirname "$0")/../build/tale}")
-seconds=${2:-20}
+seconds=${2:-30}
 which=${3:-both}
 shift $(($# < 3 ? $# : 3))
 extra=("$@")
@@ -15,9 +17,10 @@ socket=blink-bench-$$
 xvfb=
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-  [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null || true
-  [[ -n ${reader:-} ]] && kill "$reader" 2>/dev/null || true
+  local pid
+  for pid in "${reader:-}" "${wm:-}" "$xvfb"; do
+    if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,6 +38,17 @@ cpu_ns() {
 # The share of one core that processes $@ use over the next $seconds, as a percentage.
 measure() {
   local pid before=() after=() start end i
+  if perf stat -e task-clock -- true >/dev/null 2>&1; then
+    for pid in "$@"; do
+      perf stat -x, -e task-clock -p "$pid" -o "$work/perf.$pid" -- sleep "$seconds" &
+    done
+    wait
+    for pid in "$@"; do
+      # The first field of the task clock's line: milliseconds on a CPU.
+      awk -F, -v s="$seconds" '/task-clock/ { printf "%.3f\n", $1 / (10 * s) }' "$work/perf.$pid"
+    done
+    return
+  fi
   for pid in "$@"; do before+=("$(cpu_ns "$pid")"); done
   start=$(date +%s%N)
   sleep "$seconds"
@@ -44,7 +58,6 @@ measure() {
     echo "scale=3; 100 * (${after[$i]} - ${before[$i]}) / ($end - $start)" | bc -l
   done
 }
-
 
 if [[ $which == terminal || $which == both ]]; then
   tmux -L "$socket" new-session -d -x 80 -y 24 \
@@ -66,7 +79,8 @@ if [[ $which == window || $which == both ]]; then
     [[ -s $work/display ]] && break
     sleep 0.1
   done
-  export DISPLAY=:$(tr -d '\n' <"$work/display")
+  DISPLAY=:$(tr -d '\n' <"$work/display")
+  export DISPLAY
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -248,9 +249,11 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
       *story, settings,
       [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
         pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
-        auto write = [&, name = pages.back().image, video,
+        // Copied once, for the job to hold however the job is moved.
+        auto write = [&, name = pages.back().image,
+                      state = std::make_shared<const pc::VideoAdapter>(video),
                       description = screen::textGridText(text)](unsigned worker) {
-          return screenWriters[worker].write(*staged, name, video, options, description);
+          return screenWriters[worker].write(*staged, name, *state, options, description);
         };
         // A job failed: finish() below says how.
         if (!writers.add(std::move(write))) return Failure{"a screen could not be written"};

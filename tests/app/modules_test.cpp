@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,17 +109,28 @@ TerminalRun readInTerminal(const fs::path& binary, const std::vector<std::string
                            const std::string& display) {
   testing::PseudoTerminal pty;
   EXPECT_TRUE(pty.ok());
+  // Made before the fork: the pty's reader thread may hold the allocator's lock at that
+  // moment, and the child must then allocate nothing before its exec.
+  std::vector<std::string> environment = {"DISPLAY=" + display, "TERM=xterm-256color"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable = *entry;
+    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("TERM=")) {
+      environment.emplace_back(variable);
+    }
+  }
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
     ioctl(pty.slave(), TIOCSCTTY, 0);
     for (int fd = 0; fd < 3; ++fd) dup2(pty.slave(), fd);
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("TERM", "xterm-256color", 1);
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   TerminalRun result;
