@@ -531,10 +531,10 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
   };
   auto close = [&](Child& tale, const std::string& window) {
     ASSERT_TRUE(askToClose(display, std::stoul(window)));
-    EXPECT_EQ(tale.wait(3000ms), 0);
+    EXPECT_EQ(tale.wait(3000ms), 0) << folder.read("errors.txt");
   };
   {
-    Child tale(read, env, folder.path());
+    Child tale(read, env, folder.path(), folder / "errors.txt");
     std::string window = findWindow(display, tale);
     if (window.empty() && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
     ASSERT_FALSE(window.empty()) << "no window appeared";
@@ -546,7 +546,7 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
             std::string::npos)
       << state.read("tale/window.conf");
   {
-    Child tale(read, env, folder.path());
+    Child tale(read, env, folder.path(), folder / "errors.txt");
     std::string window = findWindow(display, tale);
     ASSERT_FALSE(window.empty()) << "no window appeared";
     EXPECT_EQ(size(window), "900 x 700");
@@ -555,7 +555,7 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
     close(tale, window);
   }
   {
-    Child tale(read, env, folder.path());
+    Child tale(read, env, folder.path(), folder / "errors.txt");
     std::string window = findWindow(display, tale);
     ASSERT_FALSE(window.empty()) << "no window appeared";
     std::this_thread::sleep_for(300ms);

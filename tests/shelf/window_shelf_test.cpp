@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "frontend/window/window_state.h"
 #include "pc/key_table.h"
 #include "shelf/shelf_entries.h"
 #include "support/temp_folder.h"
@@ -50,6 +52,37 @@ TEST(WindowShelf, TypedKeysAndDroppedFilesReachTheShelf) {
   ASSERT_EQ(SDL_PushEvent(&quit), 1);
   EXPECT_EQ(screen.nextKey(), std::nullopt);
   EXPECT_EQ(screen.takeDropped(), std::nullopt);
+}
+
+// The grid's columns follow the window's width, which opens as the last shelf left it, no
+// larger than the desktop; up and down go by those rows.
+TEST(WindowShelf, TheGridHasTheColumnsOfTheWindowItOpensAt) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  testing::TempFolder folder;
+  for (const std::string name : {"a", "b", "c", "d"}) {
+    folder.write(name + "/story", "Once.\r");
+    folder.write(name + "/banner", std::string("\xF0\x01\x01\x05\x05\xFF", 6));
+  }
+  const ShelfScan scan = scanShelf(folder.path());
+  ASSERT_EQ(scan.entries.size(), 4u);
+  struct Case {
+    const char* state;
+    size_t columns;
+  };
+  const Case cases[] = {
+      {"shelf-width = 99999\nshelf-height = 720\n", 2},  // cut to the dummy desktop's 1024
+      {"shelf-width = 700\nshelf-height = 500\n", 1},
+      {"shelf-width = -5\nshelf-height = 500\n", 2},  // passed over: the shelf's own size
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder state;
+    state.write("tale/window.conf", c.state);
+    frontend::WindowStateFile file(frontend::windowStatePlace(state.path().c_str(), nullptr),
+                                   nullptr);
+    WindowShelf screen(scan, display::DisplayKind::rgb, &file);
+    screen.show({"A shelf", scan, 0});
+    EXPECT_EQ(screen.columns(), c.columns) << c.state;
+  }
 }
 
 }  // namespace
