@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -74,16 +76,27 @@ TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong)
                       "-fs 10 -geometry 80x24+0+0 -e sh " + testing::quoted(script.string()) +
                       " >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(xterm.c_str()), 0);
-  // The title screen, once it is drawn.
+  // The title screen, once it is drawn whole: xterm paints a sixel image as its bytes come,
+  // so the picture counts as drawn when it has stayed the same for a tenth of a second.
   XClient client(server.display());
   ASSERT_TRUE(client.ok());
   Extent left;
   Extent right;
+  std::pair<Extent, Extent> seen;
+  auto seenSince = std::chrono::steady_clock::now();
   client.waitFor(
       [&](const ScreenShot& shot) {
         left = extentOf(shot, {0, 170, 0});
         right = extentOf(shot, {255, 85, 255});
-        return left.count > 5000 && right.count > 5000;
+        const auto now = std::chrono::steady_clock::now();
+        if (std::tie(left.count, left.top, left.bottom, right.count, right.top, right.bottom) !=
+            std::tie(seen.first.count, seen.first.top, seen.first.bottom, seen.second.count,
+                     seen.second.top, seen.second.bottom)) {
+          seen = {left, right};
+          seenSince = now;
+          return false;
+        }
+        return left.count > 5000 && right.count > 5000 && now - seenSince >= 100ms;
       },
       20s);
   // ESC on the title screen ends the reading.
