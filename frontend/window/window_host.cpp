@@ -17,6 +17,7 @@
 #include "frontend/window/sdl_text.h"
 #include "frontend/window/window_state.h"
 #include "frontend/window/x11_window.h"
+#include "frontend/window_module.h"
 #include "screen/cp437.h"
 #include "screen/frame_geometry.h"
 
@@ -155,13 +156,9 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::displayAvailable() {
-  // Without an X or Wayland display named in the environment there is nothing to open, and
-  // asking SDL would only have its drivers complain on standard error. (An SDL_VIDEODRIVER
-  // named by the user, such as a console driver, is still tried.)
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-      !std::getenv("SDL_VIDEODRIVER")) {
-    return false;
-  }
+  // Without a display named in the environment, asking SDL would only have its drivers
+  // complain on standard error.
+  if (!displayNamed()) return false;
   preferX11WithoutWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
