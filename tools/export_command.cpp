@@ -160,6 +160,17 @@ std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
   return title.empty() ? storyFileName(folder) : title;
 }
 
+// The staging folder of `output`, or the exit status once its one line is said: an -o that
+// names a file is bad usage, any other failure one of not being able to write.
+Result<std::unique_ptr<StagedFolder>, int> openStaging(const std::string& output,
+                                                       std::ostream& err) {
+  auto staging = StagedFolder::open(output);
+  if (staging) return std::move(*staging);
+  if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
+  err << "tale export: " << staging.error().message << "\n";
+  return 1;
+}
+
 int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
                   std::ostream& err) {
   if (webPageFiles().empty()) {
@@ -168,12 +179,8 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
     return 1;
   }
   std::vector<pc::FileBytes> files = publishedStoryFiles(story);
-  auto staging = StagedFolder::open(output);
-  if (!staging) {
-    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
-    err << "tale export: " << staging.error().message << "\n";
-    return 1;
-  }
+  auto staging = openStaging(output, err);
+  if (!staging) return staging.error();
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
   Result<void> written =
       writeWebStory(webPageFiles(), storyTitleOf(story, folder), files, staged->path());
@@ -228,12 +235,8 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.screen.composite =
       composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 
-  auto staging = StagedFolder::open(output);
-  if (!staging) {
-    if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
-    err << "tale export: " << staging.error().message << "\n";
-    return 1;
-  }
+  auto staging = openStaging(output, err);
+  if (!staging) return staging.error();
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
