@@ -7,8 +7,10 @@
 #
 # Usage: fuzz-long.sh [--corpus CORPUS] [seconds per target, default 1200] [targets...]
 #        fuzz-long.sh --merge-seeds [--corpus CORPUS] [targets...]
-# --merge-seeds adds to fuzz/corpus/TARGET the inputs of CORPUS/TARGET that reach coverage the
-# seeds do not, to be committed. CORPUS defaults to $XDG_CACHE_HOME/tale-fuzz (~/.cache/tale-fuzz).
+# --merge-seeds adds to fuzz/corpus/TARGET, to be committed, the fewest inputs of CORPUS/TARGET
+# that reach edges the seeds do not. The seeds are such a cover of edges, not of hit counts:
+# those come back within a minute of fuzzing. CORPUS defaults to $XDG_CACHE_HOME/tale-fuzz,
+# that is ~/.cache/tale-fuzz.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seeds=$root/fuzz/corpus
@@ -59,8 +61,8 @@ if [ -n "$merge" ]; then
     fi
     mkdir -p "$seeds/$target"
     before=$(find "$seeds/$target" -type f | wc -l)
-    if "$build/fuzz/tale_fuzz_$target" -merge=1 -timeout=10 -rss_limit_mb=2048 "$seeds/$target" \
-      "$corpus/$target" >"$work/$target.log" 2>&1; then
+    if "$build/fuzz/tale_fuzz_$target" -set_cover_merge=1 -use_counters=0 -timeout=10 \
+      -rss_limit_mb=2048 "$seeds/$target" "$corpus/$target" >"$work/$target.log" 2>&1; then
       echo "$target: $before seeds, $(find "$seeds/$target" -type f | wc -l) after the merge"
     else
       tail -n 20 "$work/$target.log" >&2
