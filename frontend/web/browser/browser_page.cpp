@@ -152,7 +152,7 @@ std::optional<OpenedStory> BrowserPage::takeOpenedStory() {
   tale_opened_story_name(name, nameRoom);
   story.name = fromBuffer(name);
   for (int i = 0; i < count; ++i) {
-    pc::FileBytes file;
+    story::FileBytes file;
     file.bytes.resize(static_cast<size_t>(tale_opened_file_size(i)));
     char fileName[nameRoom] = {};
     tale_opened_file_copy(i, fileName, nameRoom, file.bytes.data());
