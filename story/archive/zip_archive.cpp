@@ -1,4 +1,4 @@
-#include "pc/zip_archive.h"
+#include "story/archive/zip_archive.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 namespace {
 
@@ -70,8 +70,8 @@ Failure damaged(const std::string& shownName, archive* a) {
 
 // Reads every entry's header and the first bytes of each regular file, then keeps the files
 // of the story's place: the top when any file lies there, else the one folder.
-Result<std::shared_ptr<StorySource>> readOpened(archive* a, const std::string& shownName,
-                                                const ArchiveLimits& limits) {
+Result<std::shared_ptr<pc::StorySource>> readOpened(archive* a, const std::string& shownName,
+                                                    const ArchiveLimits& limits) {
   std::vector<Candidate> candidates;
   std::set<std::string> folders;
   bool topFiles = false;
@@ -121,7 +121,7 @@ Result<std::shared_ptr<StorySource>> readOpened(archive* a, const std::string& s
       if (c.folder == place) files.push_back(std::move(c.file));
     }
   }
-  return std::shared_ptr<StorySource>(std::make_shared<MemoryFolder>(std::move(files)));
+  return std::shared_ptr<pc::StorySource>(std::make_shared<MemoryFolder>(std::move(files)));
 }
 
 ArchiveHandle zipReader() {
@@ -135,8 +135,8 @@ ArchiveHandle zipReader() {
 
 }  // namespace
 
-Result<std::shared_ptr<StorySource>> readZipArchive(const std::filesystem::path& file,
-                                                    const ArchiveLimits& limits) {
+Result<std::shared_ptr<pc::StorySource>> readZipArchive(const std::filesystem::path& file,
+                                                        const ArchiveLimits& limits) {
   const std::string shown = file.string();
   // Not blocking on a pipe or a device that stands at the name: only a regular file is read.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -159,9 +159,9 @@ Result<std::shared_ptr<StorySource>> readZipArchive(const std::filesystem::path&
   return readOpened(a.get(), shown, limits);
 }
 
-Result<std::shared_ptr<StorySource>> readZipArchive(std::span<const uint8_t> bytes,
-                                                    const std::string& shownName,
-                                                    const ArchiveLimits& limits) {
+Result<std::shared_ptr<pc::StorySource>> readZipArchive(std::span<const uint8_t> bytes,
+                                                        const std::string& shownName,
+                                                        const ArchiveLimits& limits) {
   ArchiveHandle a = zipReader();
   if (!a) return Failure{"cannot read '" + shownName + "': out of memory"};
   if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
@@ -170,4 +170,4 @@ Result<std::shared_ptr<StorySource>> readZipArchive(std::span<const uint8_t> byt
   return readOpened(a.get(), shownName, limits);
 }
 
-}  // namespace tale::pc
+}  // namespace tale::story

@@ -1,4 +1,4 @@
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "support/temp_folder.h"
 
-namespace tale::tools {
+namespace tale::story {
 namespace {
 
 namespace fs = std::filesystem;
@@ -288,4 +288,4 @@ TEST(WriteNewFileAt, AWriteThatFailsPartWayLeavesNothing) {
 }
 
 }  // namespace
-}  // namespace tale::tools
+}  // namespace tale::story

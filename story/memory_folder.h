@@ -12,7 +12,7 @@
 
 #include "pc/story_source.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 // A file's name and bytes, the bytes kept by someone else for as long as the folder lives.
 struct FileView {
@@ -29,7 +29,7 @@ struct FileBytes {
   std::optional<uint64_t> fullSize = std::nullopt;
 };
 
-class MemoryFolder final : public StorySource {
+class MemoryFolder final : public pc::StorySource {
  public:
   MemoryFolder() = default;
   // The bytes are not copied: the binary's own data, which lives as long as the program.
@@ -41,8 +41,8 @@ class MemoryFolder final : public StorySource {
   MemoryFolder& operator=(const MemoryFolder&) = delete;
 
   std::vector<std::string> names() const override;
-  OpenedFile open(std::string_view name, FileAccess access) override;
-  OpenedFile create(std::string_view name) override;
+  pc::OpenedFile open(std::string_view name, pc::FileAccess access) override;
+  pc::OpenedFile create(std::string_view name) override;
   bool remove(std::string_view name) override;
 
  private:
@@ -54,4 +54,4 @@ class MemoryFolder final : public StorySource {
   std::vector<std::vector<uint8_t>> owned_;
 };
 
-}  // namespace tale::pc
+}  // namespace tale::story

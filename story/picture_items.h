@@ -13,7 +13,7 @@
 #include "picture/commands.h"
 #include "reader/story_reader.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 // A byte at or above this where a group may begin ends the command instead.
 inline constexpr uint8_t firstCommandByte = picture::command::first;
@@ -48,9 +48,9 @@ struct PictureItem {
 // cover every byte, in order.
 std::vector<PictureItem> splitPicture(std::span<const uint8_t> bytes);
 
-}  // namespace tale::tools
+}  // namespace tale::story
 
-namespace tale::tools {
+namespace tale::story {
 
 // A group of a command that reaches beyond the picture area: its offset among the operand bytes
 // (the bytes behind the command byte) and the group as the text form writes it.
@@ -67,4 +67,4 @@ std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
 // The message for one of them.
 std::string outsideMessage(const GroupOutside& outside);
 
-}  // namespace tale::tools
+}  // namespace tale::story

@@ -1,6 +1,6 @@
-#include "tools/picture_items.h"
+#include "story/picture_items.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 bool isCommandByte(uint8_t b) {
   return picture::findCommand(b) != nullptr;
@@ -87,4 +87,4 @@ std::string outsideMessage(const GroupOutside& outside) {
          "what lies outside it";
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

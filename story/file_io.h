@@ -15,7 +15,7 @@
 #include "base/result.h"
 #include "screen/screen_image.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 // The first bytes of a file and its whole size, which may be more.
 struct FileHead {
@@ -67,4 +67,4 @@ inline std::string_view asText(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

@@ -7,7 +7,7 @@
 
 #include "pc/story_source.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 // The credits' first line within the 60 bytes the reader reads, code page 437 as UTF-8, the
 // blanks around it cut; empty when there are no credits.
@@ -20,4 +20,4 @@ std::string creditsTitle(const std::filesystem::path& folder);
 std::string creditsLine(pc::StorySource& story, size_t index);
 std::string creditsAuthor(const std::filesystem::path& folder);
 
-}  // namespace tale::tools
+}  // namespace tale::story

@@ -1,4 +1,4 @@
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-namespace tale::pc {
+namespace tale::story {
 
 namespace fs = std::filesystem;
 
@@ -58,7 +58,7 @@ std::optional<size_t> transferred(Transfer transfer) {
   return static_cast<size_t>(n);
 }
 
-class DiskFile final : public StoryFile {
+class DiskFile final : public pc::StoryFile {
  public:
   explicit DiskFile(int fd) : fd_(fd) {}
   ~DiskFile() override {
@@ -73,7 +73,7 @@ class DiskFile final : public StoryFile {
   std::optional<size_t> write(std::span<const uint8_t> bytes) override {
     return transferred([&] { return ::write(fd_, bytes.data(), bytes.size()); });
   }
-  std::optional<uint64_t> seek(int64_t offset, SeekOrigin origin) override {
+  std::optional<uint64_t> seek(int64_t offset, pc::SeekOrigin origin) override {
     static constexpr std::array<int, 3> whence = {SEEK_SET, SEEK_CUR, SEEK_END};
     off_t result = ::lseek(fd_, offset, whence[static_cast<size_t>(origin)]);
     if (result < 0) return std::nullopt;
@@ -90,23 +90,23 @@ class DiskFile final : public StoryFile {
   int fd_;
 };
 
-OpenFailure failureFor(int error) {
+pc::OpenFailure failureFor(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return OpenFailure::missing;
+      return pc::OpenFailure::missing;
     case EXDEV:
-      return OpenFailure::outside;
+      return pc::OpenFailure::outside;
     case EISDIR:
     case ENXIO:
     case ENODEV:
-      return OpenFailure::notRegular;
+      return pc::OpenFailure::notRegular;
     case EACCES:
     case EPERM:
     case EROFS:
-      return OpenFailure::denied;
+      return pc::OpenFailure::denied;
     default:
-      return OpenFailure::failed;
+      return pc::OpenFailure::failed;
   }
 }
 
@@ -280,45 +280,45 @@ int DiskFolder::walkBeneath(const std::string& path, int flags) const {
   return -1;
 }
 
-OpenedFile DiskFolder::openFound(std::string name, int flags) const {
+pc::OpenedFile DiskFolder::openFound(std::string name, int flags) const {
   Descriptor fd(openBeneath(name, flags));
   if (!fd) return {nullptr, failureFor(errno), std::move(name)};
   struct stat st {};
   // Only ordinary files. The open did not wait (O_NONBLOCK) for a pipe's other end.
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return {nullptr, OpenFailure::notRegular, std::move(name)};
+    return {nullptr, pc::OpenFailure::notRegular, std::move(name)};
   }
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return {std::make_unique<DiskFile>(fd.release()), OpenFailure::none, std::move(name)};
+  return {std::make_unique<DiskFile>(fd.release()), pc::OpenFailure::none, std::move(name)};
 }
 
-OpenedFile DiskFolder::open(std::string_view name, FileAccess access) {
-  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
-  if (folder_ < 0) return {nullptr, OpenFailure::missing, {}};
+pc::OpenedFile DiskFolder::open(std::string_view name, pc::FileAccess access) {
+  if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
+  if (folder_ < 0) return {nullptr, pc::OpenFailure::missing, {}};
   static constexpr std::array<int, 3> modes = {O_RDONLY, O_WRONLY, O_RDWR};
   const int flags = modes[static_cast<size_t>(access)] | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  OpenedFile exact = openFound(std::string(name), flags);
-  if (exact.failure != OpenFailure::missing) return exact;
+  pc::OpenedFile exact = openFound(std::string(name), flags);
+  if (exact.failure != pc::OpenFailure::missing) return exact;
   const std::vector<std::string> all = names();
-  auto found = matchName(name, all);
+  auto found = pc::matchName(name, all);
   // The name itself is there but leads nowhere (a dangling link): it is the file meant.
   if (!found || *found == name) return exact;
   return openFound(*found, flags);
 }
 
-OpenedFile DiskFolder::create(std::string_view name) {
-  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
-  if (folder_ < 0) return {nullptr, OpenFailure::missing, {}};
+pc::OpenedFile DiskFolder::create(std::string_view name) {
+  if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
+  if (folder_ < 0) return {nullptr, pc::OpenFailure::missing, {}};
   const std::vector<std::string> all = names();
-  std::string found = matchName(name, all).value_or(std::string(name));
+  std::string found = pc::matchName(name, all).value_or(std::string(name));
   return openFound(std::move(found),
                    O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
 }
 
 bool DiskFolder::remove(std::string_view name) {
-  if (!isPlainName(name) || folder_ < 0) return false;
+  if (!pc::isPlainName(name) || folder_ < 0) return false;
   const std::vector<std::string> all = names();
-  auto found = matchName(name, all);
+  auto found = pc::matchName(name, all);
   if (!found) return false;
   struct stat st {};
   // Only an ordinary file, and never through a link: the entry of the folder itself goes.
@@ -328,8 +328,8 @@ bool DiskFolder::remove(std::string_view name) {
   return ::unlinkat(folder_, found->c_str(), 0) == 0;
 }
 
-std::shared_ptr<StorySource> diskFolder(const fs::path& folder) {
+std::shared_ptr<pc::StorySource> diskFolder(const fs::path& folder) {
   return std::make_shared<DiskFolder>(folder);
 }
 
-}  // namespace tale::pc
+}  // namespace tale::story

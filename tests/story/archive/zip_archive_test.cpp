@@ -1,4 +1,4 @@
-#include "pc/zip_archive.h"
+#include "story/archive/zip_archive.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include "support/temp_folder.h"
 #include "support/zip_file.h"
 
-namespace tale::pc {
+namespace tale::story {
 namespace {
 
 using testing::TempFolder;
@@ -21,17 +21,17 @@ using testing::ZipEntry;
 
 constexpr ArchiveLimits limits{.fileBytes = 100, .entries = 16};
 
-std::shared_ptr<StorySource> readOrFail(const std::filesystem::path& file,
-                                        const ArchiveLimits& with = limits) {
+std::shared_ptr<pc::StorySource> readOrFail(const std::filesystem::path& file,
+                                            const ArchiveLimits& with = limits) {
   auto source = readZipArchive(file, with);
   if (!source) ADD_FAILURE() << source.error().message;
   return source ? *source : nullptr;
 }
 
-std::string text(StorySource& source, std::string_view name) {
-  OpenedFile opened = source.open(name, FileAccess::read);
+std::string text(pc::StorySource& source, std::string_view name) {
+  pc::OpenedFile opened = source.open(name, pc::FileAccess::read);
   if (!opened.file) return "(none)";
-  auto bytes = readUpTo(*opened.file, 1000);
+  auto bytes = pc::readUpTo(*opened.file, 1000);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "(read failed)";
 }
 
@@ -74,7 +74,7 @@ TEST(ZipArchive, NamesAreMatchedRegardlessOfCaseAndReadOnly) {
   auto source = readOrFail(dir / "s.zip");
   ASSERT_TRUE(source);
   EXPECT_EQ(text(*source, "STORY"), "Once.\r");
-  EXPECT_EQ(source->open("story", FileAccess::write).failure, OpenFailure::denied);
+  EXPECT_EQ(source->open("story", pc::FileAccess::write).failure, pc::OpenFailure::denied);
   EXPECT_FALSE(source->create("new").file);
 }
 
@@ -89,9 +89,9 @@ TEST(ZipArchive, AHugeEntryCostsNoMoreThanTheLimit) {
   const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(source);
   EXPECT_LT(took, std::chrono::milliseconds(500));
-  OpenedFile story = source->open("story", FileAccess::read);
+  pc::OpenedFile story = source->open("story", pc::FileAccess::read);
   ASSERT_TRUE(story.file);
-  EXPECT_EQ(readUpTo(*story.file, 1u << 20)->size(), limits.fileBytes);
+  EXPECT_EQ(pc::readUpTo(*story.file, 1u << 20)->size(), limits.fileBytes);
   // The size a check reports is the entry's, though only the limit was read.
   EXPECT_EQ(story.file->size(), uint64_t{64u << 20});
   EXPECT_EQ(text(*source, "credits"), "c");
@@ -119,9 +119,9 @@ TEST(ZipArchive, ALyingSizeIsNeverTrustedForAReadOrAnAllocation) {
       EXPECT_NE(source.error().message.find("s.zip"), std::string::npos) << declared;
       continue;
     }
-    OpenedFile story = (*source)->open("story", FileAccess::read);
+    pc::OpenedFile story = (*source)->open("story", pc::FileAccess::read);
     if (story.file) {
-      EXPECT_LE(readUpTo(*story.file, 1000)->size(), limits.fileBytes) << declared;
+      EXPECT_LE(pc::readUpTo(*story.file, 1000)->size(), limits.fileBytes) << declared;
     }
   }
 }
@@ -176,4 +176,4 @@ TEST(ZipArchive, ReadsFromMemoryAsFromAFile) {
 }
 
 }  // namespace
-}  // namespace tale::pc
+}  // namespace tale::story

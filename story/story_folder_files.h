@@ -9,7 +9,7 @@
 
 #include "pc/story_source.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 // Whether the folder (on disk, in memory, an archive's files) holds credits, banner or story,
 // named as the reader matches names.
@@ -20,4 +20,4 @@ bool holdsStoryFiles(const std::filesystem::path& folder);
 std::string notAStoryFolderMessage(std::string_view folderName);
 std::string notAStoryFolderMessage(const std::filesystem::path& folder);
 
-}  // namespace tale::tools
+}  // namespace tale::story

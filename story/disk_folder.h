@@ -11,13 +11,13 @@
 
 #include "pc/story_source.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 // How a name is looked up beneath the folder: by the kernel (openat2) where it can, else by a
 // walk of one component at a time; or by the walk alone, so that tests reach it on any kernel.
 enum class BeneathLookup { kernelWhereItCan, walkOnly };
 
-class DiskFolder final : public StorySource {
+class DiskFolder final : public pc::StorySource {
  public:
   // A folder that cannot be opened holds no files; every open fails as for a missing name.
   explicit DiskFolder(const std::filesystem::path& folder,
@@ -27,8 +27,8 @@ class DiskFolder final : public StorySource {
   DiskFolder& operator=(const DiskFolder&) = delete;
 
   std::vector<std::string> names() const override;
-  OpenedFile open(std::string_view name, FileAccess access) override;
-  OpenedFile create(std::string_view name) override;
+  pc::OpenedFile open(std::string_view name, pc::FileAccess access) override;
+  pc::OpenedFile create(std::string_view name) override;
   bool remove(std::string_view name) override;
 
  private:
@@ -36,7 +36,7 @@ class DiskFolder final : public StorySource {
   // link on the way leads out of it).
   int openBeneath(const std::string& path, int flags) const;
   int walkBeneath(const std::string& path, int flags) const;
-  OpenedFile openFound(std::string name, int flags) const;
+  pc::OpenedFile openFound(std::string name, int flags) const;
 
   // The folder's absolute paths, as given and with its links resolved: a link inside it may
   // name a file of the folder by an absolute path. Resolving reads every link on the way, so it
@@ -49,6 +49,6 @@ class DiskFolder final : public StorySource {
 };
 
 // The folder on disk as a story source for a machine.
-std::shared_ptr<StorySource> diskFolder(const std::filesystem::path& folder);
+std::shared_ptr<pc::StorySource> diskFolder(const std::filesystem::path& folder);
 
-}  // namespace tale::pc
+}  // namespace tale::story

@@ -1,4 +1,4 @@
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,21 +14,21 @@
 
 #include "support/temp_folder.h"
 
-namespace tale::pc {
+namespace tale::story {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
 // What a name gave: the file's text, or why there was none.
-std::string outcome(StorySource& source, std::string_view name) {
-  OpenedFile opened = source.open(name, FileAccess::read);
+std::string outcome(pc::StorySource& source, std::string_view name) {
+  pc::OpenedFile opened = source.open(name, pc::FileAccess::read);
   if (!opened.file) {
     constexpr const char* failures[] = {"none",        "bad name", "missing", "outside",
                                         "not regular", "denied",   "failed"};
     return std::string("(") + failures[static_cast<int>(opened.failure)] + ")";
   }
-  auto bytes = readUpTo(*opened.file, 64);
+  auto bytes = pc::readUpTo(*opened.file, 64);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "(read failed)";
 }
 
@@ -121,7 +121,7 @@ TEST(DiskFolder, PipesAndDevicesAreNotFilesAndDoNotBlock) {
   DiskFolder source(folder.path());
   // Opened without O_NONBLOCK, a pipe with no writer would wait here for ever.
   EXPECT_EQ(outcome(source, "story"), "(not regular)");
-  EXPECT_EQ(source.open("story", FileAccess::write).failure, OpenFailure::notRegular)
+  EXPECT_EQ(source.open("story", pc::FileAccess::write).failure, pc::OpenFailure::notRegular)
       << "a pipe with no reader";
   if (root) {
     EXPECT_EQ(outcome(source, "null.pic"), "(not regular)");
@@ -134,11 +134,11 @@ TEST(DiskFolder, CreatesNoFileOutsideThroughALink) {
   TempFolder folder;
   fs::create_symlink(outside / "victim", folder / "OUT.PIC");
   DiskFolder source(folder.path());
-  EXPECT_EQ(source.create("OUT.PIC").failure, OpenFailure::outside);
+  EXPECT_EQ(source.create("OUT.PIC").failure, pc::OpenFailure::outside);
   EXPECT_FALSE(fs::exists(outside / "victim"));
   EXPECT_FALSE(source.remove("OUT.PIC")) << "a link is not removed";
   EXPECT_TRUE(fs::is_symlink(folder / "OUT.PIC"));
 }
 
 }  // namespace
-}  // namespace tale::pc
+}  // namespace tale::story

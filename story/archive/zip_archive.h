@@ -13,7 +13,7 @@
 #include "base/result.h"
 #include "pc/story_source.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 struct ArchiveLimits {
   size_t fileBytes = 0;   // kept of each file; the rest is skipped unread where the format allows
@@ -23,11 +23,11 @@ struct ArchiveLimits {
 // A read-only source of the archive's story files (names matched regardless of letter case, as
 // on disk); a failure when the archive cannot be opened or read (damaged, encrypted, not a
 // zip), naming the file.
-Result<std::shared_ptr<StorySource>> readZipArchive(const std::filesystem::path& file,
-                                                    const ArchiveLimits& limits);
+Result<std::shared_ptr<pc::StorySource>> readZipArchive(const std::filesystem::path& file,
+                                                        const ArchiveLimits& limits);
 // The same for an archive held in memory; `shownName` stands for it in a failure.
-Result<std::shared_ptr<StorySource>> readZipArchive(std::span<const uint8_t> bytes,
-                                                    const std::string& shownName,
-                                                    const ArchiveLimits& limits);
+Result<std::shared_ptr<pc::StorySource>> readZipArchive(std::span<const uint8_t> bytes,
+                                                        const std::string& shownName,
+                                                        const ArchiveLimits& limits);
 
-}  // namespace tale::pc
+}  // namespace tale::story

@@ -1,11 +1,11 @@
-#include "tools/picture_render.h"
+#include "story/picture_render.h"
 
 #include <algorithm>
 
 #include "pc/machine.h"
 #include "picture/picture.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 PictureBuffer loadPictureBuffer(std::span<const uint8_t> file) {
   PictureBuffer buffer{};
@@ -51,4 +51,4 @@ std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
   return steps;
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

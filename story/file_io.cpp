@@ -1,4 +1,4 @@
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 
 #include "screen/png.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 namespace fs = std::filesystem;
 
@@ -261,4 +261,4 @@ Result<void> writePngFile(const fs::path& path, const screen::Image& image,
   return writeFile(path, *png);
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

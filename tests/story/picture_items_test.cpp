@@ -1,6 +1,6 @@
 // The authors' tools and the interpreter read pictures by the same command table: every row
 // reads back through the text form, and the split cuts a picture as the interpreter reads it.
-#include "tools/picture_items.h"
+#include "story/picture_items.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "picture/picture_rig.h"
 #include "tools/picture_text.h"
 
-namespace tale::tools {
+namespace tale::story {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,10 +43,10 @@ TEST(PictureItems, EveryCommandOfTheTableReadsBackThroughTheTextForm) {
     EXPECT_EQ(items[0].command, &command);
     EXPECT_EQ(items[0].size, bytes.size() - (command.endsPicture ? 0 : 1));
 
-    const std::string text = disassemblePicture(bytes);
+    const std::string text = tools::disassemblePicture(bytes);
     EXPECT_EQ(text.rfind(name, 0), 0u) << text;
     EXPECT_EQ(text.find("skip"), std::string::npos) << text;
-    const AssembledPicture back = assemblePicture(text);
+    const tools::AssembledPicture back = tools::assemblePicture(text);
     EXPECT_TRUE(back.diagnostics.empty()) << text;
     EXPECT_EQ(back.bytes, bytes) << text;
   }
@@ -92,11 +92,11 @@ TEST(PictureItems, TheInterpreterReadsThePicturesAsTheSplitCutsThem) {
       fresh->raster.fillPattern = 0;
     }
     ASSERT_EQ(rig.renderer.drawPicture(bytes, runtime::FillContext::storyPicture), expected)
-        << disassemblePicture(bytes);
+        << tools::disassemblePicture(bytes);
     rebuilt.renderer.drawPicture(commands, runtime::FillContext::storyPicture);
-    ASSERT_EQ(rig.memory(), rebuilt.memory()) << disassemblePicture(bytes);
+    ASSERT_EQ(rig.memory(), rebuilt.memory()) << tools::disassemblePicture(bytes);
   }
 }
 
 }  // namespace
-}  // namespace tale::tools
+}  // namespace tale::story

@@ -13,7 +13,7 @@
 #include "reader/reader.h"
 #include "reader/story_reader.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 // What is kept of each file of an archive: the most the reader reads of any story file, and one
 // byte more, so that a check can tell a file the reader cuts short.
@@ -35,4 +35,4 @@ Result<std::shared_ptr<pc::StorySource>> openStory(const std::filesystem::path& 
 // without ".zip" ("stories/moss/" and "moss.zip" are both "moss").
 std::string storyFileName(const std::filesystem::path& path);
 
-}  // namespace tale::tools
+}  // namespace tale::story

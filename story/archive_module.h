@@ -9,16 +9,16 @@
 #include "base/module.h"
 #include "base/result.h"
 #include "pc/story_source.h"
-#include "pc/zip_archive.h"
+#include "story/archive/zip_archive.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 inline constexpr char archiveModuleName[] = "archive";
 
 struct ArchiveModule {
   ModuleHeader header;
-  Result<std::shared_ptr<StorySource>> (*readFile)(const std::filesystem::path& file,
-                                                   const ArchiveLimits& limits);
+  Result<std::shared_ptr<pc::StorySource>> (*readFile)(const std::filesystem::path& file,
+                                                       const ArchiveLimits& limits);
 };
 
 // The module's table, in the module itself and wherever the archive code is linked in.
@@ -26,7 +26,7 @@ const ArchiveModule& archiveModuleTable();
 
 // readZipArchive through the module; a failure, one line, also when the module cannot be
 // loaded.
-Result<std::shared_ptr<StorySource>> readZipArchiveByModule(const std::filesystem::path& file,
-                                                            const ArchiveLimits& limits);
+Result<std::shared_ptr<pc::StorySource>> readZipArchiveByModule(const std::filesystem::path& file,
+                                                                const ArchiveLimits& limits);
 
-}  // namespace tale::pc
+}  // namespace tale::story

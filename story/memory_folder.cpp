@@ -1,12 +1,12 @@
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 
 #include <algorithm>
 
-namespace tale::pc {
+namespace tale::story {
 
 namespace {
 
-class MemoryFile final : public StoryFile {
+class MemoryFile final : public pc::StoryFile {
  public:
   MemoryFile(std::span<const uint8_t> bytes, uint64_t size) : bytes_(bytes), size_(size) {}
 
@@ -19,10 +19,10 @@ class MemoryFile final : public StoryFile {
   }
   std::optional<size_t> write(std::span<const uint8_t>) override { return std::nullopt; }
   // As on a disk, the position may lie beyond the end; reads there find nothing.
-  std::optional<uint64_t> seek(int64_t offset, SeekOrigin origin) override {
+  std::optional<uint64_t> seek(int64_t offset, pc::SeekOrigin origin) override {
     int64_t base = 0;
-    if (origin == SeekOrigin::current) base = static_cast<int64_t>(position_);
-    if (origin == SeekOrigin::end) base = static_cast<int64_t>(bytes_.size());
+    if (origin == pc::SeekOrigin::current) base = static_cast<int64_t>(position_);
+    if (origin == pc::SeekOrigin::end) base = static_cast<int64_t>(bytes_.size());
     if (offset < 0 && -offset > base) return std::nullopt;
     position_ = static_cast<uint64_t>(base + offset);
     return position_;
@@ -53,7 +53,7 @@ MemoryFolder::MemoryFolder(std::vector<FileBytes> files) {
 }
 
 void MemoryFolder::add(std::string_view name, std::span<const uint8_t> bytes, uint64_t size) {
-  if (!isPlainName(name)) return;
+  if (!pc::isPlainName(name)) return;
   auto at = std::lower_bound(names_.begin(), names_.end(), name);
   auto index = at - names_.begin();
   if (at != names_.end() && *at == name) {
@@ -70,23 +70,23 @@ std::vector<std::string> MemoryFolder::names() const {
   return names_;
 }
 
-OpenedFile MemoryFolder::open(std::string_view name, FileAccess access) {
-  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
-  auto found = matchName(name, names_);
-  if (!found) return {nullptr, OpenFailure::missing, {}};
-  if (access != FileAccess::read) return {nullptr, OpenFailure::denied, *found};
+pc::OpenedFile MemoryFolder::open(std::string_view name, pc::FileAccess access) {
+  if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
+  auto found = pc::matchName(name, names_);
+  if (!found) return {nullptr, pc::OpenFailure::missing, {}};
+  if (access != pc::FileAccess::read) return {nullptr, pc::OpenFailure::denied, *found};
   auto index = std::lower_bound(names_.begin(), names_.end(), *found) - names_.begin();
   const auto at = static_cast<size_t>(index);
-  return {std::make_unique<MemoryFile>(bytes_[at], sizes_[at]), OpenFailure::none, *found};
+  return {std::make_unique<MemoryFile>(bytes_[at], sizes_[at]), pc::OpenFailure::none, *found};
 }
 
-OpenedFile MemoryFolder::create(std::string_view name) {
-  if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
-  return {nullptr, OpenFailure::denied, std::string(name)};
+pc::OpenedFile MemoryFolder::create(std::string_view name) {
+  if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
+  return {nullptr, pc::OpenFailure::denied, std::string(name)};
 }
 
 bool MemoryFolder::remove(std::string_view) {
   return false;
 }
 
-}  // namespace tale::pc
+}  // namespace tale::story

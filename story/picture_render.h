@@ -12,9 +12,9 @@
 #include "runtime/startup.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
-#include "tools/picture_items.h"
+#include "story/picture_items.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 struct PictureRenderSettings {
   display::DisplayKind display = display::DisplayKind::composite;
@@ -39,4 +39,4 @@ screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSet
 std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings);
 
-}  // namespace tale::tools
+}  // namespace tale::story

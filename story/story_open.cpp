@@ -1,12 +1,12 @@
-#include "tools/story_open.h"
+#include "story/story_open.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "pc/disk_folder.h"
-#include "pc/zip_archive_module.h"
+#include "story/archive_module.h"
+#include "story/disk_folder.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 bool hasZipName(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -23,8 +23,8 @@ bool isArchivePath(const std::filesystem::path& path) {
 }
 
 Result<std::shared_ptr<pc::StorySource>> openStory(const std::filesystem::path& path) {
-  if (!isArchivePath(path)) return pc::diskFolder(path);
-  return pc::readZipArchiveByModule(path, pc::ArchiveLimits{.fileBytes = archiveFileBytes});
+  if (!isArchivePath(path)) return story::diskFolder(path);
+  return story::readZipArchiveByModule(path, story::ArchiveLimits{.fileBytes = archiveFileBytes});
 }
 
 std::string storyFileName(const std::filesystem::path& path) {
@@ -35,4 +35,4 @@ std::string storyFileName(const std::filesystem::path& path) {
   return named.filename().string();
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

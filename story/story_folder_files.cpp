@@ -1,11 +1,11 @@
-#include "tools/story_folder_files.h"
+#include "story/story_folder_files.h"
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 bool holdsStoryFiles(const std::filesystem::path& folder) {
-  pc::DiskFolder files(folder);
+  story::DiskFolder files(folder);
   return holdsStoryFiles(files);
 }
 
@@ -13,4 +13,4 @@ std::string notAStoryFolderMessage(const std::filesystem::path& folder) {
   return notAStoryFolderMessage(std::string_view(folder.string()));
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

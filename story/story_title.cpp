@@ -1,10 +1,10 @@
-#include "tools/story_title.h"
+#include "story/story_title.h"
 
-#include "pc/disk_folder.h"
 #include "reader/reader.h"
 #include "screen/cp437.h"
+#include "story/disk_folder.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 std::string creditsLine(pc::StorySource& story, size_t index) {
   pc::OpenedFile credits = story.open("credits", pc::FileAccess::read);
@@ -29,13 +29,13 @@ std::string creditsTitle(pc::StorySource& story) {
 }
 
 std::string creditsTitle(const std::filesystem::path& folder) {
-  pc::DiskFolder story(folder);
+  story::DiskFolder story(folder);
   return creditsTitle(story);
 }
 
 std::string creditsAuthor(const std::filesystem::path& folder) {
-  pc::DiskFolder story(folder);
+  story::DiskFolder story(folder);
   return creditsLine(story, 1);
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story

@@ -1,13 +1,13 @@
 // The archive module's table.
 #include "build_stamp.h"
-#include "pc/zip_archive_module.h"
+#include "story/archive_module.h"
 
-namespace tale::pc {
+namespace tale::story {
 
 namespace {
 
-Result<std::shared_ptr<StorySource>> readFile(const std::filesystem::path& file,
-                                              const ArchiveLimits& limits) {
+Result<std::shared_ptr<pc::StorySource>> readFile(const std::filesystem::path& file,
+                                                  const ArchiveLimits& limits) {
   return readZipArchive(file, limits);
 }
 
@@ -22,4 +22,4 @@ const ArchiveModule& archiveModuleTable() {
   return table;
 }
 
-}  // namespace tale::pc
+}  // namespace tale::story

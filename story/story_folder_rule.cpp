@@ -2,9 +2,9 @@
 // are in memory.
 #include <array>
 
-#include "tools/story_folder_files.h"
+#include "story/story_folder_files.h"
 
-namespace tale::tools {
+namespace tale::story {
 
 bool holdsStoryFiles(pc::StorySource& folder) {
   constexpr std::array<const char*, 3> names = {"credits", "banner", "story"};
@@ -23,4 +23,4 @@ std::string notAStoryFolderMessage(std::string_view folderName) {
          "holds those and its NAME.PIC pictures)";
 }
 
-}  // namespace tale::tools
+}  // namespace tale::story
