@@ -79,7 +79,7 @@ status=0
 declare -A pids
 for target in "${targets[@]}"; do
   mkdir -p "$corpus/$target" "$work/$target"
-  # The seeds' names are their contents' hashes, as the corpus's are: a seed already there stays.
+  # A seed that the corpus holds already is not copied again.
   if [ -d "$seeds/$target" ]; then cp -rn "$seeds/$target/." "$corpus/$target/"; fi
   echo "== fuzz $target for ${seconds}s with $workers workers, corpus $corpus/$target"
   (cd "$work/$target" && "$build/fuzz/tale_fuzz_$target" -max_total_time="$seconds" -timeout=10 \
