@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/interruption.h"
+#include "base/split.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -16,19 +17,14 @@ namespace tale::frontend {
 
 Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list) {
   std::deque<pc::KeyStroke> keys;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    std::string_view name = list.substr(start, comma - start);
-    if (name.empty() && list.empty()) break;
+  if (list.empty()) return keys;
+  for (std::string_view name : splitAt(list, ",")) {
     auto key = pc::keyStrokeForName(name);
     if (!key) {
       return Failure{name.empty() ? "an empty key name in the key list"
                                   : "unknown key '" + std::string(name) + "' in the key list"};
     }
     keys.push_back(*key);
-    start = comma + 1;
   }
   return keys;
 }
