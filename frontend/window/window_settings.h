@@ -4,11 +4,12 @@
 
 #include <optional>
 
+#include "screen/fit_rule.h"
+
 namespace tale::frontend {
 
-// How the window scales the screen image: to the largest size that fits (sharp), or by whole
-// numbers only.
-enum class ScaleMode { fit, integer };
+// How the window scales the screen image: by the fit rule, or by whole numbers only.
+using ScaleMode = screen::ScaleMode;
 
 struct WindowSettings {
   std::optional<int> scale{};        // a whole-number scale at start; none: fit the desktop
