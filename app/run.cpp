@@ -14,6 +14,7 @@
 #include "app/preview.h"
 #include "app/settings.h"
 #include "app/story_folder.h"
+#include "base/exit_status.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
 #include "pc/host.h"
@@ -105,7 +106,7 @@ int readDroppedShelf(const Reading& reading, const std::filesystem::path& droppe
   std::optional<shelf::ShelfScan> scan = scanForReading(dropped, reading.err);
   if (!scan) {
     reading.err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
-    return 0;
+    return exit_status::done;
   }
   return readShelf(reading, dropped, *scan);
 }
@@ -135,7 +136,7 @@ int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> stor
     Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(*dropped);
     if (!opened) {
       reading.err << "tale: " << opened.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     story = *opened;
   }
@@ -148,11 +149,11 @@ int readDropped(const Reading& reading, const std::filesystem::path& dropped) {
   Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped);
   if (!story) {
     reading.err << "tale: " << story.error().message << "\n";
-    return 0;
+    return exit_status::done;
   }
   if (!story::holdsStoryFiles(**story)) {
     reading.err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
-    return 0;
+    return exit_status::done;
   }
   return readInFrontend(reading, *story);
 }
@@ -170,7 +171,7 @@ int readShelf(const Reading& reading, const std::filesystem::path& folder,
   if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
   const std::unique_ptr<shelf::ShelfScreen> screen = reading.session.makeShelf(scan, display);
   auto endsTheShelf = [](int status) {
-    return status == 0 ? std::nullopt : std::optional<int>(status);
+    return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };
   return shelf::runShelf(
       heading, scan, *screen,
@@ -188,7 +189,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (!chosen) {
     err << "tale: no display and no terminal to read in; use --frontend headless with "
            "--keys to read without one\n";
-    return 2;
+    return exit_status::refused;
   }
   if (!chosen->start) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
@@ -219,7 +220,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
         story.bundled ? bundledStorySource() : story::openStory(story.folder);
     if (!opened) {
       err << "tale: " << opened.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     if (!story.bundled && !story::holdsStoryFiles(**opened)) {
       return usageError(err, story::notAStoryFolderMessage(story.folder));
@@ -252,13 +253,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (parsed.exitStatus) return *parsed.exitStatus;
   if (parsed.printConfig) {
     out << configText(parsed.optionWords, settingsFile);
-    return 0;
+    return exit_status::done;
   }
   try {
     return read(parsed.reader, err);
   } catch (const std::exception& failure) {
     err << "tale: " << failure.what() << "\n";
-    return 1;
+    return exit_status::failed;
   }
 }
 
