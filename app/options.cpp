@@ -9,8 +9,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
-#include "tools/story_open.h"
+#include "story/story_open.h"
 
 namespace tale::app {
 
@@ -71,11 +72,7 @@ constexpr const char* footer =
     "    tale path/to/story                  read a story\n"
     "    tale --machine pcjr --frontend headless --keys space,space --dump out\n"
     "                                        the title screen and the first two pages of\n"
-    "                                        the PCjr as files in out/\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done; 1 tale could not read or write what it needed; 2 a bad command line, or\n"
-    "    nowhere to run (no display for --frontend window, no terminal).";
+    "                                        the PCjr as files in out/\n";
 
 // The manual's own synopsis stands at its top: no generated usage line in the middle.
 class ManualFormatter : public CLI::Formatter {
@@ -147,9 +144,9 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("DIR");
   cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would")
       ->type_name("BYTES");
-  std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
-  for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
-  const std::vector<std::string> words = frontend::frontendNames();
+  std::vector<std::pair<std::string, const Frontend*>> frontends{{"auto", nullptr}};
+  for (const Frontend& f : app::frontends()) frontends.emplace_back(f.name, &f);
+  const std::vector<std::string> words = frontendNames();
   std::string names;
   for (size_t i = 0; i < words.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
@@ -158,7 +155,7 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("WHERE");
   cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
       ->type_name("KEYS");
-  cli.add_option("--dump", options.dumpFolder,
+  cli.add_option("--dump", options.headless.dumpFolder,
                  "headless: write the screen at every key wait into DIR")
       ->type_name("DIR");
 }
@@ -172,7 +169,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
            {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
            "the CGA board: old (before 1983) or new")
       ->type_name("ERA");
-  cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
+  cli.add_option("--scale", options.window.scale, "whole-number scale of the screen image, 1 to 8")
       ->type_name("N")
       ->check(CLI::Range(1, 8).description(""));
   addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
@@ -184,7 +181,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
   cli.add_flag("--fullscreen", given.fullscreen,
                "window: start in full screen (--fullscreen=off: in a window)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  addWords(cli, "--scale-mode", options.scaleMode,
+  addWords(cli, "--scale-mode", options.window.scaleMode,
            {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
            "window: fit (as large as fits) or integer (whole scales)")
       ->type_name("MODE");
@@ -208,10 +205,10 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     out << cli.help();
-    return 0;
+    return exit_status::done;
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
-    return 0;
+    return exit_status::done;
   } catch (const CLI::ExtrasError& e) {
     // CLI11 says "The following argument was not expected: x".
     std::string message = e.what();
@@ -232,7 +229,7 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (!given.folder.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec) && !tools::isArchivePath(given.folder)) {
+    if (!std::filesystem::is_directory(given.folder, ec) && !story::isArchivePath(given.folder)) {
       return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
     }
     options.folder = given.folder;
@@ -247,10 +244,11 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (given.keys) {
     auto keys = frontend::parseKeyList(*given.keys);
     if (!keys) return Failure{"--keys: " + keys.error().message};
-    options.keys = std::move(*keys);
+    options.headless.keys = std::move(*keys);
   }
-  if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
-  if (options.scale) options.screen.scale = *options.scale;
+  std::optional<std::filesystem::path>& dumpFolder = options.headless.dumpFolder;
+  if (dumpFolder && dumpFolder->empty()) dumpFolder.reset();
+  if (options.window.scale) options.screen.scale = *options.window.scale;
   return {};
 }
 
@@ -258,7 +256,7 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
 
 int usageError(std::ostream& err, const std::string& message) {
   err << "tale: " << message << " (try 'tale --help')\n";
-  return 2;
+  return exit_status::refused;
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
@@ -292,7 +290,7 @@ std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptio
       try {
         std::vector<std::string> reversed(these->rbegin(), these->rend());
         check.parse(reversed);
-        if (check.count("--fullscreen") > 0) options.fullscreen = unused.fullscreen;
+        if (check.count("--fullscreen") > 0) options.window.fullscreen = unused.fullscreen;
         words.insert(words.end(), these->begin(), these->end());
         continue;
       } catch (const CLI::ParseError& e) {
@@ -320,7 +318,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
   CLI::App cli(description, "tale");
-  cli.footer(footer);
+  // The statuses that every command shares close the manual; CLI11 ends it with a line end.
+  std::string statuses = exit_status::manualSection();
+  statuses.pop_back();
+  cli.footer(std::string(footer) + "\n" + statuses);
   cli.formatter(std::make_shared<ManualFormatter>());
   cli.set_help_flag("-h,--help", "this manual");
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");
@@ -331,7 +332,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
-  if (cli.count("--fullscreen") > 0) options.fullscreen = given.fullscreen;
+  if (cli.count("--fullscreen") > 0) options.window.fullscreen = given.fullscreen;
   if (auto applied = applyGivenWords(given, options); !applied) {
     result.exitStatus = usageError(err, applied.error().message);
   }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "frontend/headless/headless_host.h"
-#include "pc/disk_folder.h"
 #include "pc/key_table.h"
 #include "reader/reader.h"
+#include "story/disk_folder.h"
 
 namespace {
 
@@ -60,11 +60,12 @@ void readTo(benchmark::State& state, size_t keyCount) {
   BenchStory story;
   size_t waits = 0;
   for (auto _ : state) {
-    tale::pc::MachineConfig config{tale::pc::diskFolder(story.folder())};
+    tale::pc::MachineConfig config{tale::story::diskFolder(story.folder())};
     tale::pc::Machine machine(config);
-    tale::frontend::HeadlessHost host(machine, keys(keyCount), std::nullopt);
+    tale::frontend::HeadlessScript script{keys(keyCount), std::nullopt};
+    tale::frontend::HeadlessHost host(machine, script);
     benchmark::DoNotOptimize(tale::reader::runProgram(machine, host, ""));
-    waits = host.waitCount();
+    waits = script.waits;
   }
   state.counters["waits"] = static_cast<double>(waits);
 }

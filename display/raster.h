@@ -104,9 +104,10 @@ inline PixelLocation Raster::pixelAddress(uint16_t x, uint16_t y) const {
 // raster would run past the row table: they wrap back into it, so that a caller outside the
 // screen gets an address in video memory and never a read past the table.
 constexpr uint16_t rowStart(bool pcjr, uint16_t y) {
-  if (pcjr)
+  if (pcjr) {
     return static_cast<uint16_t>(rowOffsets[(2u * (y / 4u)) % rowOffsets.size()] +
                                  bankOffsets[y % 4]);
+  }
   return static_cast<uint16_t>(rowOffsets[(y / 2u) % rowOffsets.size()] + bankOffsets[y % 2]);
 }
 // The same for the raster's own rows, looked up: the fill takes a row for every span.

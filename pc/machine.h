@@ -4,12 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "pc/bios_text.h"
 #include "pc/dos_files.h"
 #include "pc/key_buffer.h"
 #include "pc/memory.h"
-#include "pc/memory_folder.h"
 #include "pc/story_source.h"
 #include "pc/video_adapter.h"
 
@@ -17,7 +17,7 @@ namespace tale::pc {
 
 struct MachineConfig {
   // Where the DOS file service finds its files; none at all unless one is given.
-  std::shared_ptr<StorySource> story = std::make_shared<MemoryFolder>();
+  std::shared_ptr<StorySource> story = noStory();
   MachineKind kind = MachineKind::cga;
   MemoryLayout memory{};
 };
@@ -26,6 +26,12 @@ class Machine {
  public:
   explicit Machine(const MachineConfig& config)
       : memory(config.memory), files(config.story), video(config.kind), text(video) {}
+  // The same on the memory of an earlier machine (which keeps its layout), cleared: for a
+  // caller that runs many short programs, to whom a new 640 KB for each would cost the most.
+  Machine(const MachineConfig& config, Memory&& earlier)
+      : memory(std::move(earlier)), files(config.story), video(config.kind), text(video) {
+    memory.clear();
+  }
 
   // The BIOS ROM's model byte at F000:FFFE.
   uint8_t readModelByte() const { return modelByteOf(video.kind()); }

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <system_error>
 
-#include "pc/disk_folder.h"
+#include "base/exit_status.h"
+#include "story/disk_folder.h"
+#include "story/story_open.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
-#include "tools/story_open.h"
 
 namespace tale::tools {
 
@@ -26,29 +27,28 @@ constexpr const char* manual =
     "    show otherwise than meant: a missing credits, banner or story file (names are matched\n"
     "    regardless of letter case); a story over 8,192 bytes; markers that are not closed,\n"
     "    whose name is over 15 bytes, would leave the folder or names a missing picture;\n"
-    "    pictures over 1,024 bytes, without an end byte within them or that draw outside the\n"
-    "    picture area (x 0 to 159, y 0 to 135); fill colours above 15 and fills that draw\n"
-    "    nothing on some display (15 on all, 5 on RGB); credits with fewer than three\n"
-    "    NUL-ended texts in their first 60 bytes or lines over 20 characters; a story file\n"
-    "    that is a folder, a device or a pipe, or a link that leads out of the folder, which\n"
-    "    the reader takes as missing. It reads no more of a file than the reader does, and\n"
-    "    the folder's names once. A picture's faults have the severity that tale pic asm\n"
-    "    gives them.\n"
+    "    pictures that are empty, over 1,024 bytes, without an end byte within them or that\n"
+    "    draw outside the picture area (x 0 to 159, y 0 to 135); fill colours above 15 and\n"
+    "    fills that draw nothing on some display (15 on all, 5 on RGB); credits with fewer\n"
+    "    or more than three lines, lines over 20 characters or three lines that end beyond\n"
+    "    their first 60 bytes; a story file that is a folder, a device or a pipe, or a link\n"
+    "    that leads nowhere or out of the folder. It reads no more of a file than the reader\n"
+    "    does, and the folder's names once. Each fault has the severity and words that tale\n"
+    "    build and tale pic asm give it: errors are what the reader would never show of what\n"
+    "    was written (the story past 8,192 bytes, the rest behind a marker not closed, the\n"
+    "    credits past 60 bytes) and files it cannot read; the rest are warnings.\n"
     "\n"
     "    A FOLDER that is missing, is a file or holds none of the credits, banner and story\n"
-    "    files is one line and status 1. A zip archive is read in place: the story's files at\n"
-    "    its top or in its one folder; a damaged archive is one line, status 1.\n"
+    "    files is one line and status 2. A zip archive is read in place: the story's files at\n"
+    "    its top or in its one folder; a damaged archive is one line, status 1. Errors make\n"
+    "    the status 1; warnings alone leave it 0.\n"
     "\n"
     "OUTPUT\n"
     "    On standard error, one line a message (control characters in names shown as \\xHH):\n"
     "    FILE:LINE:COL: error|warning: MESSAGE   for the story text, lines ending at CR\n"
     "    FILE: error|warning: MESSAGE            for credits and pictures; where a message is\n"
     "                                            about one place in them it gives its byte\n"
-    "                                            offset, counted from 0\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 no errors (warnings allowed), 1 errors or a FOLDER that is no story folder, 2 a bad\n"
-    "    command line.\n";
+    "                                            offset, counted from 0\n";
 
 const Usage usage{"tale check", "tale check --help"};
 
@@ -65,16 +65,16 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
     err << "tale check: cannot read '" << shownText(folder)
         << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
         << "\n";
-    return 1;
+    return exit_status::refused;
   }
-  Result<std::shared_ptr<pc::StorySource>> opened = openStory(folder);
+  Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(folder);
   if (!opened) {
     err << "tale check: " << opened.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   pc::StorySource& story = **opened;
   const std::vector<std::string> names = story.names();
@@ -82,11 +82,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
       !pc::matchName("story", names)) {
     err << "tale check: '" << shownText(folder)
         << "' is not a story folder: it holds no credits, banner or story file\n";
-    return 1;
+    return exit_status::refused;
   }
   std::vector<Diagnostic> diagnostics = checkStory(story, folder);
   for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
-  return hasErrors(diagnostics) ? 1 : 0;
+  return hasErrors(diagnostics) ? exit_status::failed : exit_status::done;
 }
 
 }  // namespace tale::tools

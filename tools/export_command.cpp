@@ -9,23 +9,24 @@
 #include <optional>
 #include <string_view>
 
+#include "base/exit_status.h"
 #include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
+#include "story/file_io.h"
+#include "story/story_folder_files.h"
+#include "story/story_open.h"
+#include "story/story_title.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
-#include "tools/file_io.h"
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
-#include "tools/story_folder_files.h"
-#include "tools/story_open.h"
-#include "tools/story_title.h"
 #include "tools/web_page_files.h"
 #include "tools/web_story_export.h"
 
@@ -70,11 +71,7 @@ constexpr const char* manual =
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
-    "    --web             a page that reads the story, in place of its pictures\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done, 1 the story could not be read through, or DIR holds other files or could\n"
-    "    not be written, 2 a bad command line (DIR a file included).\n";
+    "    --web             a page that reads the story, in place of its pictures\n";
 
 const Usage usage{"tale export", "tale export --help"};
 
@@ -110,7 +107,8 @@ bool exportWrites(const std::string& name) {
 // Whether a web export writes files of that name: the page's and the story's script.
 bool webExportWrites(const std::string& name) {
   return name == storyScriptName ||
-         std::ranges::any_of(webPageFiles(), [&](const pc::FileView& f) { return f.name == name; });
+         std::ranges::any_of(webPageFiles(),
+                             [&](const story::FileView& f) { return f.name == name; });
 }
 
 const OutputKind exportKind{"export", "an export", exportWrites};
@@ -129,7 +127,7 @@ class ScreenWriter {
       return Failure{"cannot write '" + (folder.path() / name).string() +
                      "': " + png.error().message};
     }
-    return folder.write(name, asText(*png));
+    return folder.write(name, story::asText(*png));
   }
 
  private:
@@ -156,8 +154,8 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
 
 // The credits' title; without credits the folder's or the archive's name stands for it.
 std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
-  std::string title = creditsTitle(story);
-  return title.empty() ? storyFileName(folder) : title;
+  std::string title = story::creditsTitle(story);
+  return title.empty() ? story::storyFileName(folder) : title;
 }
 
 // The staging folder of `output`, or the exit status once its one line is said: an -o that
@@ -168,7 +166,7 @@ Result<std::unique_ptr<StagedFolder>, int> openStaging(const std::string& output
   if (staging) return std::move(*staging);
   if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
   err << "tale export: " << staging.error().message << "\n";
-  return 1;
+  return exit_status::failed;
 }
 
 int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
@@ -176,9 +174,9 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   if (webPageFiles().empty()) {
     err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
            "configured with TALE_WEB_PAGE carries it)\n";
-    return 1;
+    return exit_status::failed;
   }
-  std::vector<pc::FileBytes> files = publishedStoryFiles(story);
+  std::vector<story::FileBytes> files = publishedStoryFiles(story);
   auto staging = openStaging(output, err);
   if (!staging) return staging.error();
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
@@ -187,9 +185,9 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   if (written) written = staged->commit();
   if (!written) {
     err << "tale export: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace
@@ -210,21 +208,21 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
     return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
   }
-  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(folder);
   if (!story) {
     err << "tale export: " << story.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  if (!holdsStoryFiles(**story)) {
-    return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
+  if (!story::holdsStoryFiles(**story)) {
+    return badUsage(err, story::notAStoryFolderMessage(std::filesystem::path(folder)));
   }
 
   if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
     err << "tale export: " << *refusal << "\n";
-    return 1;
+    return exit_status::refused;
   }
   if (web) return exportWebPage(**story, folder, output, err);
 
@@ -266,17 +264,17 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (const Result<void> written = writers.finish(); !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   if (!outcome->finished) {
     err << "tale export: the story in '" << folder << "' did not end within " << settings.maxWaits
         << " pages\n";
-    return 1;
+    return exit_status::failed;
   }
 
-  Result<void> index =
-      staged->write(std::string(indexName),
-                    exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
+  Result<void> index = staged->write(
+      std::string(indexName),
+      exportIndexHtml(storyTitleOf(**story, folder), story::creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();
@@ -287,9 +285,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   if (!index) {
     err << "tale export: " << index.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace tale::tools

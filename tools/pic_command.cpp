@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <string>
 
+#include "base/exit_status.h"
+#include "story/file_io.h"
+#include "story/picture_items.h"
+#include "tools/authoring_faults.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
-#include "tools/file_io.h"
 #include "tools/pic_render_command.h"
-#include "tools/picture_items.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -39,11 +41,13 @@ constexpr const char* manual =
     "    asm turns the text into picture bytes in FILE.PIC. A line it cannot read is reported as\n"
     "    FILE.txt:LINE:COL: error: ..., and then no output file is written. Warnings in the same\n"
     "    form say where the reader would take the bytes differently from what the text says: a\n"
-    "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
-    "    that continue the command above them, lines behind the end byte, a picture beyond\n"
-    "    1,024 bytes or without an end byte, a point, rectangle, ellipse or seed beyond the\n"
-    "    picture area (x 0 to 159, y 0 to 135), which the reader clips or wraps. An unknown\n"
-    "    command names the nearest one. Every message goes to standard error.\n"
+    "    coordinate of 240 or more where a new group begins, a fill colour above 15 or one\n"
+    "    that fills nothing on some display, bytes that continue the command above them,\n"
+    "    lines behind the end byte, a picture that is empty, beyond 1,024 bytes or without\n"
+    "    an end byte in them, a point, rectangle, ellipse or seed beyond the picture area\n"
+    "    (x 0 to 159, y 0 to 135), which the reader clips or wraps; tale check gives each\n"
+    "    the same words. An unknown command names the nearest one. Every message goes to\n"
+    "    standard error.\n"
     "\n"
     "    render draws the picture as the reader draws it, on a freshly set-up display\n"
     "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
@@ -77,10 +81,10 @@ constexpr const char* manual =
     "        fill 3 81,64\n"
     "        end\n"
     "\n"
-    "EXIT STATUS\n"
-    "    0 done (warnings allowed), 1 a file could not be read (a folder, a device or a\n"
-    "    FIFO included; the text for asm at most 1 MiB), written or assembled,\n"
-    "    2 a bad command line. No output file is left behind when the status is not 0.\n";
+    "FILES\n"
+    "    FILE is read only when it is an ordinary file (not a folder, a device or a FIFO),\n"
+    "    the text for asm at most 1 MiB of text. No output file is left behind when the\n"
+    "    status is not 0.\n";
 
 const Usage picUsage{"tale pic", "tale pic --help"};
 
@@ -96,7 +100,9 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   cli.add_option("FILE", input, "the file to read")->required();
   auto* o = cli.add_option("-o,--output", output, "the file to write");
   if (outputRequired) o->required();
-  return parseArguments(cli, args, picUsage, manual, out, err);
+  if (auto done = parseArguments(cli, args, picUsage, manual, out, err)) return done;
+  if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
+  return std::nullopt;
 }
 
 // The text of a picture is a few lines a command; more than this is not a picture's text.
@@ -105,42 +111,40 @@ constexpr size_t pictureTextLimit = size_t{1} << 20;
 int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("disasm", args, false, input, output, out, err)) return *done;
-  Result<FileHead> picture = readFileHead(input, pictureBufferSize);
+  Result<story::FileHead> picture = story::readFileHead(input, story::pictureBufferSize);
   if (!picture) {
     err << "tale pic: cannot read '" << input << "': " << picture.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
   if (!picture->complete()) {
-    err << formatDiagnostic({Severity::warning, input, 0, 0,
-                             "the file has " + std::to_string(picture->size) +
-                                 " bytes; the reader reads only the first " +
-                                 std::to_string(pictureBufferSize) + ", and those are shown"})
+    err << formatDiagnostic(
+               faultAt(Fault::pictureTooLong, input, 0, 0, {std::to_string(picture->size)}))
         << "\n";
   }
   std::string text = disassemblePicture(picture->bytes);
   if (output.empty()) {
     out << text;
-    return 0;
+    return exit_status::done;
   }
-  if (Result<void> written = writeFile(output, text); !written) {
+  if (Result<void> written = story::writeFile(output, text); !written) {
     err << "tale pic: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("asm", args, true, input, output, out, err)) return *done;
-  Result<FileHead> text = readFileHead(input, pictureTextLimit);
+  Result<story::FileHead> text = story::readFileHead(input, pictureTextLimit);
   if (!text) {
     err << "tale pic: cannot read '" << input << "': " << text.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
   if (!text->complete()) {
     err << "tale pic: cannot read '" << input << "': it is over " << (pictureTextLimit >> 20)
         << " MiB, more than the text of any picture\n";
-    return 1;
+    return exit_status::refused;
   }
   // A picture file or any other binary given by mistake would be an error on every line.
   if (std::any_of(text->bytes.begin(), text->bytes.end(),
@@ -148,19 +152,19 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "tale pic: cannot read '" << shownText(input)
         << "': it is not picture text (it holds control bytes); 'tale pic disasm' reads a "
            "picture file\n";
-    return 1;
+    return exit_status::refused;
   }
-  AssembledPicture picture = assemblePicture(asText(text->bytes));
+  AssembledPicture picture = assemblePicture(story::asText(text->bytes));
   for (Diagnostic d : picture.diagnostics) {
     d.file = input;
     err << formatDiagnostic(d) << "\n";
   }
-  if (!picture.ok()) return 1;
-  if (Result<void> written = writeFile(output, picture.bytes); !written) {
+  if (!picture.ok()) return exit_status::failed;
+  if (Result<void> written = story::writeFile(output, picture.bytes); !written) {
     err << "tale pic: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace
@@ -170,8 +174,8 @@ int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string& verb = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (verb == "--help" || verb == "-h" || verb == "help") {
-    out << manual;
-    return 0;
+    printManual(out, manual);
+    return exit_status::done;
   }
   if (verb == "disasm") return disasm(rest, out, err);
   if (verb == "asm") return assemble(rest, out, err);

@@ -1,5 +1,4 @@
 #include "tools/pic_render_command.h"
-#include "tools/command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,10 +8,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/exit_status.h"
 #include "screen/numbered_name.h"
+#include "story/file_io.h"
+#include "story/picture_render.h"
+#include "tools/command_line.h"
 #include "tools/display_choice.h"
-#include "tools/file_io.h"
-#include "tools/picture_render.h"
 #include "tools/staged_folder.h"
 
 namespace tale::tools {
@@ -58,7 +59,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
       ->check(CLI::IsMember({"on", "off"}));
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
-  PictureRenderSettings settings;
+  story::PictureRenderSettings settings;
   settings.display = *display::displayKindNamed(displayName);
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
@@ -66,16 +67,13 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(output, ec)) {
-    return badUsage(err, "-o: '" + output + "' is a folder");
-  }
-  Result<FileHead> file = readFileHead(input, pictureBufferSize);
+  if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
+  Result<story::FileHead> file = story::readFileHead(input, story::pictureBufferSize);
   if (!file) {
     err << "tale pic render: cannot read '" << input << "': " << file.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
-  const PictureBuffer picture = loadPictureBuffer(file->bytes);
+  const story::PictureBuffer picture = story::loadPictureBuffer(file->bytes);
 
   std::unique_ptr<StagedFolder> steps;
   std::optional<screen::Image> finalImage;
@@ -84,32 +82,34 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
     if (!staged) {
       if (staged.error().targetIsAFile) return badUsage(err, "--steps: " + staged.error().message);
       err << "tale pic render: " << staged.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     steps = std::move(*staged);
-    std::vector<screen::Image> images = renderPictureSteps(picture, settings);
+    std::vector<screen::Image> images = story::renderPictureSteps(picture, settings);
     for (size_t i = 0; i < images.size(); ++i) {
-      if (auto written = writePngFile(steps->path() / stepName(i + 1), images[i], ""); !written) {
+      if (auto written = story::writePngFile(steps->path() / stepName(i + 1), images[i], "");
+          !written) {
         err << "tale pic render: " << written.error().message << "\n";
-        return 1;
+        return exit_status::failed;
       }
     }
     finalImage = std::move(images.back());
   }
-  if (!finalImage) finalImage = renderPicture(picture, settings);
+  if (!finalImage) finalImage = story::renderPicture(picture, settings);
 
-  if (auto written = writePngFile(output, *finalImage, ""); !written) {
+  if (auto written = story::writePngFile(output, *finalImage, ""); !written) {
     err << "tale pic render: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   if (steps) {
     if (auto committed = steps->commit(); !committed) {
+      std::error_code ec;
       std::filesystem::remove(output, ec);
       err << "tale pic render: " << committed.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace tale::tools

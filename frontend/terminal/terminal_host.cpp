@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit_status.h"
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
 #include "frontend/terminal/terminal_charset.h"
@@ -25,11 +26,10 @@ constexpr const char* primaryAttributesQuery = "\x1b[c";
 // Long enough for a terminal across a network; a terminal that never answers costs this once.
 constexpr auto attributesReplyTimeout = std::chrono::milliseconds(250);
 
-TerminalHostOptions standardOptions(const FrontendSettings& settings) {
+TerminalHostOptions standardOptions(const TerminalLook& look) {
   TerminalHostOptions options;
-  options.colours =
-      colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
-  options.graphics = settings.terminal.graphics;
+  options.colours = colourModeFor(look.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  options.graphics = look.graphics;
   options.utf8 =
       localeSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return options;
@@ -68,10 +68,11 @@ TerminalSize cellPixels(TerminalSize size) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings)
-    : TerminalHost(machine, settings, standardOptions(settings)) {}
+TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
+                           const TerminalLook& look)
+    : TerminalHost(machine, settings, standardOptions(look)) {}
 
-TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
+TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
                            const TerminalHostOptions& options)
     : machine_(&machine),
       screenOptions_(settings.screen),
@@ -192,7 +193,7 @@ void TerminalHost::handleSignal(int signal) {
       if (mode_.resume()) drawn_ = false;
       return;
     default:
-      throw pc::ProgramExit{128 + signal};
+      throw pc::ProgramExit{exit_status::bySignal(signal)};
   }
 }
 
@@ -206,7 +207,7 @@ void TerminalHost::readInput() {
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // Readable but empty, or failing: the terminal has gone, as on a hang-up.
-  throw pc::ProgramExit{128 + SIGHUP};
+  throw pc::ProgramExit{exit_status::bySignal(SIGHUP)};
 }
 
 bool TerminalHost::deliver(pc::KeyBuffer& keys) {
@@ -323,7 +324,7 @@ void TerminalHost::present() {
   shownText_ = text;
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
-    throw pc::ProgramExit{128 + (error == EPIPE ? SIGPIPE : SIGHUP)};
+    throw pc::ProgramExit{exit_status::bySignal(error == EPIPE ? SIGPIPE : SIGHUP)};
   }
   drawn_ = true;
   drawnSize_ = size;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 #include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
@@ -33,7 +33,7 @@ TEST(BuildCommand, TheBundledStoryComesBackFromItsUnbuiltSource) {
   Outcome b = build({(dir / "src").string(), "-o", (dir / "out").string()});
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(b.err, "");
-  pc::DiskFolder original(TALE_BUNDLED_STORY);
+  story::DiskFolder original(TALE_BUNDLED_STORY);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir / "out")) {
     names.push_back(entry.path().filename().string());
@@ -83,7 +83,7 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_NE(r.err.find((dir / "story/README").string() +
                        ": warning: left out: the reader never reads it"),
             std::string::npos);
-  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot read: it is a folder"),
+  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot be read: it is a folder"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "src"));
   fs::remove(dir / "story/X.PIC");
@@ -124,7 +124,7 @@ TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
     dir.write(std::string("out/") + stranger, "mine");
     fs::remove(dir / "src/NEW.txt");
     Outcome refused = build({src, "-o", out});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     const std::string refusal = "tale build: '" + out + "' holds '" + stranger +
                                 "', which no build wrote: give a new folder, or one that a "
                                 "build made\n";
@@ -145,9 +145,9 @@ TEST(BuildCommand, BadInputAndUsage) {
     int status;
   };
   const Case cases[] = {
-      {{(dir / "none").string(), "-o", (dir / "out").string()}, 1},
-      {{(dir / "file").string(), "-o", (dir / "out").string()}, 1},
-      {{(dir / "other").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "none").string(), "-o", (dir / "out").string()}, 2},
+      {{(dir / "file").string(), "-o", (dir / "out").string()}, 2},
+      {{(dir / "other").string(), "-o", (dir / "out").string()}, 2},
       {{(dir / "none").string()}, 2},
       {{}, 2},
       {{"a", "b", "-o", "c"}, 2},

@@ -1,0 +1,37 @@
+// The zip archive reader as a module: libarchive, and the compression and XML libraries behind
+// it, loaded only when a story in an archive is opened.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+
+#include "base/module.h"
+#include "base/result.h"
+#include "pc/story_source.h"
+
+namespace tale::story {
+
+inline constexpr char archiveModuleName[] = "archive";
+
+// How much of an archive is read.
+struct ArchiveLimits {
+  size_t fileBytes = 0;   // kept of each file; the rest is skipped unread where the format allows
+  size_t entries = 1024;  // more than this and the archive is not taken for a story
+};
+
+struct ArchiveModule {
+  ModuleHeader header;
+  Result<std::shared_ptr<pc::StorySource>> (*readFile)(const std::filesystem::path& file,
+                                                       const ArchiveLimits& limits);
+};
+
+// The module's table, in the module itself and wherever the archive code is linked in.
+const ArchiveModule& archiveModuleTable();
+
+// readZipArchive through the module; a failure, one line, also when the module cannot be
+// loaded.
+Result<std::shared_ptr<pc::StorySource>> readZipArchiveByModule(const std::filesystem::path& file,
+                                                                const ArchiveLimits& limits);
+
+}  // namespace tale::story

@@ -1,0 +1,131 @@
+// The web front end and the page's life against a scripted page on a manual clock: keys reach
+// the program, frames are drawn only when the screen changed, the blink sleeps until its
+// deadline, and the page's choices (options, machine, story folder) take effect.
+#include "frontend/web/web_session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/bundled_story.h"
+#include "frontend/web/web_host.h"
+#include "pc/machine.h"
+#include "story/story_folder_files.h"
+#include "support/fake_page.h"
+
+namespace tale::frontend::web {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePage;
+using testing::key;
+using testing::kind;
+using testing::step;
+
+bool anyTextHas(const FakePage& page, const std::string& part) {
+  for (const auto& text : page.texts) {
+    if (text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(WebSession, KeysTurnThePagesAndTheEndWaitsForAnotherReading) {
+  FakePage page;
+  page.script = {step(key("KeyN", "n")), step(key("Space", " ")), step(key("Escape", "Escape")),
+                 step(key("Escape", "Escape")), step(key("Space", " "))};
+  readStories(page, app::bundledStorySource());
+  EXPECT_TRUE(anyTextHas(page, "Moss and the Moon"));
+  EXPECT_TRUE(anyTextHas(page, "Under the third mushroom"));
+  // ESC at the first page went to the last prompt, ESC there ended the story, and a key began
+  // it again at the monitor question.
+  ASSERT_FALSE(page.messages.empty());
+  EXPECT_NE(std::find(page.messages.begin(), page.messages.end(), std::string(storyEndedMessage)),
+            page.messages.end());
+  EXPECT_EQ(page.messages.back(), "");
+  EXPECT_EQ(page.waits, 5u);
+  EXPECT_EQ(page.texts.back(), page.texts.front());
+}
+
+TEST(WebSession, TheBlinkSleepsToItsDeadlinesAndDrawsOnlyItsChanges) {
+  FakePage page;
+  // The monitor question blinks for two seconds before its answer.
+  page.script = {step(key("KeyN", "n"), 2s)};
+  readStories(page, app::bundledStorySource());
+  // Half-periods of 250 ms: about eight sleeps and eight changes of the cursor, no more.
+  size_t questionFrames = 0;
+  for (size_t wait : page.framesAtWait) questionFrames += wait == 1 ? 1 : 0;
+  EXPECT_GE(questionFrames, 8u);
+  EXPECT_LE(questionFrames, 10u);
+  size_t questionSleeps = 0;
+  for (auto deadline : page.deadlines) questionSleeps += deadline <= pc::Clock::time_point{2s};
+  EXPECT_LE(questionSleeps, 10u);
+}
+
+TEST(WebSession, NewScreenOptionsRedrawTheScreenWithoutAKey) {
+  FakePage page;
+  page.options.border = false;
+  page.script = {step(key("KeyN", "n")),
+                 step(kind(PageEventKind::screenOptions), {}, [&] { page.options.border = true; })};
+  readStories(page, app::bundledStorySource());
+  ASSERT_GE(page.frames.size(), 2u);
+  const screen::Image& before = page.frames[page.frames.size() - 2];
+  const screen::Image& after = page.frames.back();
+  EXPECT_GT(after.width, before.width);
+  EXPECT_GT(after.height, before.height);
+  EXPECT_EQ(page.waits, 2u);  // the title still waits for its key
+}
+
+TEST(WebSession, ARestartReadsOnTheMachineChosen) {
+  FakePage page;
+  page.script = {
+      step(kind(PageEventKind::restart), {}, [&] { page.machineKind = pc::MachineKind::pcjr; })};
+  readStories(page, app::bundledStorySource());
+  // The CGA's first wait is its monitor question; the PCjr has none and shows the title.
+  ASSERT_EQ(page.texts.size(), 2u);
+  EXPECT_NE(page.texts[0].find("RGB monitor"), std::string::npos);
+  EXPECT_NE(page.texts[1].find("Moss and the Moon"), std::string::npos);
+}
+
+TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefused) {
+  auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  FakePage page;
+  page.machineKind = pc::MachineKind::pcjr;
+  page.script = {
+      step(kind(PageEventKind::restart), {},
+           [&] {
+             page.opened = OpenedStory{"notes", {{"readme.txt", bytes("hello")}}};
+           }),
+      step(kind(PageEventKind::restart), {},
+           [&] {
+             page.opened =
+                 OpenedStory{"mine",
+                             {{"CREDITS", bytes(std::string("A Folder Story\0Me\0Here\0", 23))},
+                              {"Story", bytes("One page.\r")}}};
+           }),
+  };
+  readStories(page, app::bundledStorySource());
+  ASSERT_GE(page.messages.size(), 2u);
+  EXPECT_EQ(page.messages[0], story::notAStoryFolderMessage(std::string_view("notes")));
+  EXPECT_EQ(page.messages[0].rfind("'notes' is not a story folder", 0), 0u);
+  EXPECT_EQ(page.messages[1], "");
+  ASSERT_EQ(page.texts.size(), 3u);
+  EXPECT_NE(page.texts[1].find("Moss and the Moon"), std::string::npos);  // still the same
+  EXPECT_NE(page.texts[2].find("A Folder Story"), std::string::npos);
+}
+
+TEST(WebSession, StoryFilesAreFoundInAnyCase) {
+  const struct {
+    std::vector<std::string> names;
+    bool story;
+  } cases[] = {
+      {{"credits"}, true},         {{"BANNER"}, true}, {{"Story", "X.PIC"}, true},
+      {{"X.PIC", "notes"}, false}, {{}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<story::FileBytes> files;
+    for (const auto& name : c.names) files.push_back({name, {}});
+    story::MemoryFolder folder(std::move(files));
+    EXPECT_EQ(story::holdsStoryFiles(folder), c.story) << (c.names.empty() ? "" : c.names[0]);
+  }
+}
+
+}  // namespace
+}  // namespace tale::frontend::web
