@@ -127,9 +127,11 @@ inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
 }
 
 // In view, every pixel's byte lies within video memory.
-static_assert(size_t{std::ranges::max(rowStarts<false>)} + rasterWidth / 2 <=
+static_assert(size_t{*std::max_element(rowStarts<false>.begin(), rowStarts<false>.end())} +
+                  rasterWidth / 2 <=
               pc::cgaMode4.layout.memoryBytes);
-static_assert(size_t{std::ranges::max(rowStarts<true>)} + rasterWidth <=
+static_assert(size_t{*std::max_element(rowStarts<true>.begin(), rowStarts<true>.end())} +
+                  rasterWidth <=
               pc::pcjrMode9.layout.memoryBytes);
 
 // Pixels plotted as plotPixel plots them, for the many plots of a line: what every plot looks

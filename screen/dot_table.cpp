@@ -146,23 +146,18 @@ template <int Dots>
 DotTable::DotTable() : method_(fastest()) {}
 
 bool DotTable::canUse(RowMethod method) {
-  switch (method) {
-    case RowMethod::words:
-      return true;
-    case RowMethod::sse2:
 #if defined(__SSE2__)
-      return true;
+  constexpr bool sse2 = true;
 #else
-      return false;
+  constexpr bool sse2 = false;
 #endif
-    case RowMethod::vbmi:
 #if TALE_DOTS_VBMI
-      return hasVbmi();
+  const bool vbmi = hasVbmi();
 #else
-      return false;
+  constexpr bool vbmi = false;
 #endif
-  }
-  return false;
+  return method == RowMethod::words || (method == RowMethod::sse2 && sse2) ||
+         (method == RowMethod::vbmi && vbmi);
 }
 
 RowMethod DotTable::fastest() {
