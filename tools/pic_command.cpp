@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/exit_status.h"
+#include "display/display_profile.h"
 #include "story/file_io.h"
 #include "story/picture_items.h"
+#include "tools/authoring_faults.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
@@ -21,14 +23,9 @@ constexpr const char* usage =
     "usage: tale pic disasm FILE.PIC [-o FILE.txt] | tale pic asm FILE.txt -o FILE.PIC | "
     "tale pic render FILE.PIC -o FILE.png";
 
-constexpr const char* manual =
-    "NAME\n"
-    "    tale pic - pictures as text, text as pictures, and pictures as images\n"
-    "\n"
-    "SYNOPSIS\n"
-    "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
-    "    tale pic asm FILE.txt -o FILE.PIC\n"
-    "    tale pic render FILE.PIC -o FILE.png [--display composite|rgb|pcjr] [--frame]\n"
+// The manual after the synopsis of render's display.
+constexpr const char* manualAfterDisplay =
+    " [--frame]\n"
     "                    [--clip 136|200] [--steps DIR] [--scale N] [--aspect on|off]\n"
     "\n"
     "DESCRIPTION\n"
@@ -40,16 +37,20 @@ constexpr const char* manual =
     "    asm turns the text into picture bytes in FILE.PIC. A line it cannot read is reported as\n"
     "    FILE.txt:LINE:COL: error: ..., and then no output file is written. Warnings in the same\n"
     "    form say where the reader would take the bytes differently from what the text says: a\n"
-    "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
-    "    that continue the command above them, lines behind the end byte, a picture beyond\n"
-    "    1,024 bytes or without an end byte, a point, rectangle, ellipse or seed beyond the\n"
-    "    picture area (x 0 to 159, y 0 to 135), which the reader clips or wraps. An unknown\n"
-    "    command names the nearest one. Every message goes to standard error.\n"
+    "    coordinate of 240 or more where a new group begins, a fill colour above 15 or one\n"
+    "    that fills nothing on some display, bytes that continue the command above them,\n"
+    "    lines behind the end byte, a picture that is empty, beyond 1,024 bytes or without\n"
+    "    an end byte in them, a point, rectangle, ellipse or seed beyond the picture area\n"
+    "    (x 0 to 159, y 0 to 135), which the reader clips or wraps; tale check gives each\n"
+    "    the same words. An unknown command names the nearest one. Every message goes to\n"
+    "    standard error.\n"
     "\n"
     "    render draws the picture as the reader draws it, on a freshly set-up display\n"
     "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
     "    at scale 1 with the 4:3 aspect, 640 x 200 without, to FILE.png. The reader uses at\n"
     "    most the first 1,024 bytes of a picture file, and so does render.\n"
+    "        --display KIND (or --machine and --monitor, as the reader takes them)\n"
+    "                       the display, composite unless it is given\n"
     "        --frame        draw the picture area's outline first, as every story page does\n"
     "        --clip 200     let the picture use the whole screen instead of the 136 rows of\n"
     "                       the picture area\n"
@@ -83,6 +84,18 @@ constexpr const char* manual =
     "    the text for asm at most 1 MiB of text. No output file is left behind when the\n"
     "    status is not 0.\n";
 
+std::string manual() {
+  return std::string(
+             "NAME\n"
+             "    tale pic - pictures as text, text as pictures, and pictures as images\n"
+             "\n"
+             "SYNOPSIS\n"
+             "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
+             "    tale pic asm FILE.txt -o FILE.PIC\n"
+             "    tale pic render FILE.PIC -o FILE.png [--display ") +
+         display::wordList(display::displayWords(), "|") + "]" + manualAfterDisplay;
+}
+
 const Usage picUsage{"tale pic", "tale pic --help"};
 
 int badUsage(std::ostream& err, const std::string& message) {
@@ -97,7 +110,7 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   cli.add_option("FILE", input, "the file to read")->required();
   auto* o = cli.add_option("-o,--output", output, "the file to write");
   if (outputRequired) o->required();
-  if (auto done = parseArguments(cli, args, picUsage, manual, out, err)) return done;
+  if (auto done = parseArguments(cli, args, picUsage, manual(), out, err)) return done;
   if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
   return std::nullopt;
 }
@@ -114,11 +127,8 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return unreadableInputStatus(input, InputKind::file);
   }
   if (!picture->complete()) {
-    err << formatDiagnostic({Severity::warning, input, 0, 0,
-                             "the file has " + std::to_string(picture->size) +
-                                 " bytes; the reader reads only the first " +
-                                 std::to_string(story::pictureBufferSize) +
-                                 ", and those are shown"})
+    err << formatDiagnostic(
+               faultAt(Fault::pictureTooLong, input, 0, 0, {std::to_string(picture->size)}))
         << "\n";
   }
   std::string text = disassemblePicture(picture->bytes);
@@ -174,12 +184,12 @@ int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string& verb = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (verb == "--help" || verb == "-h" || verb == "help") {
-    printManual(out, manual);
+    printManual(out, manual());
     return exit_status::done;
   }
   if (verb == "disasm") return disasm(rest, out, err);
   if (verb == "asm") return assemble(rest, out, err);
-  if (verb == "render") return runPicRender(rest, manual, out, err);
+  if (verb == "render") return runPicRender(rest, manual(), out, err);
   return badUsage(err, "unknown verb '" + verb + "'; " + usage);
 }
 
