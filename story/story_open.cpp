@@ -5,14 +5,12 @@
 
 #include "story/archive_module.h"
 #include "story/disk_folder.h"
+#include "story/story_folder_files.h"
 
 namespace tale::story {
 
 bool hasZipName(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".zip";
+  return isZipName(path.filename().string());
 }
 
 bool isArchivePath(const std::filesystem::path& path) {
