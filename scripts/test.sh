@@ -11,8 +11,13 @@ jobs=$(nproc)
 native=$root/build-test
 asan=$root/build-asan
 web=$root/build-web
-# The native build carries the web page, for tale export --web.
-native_options=(-DTALE_WERROR=ON -DTALE_WEB_PAGE="$web/page")
+# The native build carries the web page, for tale export --web. It has no debug information,
+# which nothing here reads and which takes a third of the compiling; the sanitizer build has
+# line tables, for its reports' file names and lines.
+native_options=(-DTALE_WERROR=ON -DTALE_WEB_PAGE="$web/page"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+sanitizer_options=(-DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_FUZZ=ON -DTALE_BENCH=OFF
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG")
 
 setup() { "$root/scripts/setup.sh" test; }
 
@@ -37,8 +42,7 @@ browser_tests() { /usr/bin/python3 "$root/tests/web/browser_test.py" "$native/ta
 
 # The sanitizer build carries the fuzz targets too.
 sanitizer_build() {
-  CXX=clang++ "$root/scripts/build.sh" "$asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON -DTALE_FUZZ=ON \
-    -DTALE_BENCH=OFF
+  CXX=clang++ "$root/scripts/build.sh" "$asan" "${sanitizer_options[@]}"
 }
 
 sanitizer_tests() {
