@@ -63,7 +63,10 @@ fuzz_smoke() { TALE_FUZZ_BUILD="$asan" TALE_FUZZ_PREBUILT=1 "$root/scripts/fuzz-
 lint() {
   local build
   for build in "$native" "$asan"; do
-    [[ -f $build/compile_commands.json ]] || { echo "lint: $build is not configured" >&2; return 1; }
+    if [[ ! -f $build/compile_commands.json ]]; then
+      echo "lint: $build is not configured" >&2
+      return 1
+    fi
   done
   "$root/scripts/lint.sh" "$native" "$asan"
 }
@@ -76,7 +79,6 @@ stage() {
   local name=$1 run=$2 need start status
   shift 2
   stages+=("$name")
-  took[$name]=0
   for need in "$@"; do
     if [[ ${outcome[$need]} != passed ]]; then
       outcome[$name]="skipped ($need ${outcome[$need]%% *})"
@@ -89,8 +91,15 @@ stage() {
   (set -euo pipefail; "$run")
   status=$?
   took[$name]=$((SECONDS - start))
-  if ((status == 0)); then outcome[$name]=passed; else outcome[$name]=failed; fi
+  if ((status == 0)); then
+    outcome[$name]=passed
+  else
+    outcome[$name]=failed
+    echo "== $name: failed (status $status)" >&2
+  fi
 }
+# An interruption ends the whole run, not only the stage it came in.
+trap 'echo "test: interrupted" >&2; exit 130' INT TERM
 
 stage setup setup
 stage "web build" web_build setup
@@ -103,14 +112,18 @@ stage "sanitizer tests" sanitizer_tests "sanitizer build"
 stage "fuzz smoke run" fuzz_smoke "sanitizer build"
 stage lint lint setup
 
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 echo "== summary"
 failed=()
 for name in "${stages[@]}"; do
-  printf '%-16s %-28s %3d:%02d\n' "$name" "${outcome[$name]}" $((took[$name] / 60)) \
-    $((took[$name] % 60))
+  if [[ ${outcome[$name]} == skipped* ]]; then
+    printf '%-16s %s\n' "$name" "${outcome[$name]}"
+  else
+    printf '%-16s %-28s %5s\n' "$name" "${outcome[$name]}" "$(minutes "${took[$name]}")"
+  fi
   [[ ${outcome[$name]} == passed ]] || failed+=("$name")
 done
-printf '%-45s %3d:%02d\n' total $((SECONDS / 60)) $((SECONDS % 60))
+printf '%-45s %5s\n' total "$(minutes "$SECONDS")"
 if ((${#failed[@]})); then
   echo "test: ${#failed[@]} of ${#stages[@]} stages did not pass" >&2
   exit 1
