@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever this machine lacks of the packages that the named roles need.
-# Usage: setup.sh ROLE...
+# Usage: setup.sh [ROLE...], by default test
 #   run      building tale and reading with it (scripts/run.sh)
 #   web      the browser build (scripts/web.sh), on top of run
 #   package  the Debian package (scripts/package.sh), on top of run
@@ -17,9 +17,8 @@ test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3
   desktop-file-utils appstream lintian man-db bash-completion zsh fish
   chromium chromium-driver python3-selenium python3-pil)
 
-(($#)) || { echo "usage: setup.sh run|web|package|test..." >&2; exit 2; }
 packages=()
-for role in "$@"; do
+for role in "${@:-test}"; do
   case $role in
     run) packages+=("${run[@]}") ;;
     web) packages+=("${run[@]}" "${web[@]}") ;;
