@@ -5,13 +5,13 @@
 #include <memory>
 #include <span>
 
-#include "pc/memory_folder.h"
 #include "pc/story_source.h"
+#include "story/memory_folder.h"
 
 namespace tale::app {
 
 // The bundled story's files: credits, banner, story and its pictures.
-std::span<const pc::FileView> bundledStory();
+std::span<const story::FileView> bundledStory();
 
 // The bundled story as a story folder for a machine or a tool.
 std::shared_ptr<pc::StorySource> bundledStorySource();

@@ -3,7 +3,7 @@
 namespace tale::app {
 
 std::shared_ptr<pc::StorySource> bundledStorySource() {
-  return std::make_shared<pc::MemoryFolder>(bundledStory());
+  return std::make_shared<story::MemoryFolder>(bundledStory());
 }
 
 }  // namespace tale::app

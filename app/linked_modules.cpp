@@ -6,7 +6,7 @@
 #include "base/module.h"
 #include "frontend/terminal/chafa_module.h"
 #include "frontend/window_module.h"
-#include "pc/zip_archive_module.h"
+#include "story/archive_module.h"
 
 namespace tale {
 
@@ -16,7 +16,7 @@ Result<Module> openModule(std::string_view name) {
     return Module::linkedIn(frontend::windowModuleTable().header);
   }
 #endif
-  if (name == pc::archiveModuleName) return Module::linkedIn(pc::archiveModuleTable().header);
+  if (name == story::archiveModuleName) return Module::linkedIn(story::archiveModuleTable().header);
   if (name == frontend::terminal::chafaModuleName) {
     return Module::linkedIn(frontend::terminal::chafaModuleTable().header);
   }

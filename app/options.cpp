@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "frontend/headless/headless_host.h"
-#include "tools/story_open.h"
+#include "story/story_open.h"
 
 namespace tale::app {
 
@@ -232,7 +232,7 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (!given.folder.empty()) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec) && !tools::isArchivePath(given.folder)) {
+    if (!std::filesystem::is_directory(given.folder, ec) && !story::isArchivePath(given.folder)) {
       return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
     }
     options.folder = given.folder;

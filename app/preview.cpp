@@ -75,7 +75,7 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
   }
   std::vector<pc::KeyStroke> keys;
   for (;;) {
-    pc::MachineConfig config{std::make_shared<pc::MemoryFolder>(std::move(*next.files))};
+    pc::MachineConfig config{std::make_shared<story::MemoryFolder>(std::move(*next.files))};
     config.kind = machine;
     next = {};
     auto fresh = std::make_unique<pc::Machine>(config);

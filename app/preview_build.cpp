@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "story/file_io.h"
 #include "tools/diagnostic.h"
-#include "tools/file_io.h"
 #include "tools/picture_text.h"
 #include "tools/story_build.h"
 
@@ -39,22 +39,22 @@ PreviewBuild failed(std::ostream& err, const std::string& message) {
 
 // The story of one picture: the picture as its only page, and as the banner too.
 PreviewBuild buildPicture(const fs::path& file, std::ostream& err) {
-  Result<tools::FileHead> text = tools::readFileHead(file, largestPictureText);
+  Result<story::FileHead> text = story::readFileHead(file, largestPictureText);
   if (!text) {
     return failed(err,
                   "cannot read '" + tools::shownText(file.string()) + "': " + text.error().message);
   }
-  tools::AssembledPicture picture = tools::assemblePicture(tools::asText(text->bytes));
+  tools::AssembledPicture picture = tools::assemblePicture(story::asText(text->bytes));
   for (tools::Diagnostic& d : picture.diagnostics) {
     d.file = file.string();
     err << tools::formatDiagnostic(d) << "\n";
   }
   if (!picture.ok()) return {std::nullopt, noteOf(picture.diagnostics)};
   auto bytes = [](std::string_view s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-  return {std::vector<pc::FileBytes>{{"P.PIC", picture.bytes},
-                                     {"banner", picture.bytes},
-                                     {"credits", bytes(std::string_view("\0\0\0", 3))},
-                                     {"story", bytes("]P[")}},
+  return {std::vector<story::FileBytes>{{"P.PIC", picture.bytes},
+                                        {"banner", picture.bytes},
+                                        {"credits", bytes(std::string_view("\0\0\0", 3))},
+                                        {"story", bytes("]P[")}},
           {}};
 }
 

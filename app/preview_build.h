@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 
 namespace tale::app {
 
 struct PreviewBuild {
-  std::optional<std::vector<pc::FileBytes>> files;  // none when the build failed
+  std::optional<std::vector<story::FileBytes>> files;  // none when the build failed
   // What the screen tells of a failed build: its first error, in one line.
   std::string note;
 };

@@ -21,7 +21,6 @@
 #include "frontend/settings.h"
 #include "frontend/window/window_state.h"
 #include "frontend/window_module.h"
-#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
@@ -31,10 +30,11 @@
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
 #include "shelf/terminal_shelf.h"
+#include "story/disk_folder.h"
+#include "story/file_io.h"
+#include "story/story_folder_files.h"
+#include "story/story_open.h"
 #include "tools/commands.h"
-#include "tools/file_io.h"
-#include "tools/story_folder_files.h"
-#include "tools/story_open.h"
 
 namespace tale::app {
 
@@ -75,7 +75,7 @@ Result<void> prepareDumpFolder(const std::filesystem::path& folder) {
     return Failure{message};
   };
   if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
-  if (!tools::checkWritableFolder(folder)) {
+  if (!story::checkWritableFolder(folder)) {
     return fail("--dump: cannot write into '" + folder.string() + "'");
   }
   return {};
@@ -94,13 +94,13 @@ const frontend::Frontend* chooseFrontend(const ReaderOptions& options, std::ostr
 bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
   if (shelf::isShelfFolder(dropped)) {
     if (!shelf::scanShelf(dropped).entries.empty()) return true;
-  } else if (Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped); !story) {
+  } else if (Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped); !story) {
     err << "tale: " << story.error().message << "\n";
     return false;
-  } else if (tools::holdsStoryFiles(**story)) {
+  } else if (story::holdsStoryFiles(**story)) {
     return true;
   }
-  err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+  err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
   return false;
 }
 
@@ -167,7 +167,7 @@ int readDroppedShelf(const ReaderOptions& options, const frontend::Frontend& cho
                      std::ostream& err) {
   std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
   if (!scan) {
-    err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+    err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
     return 0;
   }
   return readShelf(options, chosen, dropped, *scan, windowState, err);
@@ -197,7 +197,7 @@ int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chose
       host.reset();
       return readDroppedShelf(options, chosen, *dropped, windowState, err);
     }
-    Result<std::shared_ptr<pc::StorySource>> opened = tools::openStory(*dropped);
+    Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(*dropped);
     if (!opened) {
       err << "tale: " << opened.error().message << "\n";
       return 1;
@@ -214,13 +214,13 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
   if (shelf::isShelfFolder(dropped)) {
     return readDroppedShelf(options, chosen, dropped, windowState, err);
   }
-  Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(dropped);
+  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped);
   if (!story) {
     err << "tale: " << story.error().message << "\n";
     return 0;
   }
-  if (!tools::holdsStoryFiles(**story)) {
-    err << "tale: " << tools::notAStoryFolderMessage(dropped) << "\n";
+  if (!story::holdsStoryFiles(**story)) {
+    err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
     return 0;
   }
   return readInFrontend(options, chosen, *story, windowState, err);
@@ -231,7 +231,7 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
 int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
               const std::filesystem::path& folder, const shelf::ShelfScan& scan,
               frontend::WindowStateFile* windowState, std::ostream& err) {
-  const std::string heading = "A shelf of stories: " + tools::storyFileName(folder);
+  const std::string heading = "A shelf of stories: " + story::storyFileName(folder);
   if (chosen.scripted) {
     shelf::HeadlessShelf screen(options.keys.value_or(std::deque<pc::KeyStroke>{}),
                                 options.dumpFolder);
@@ -288,9 +288,9 @@ int read(const ReaderOptions& options, std::ostream& err) {
     return usageError(
         err, "--frontend " + std::string(chosen->name) + ": " + frontend::whyNotHere(*chosen));
   }
-  if (options.folder && !tools::isArchivePath(*options.folder) &&
-      !shelf::isShelfFolder(*options.folder) && !tools::holdsStoryFiles(*options.folder)) {
-    return usageError(err, tools::notAStoryFolderMessage(*options.folder));
+  if (options.folder && !story::isArchivePath(*options.folder) &&
+      !shelf::isShelfFolder(*options.folder) && !story::holdsStoryFiles(*options.folder)) {
+    return usageError(err, story::notAStoryFolderMessage(*options.folder));
   }
   StoryFolderChoice story = chooseStoryFolder(options.folder);
   // The settings' shelf stands in for the bundled story.
@@ -312,16 +312,16 @@ int read(const ReaderOptions& options, std::ostream& err) {
   std::optional<shelf::ShelfScan> scan;
   if (isShelf) {
     scan = scanForReading(story.folder, err);
-    if (!scan) return usageError(err, tools::notAStoryFolderMessage(story.folder));
+    if (!scan) return usageError(err, story::notAStoryFolderMessage(story.folder));
   } else {
     Result<std::shared_ptr<pc::StorySource>> opened =
-        story.bundled ? bundledStorySource() : tools::openStory(story.folder);
+        story.bundled ? bundledStorySource() : story::openStory(story.folder);
     if (!opened) {
       err << "tale: " << opened.error().message << "\n";
       return 1;
     }
-    if (!story.bundled && !tools::holdsStoryFiles(**opened)) {
-      return usageError(err, tools::notAStoryFolderMessage(story.folder));
+    if (!story.bundled && !story::holdsStoryFiles(**opened)) {
+      return usageError(err, story::notAStoryFolderMessage(story.folder));
     }
     source = *opened;
   }

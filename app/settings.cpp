@@ -7,7 +7,7 @@
 #include <cctype>
 #include <set>
 
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::app {
 
@@ -126,7 +126,7 @@ SettingsRead parseSettings(std::string_view text, const std::string& shown) {
 SettingsRead readSettingsFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return {};
-  Result<tools::FileHead> head = tools::readFileHead(file, settingsFileBytes + 1);
+  Result<story::FileHead> head = story::readFileHead(file, settingsFileBytes + 1);
   SettingsRead read;
   if (!head) {
     read.warnings.push_back("cannot read the settings in '" + file.string() +
@@ -138,7 +138,7 @@ SettingsRead readSettingsFile(const std::filesystem::path& file) {
                             std::to_string(settingsFileBytes / 1024) + " KiB");
     return read;
   }
-  return parseSettings(tools::asText(head->bytes), file.string());
+  return parseSettings(story::asText(head->bytes), file.string());
 }
 
 std::optional<std::filesystem::path> settingsFilePath(const char* xdgConfigHome, const char* home) {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "frontend/headless/headless_host.h"
-#include "pc/disk_folder.h"
 #include "pc/key_table.h"
 #include "reader/reader.h"
+#include "story/disk_folder.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void readTo(benchmark::State& state, size_t keyCount) {
   BenchStory story;
   size_t waits = 0;
   for (auto _ : state) {
-    tale::pc::MachineConfig config{tale::pc::diskFolder(story.folder())};
+    tale::pc::MachineConfig config{tale::story::diskFolder(story.folder())};
     tale::pc::Machine machine(config);
     tale::frontend::HeadlessHost host(machine, keys(keyCount), std::nullopt);
     benchmark::DoNotOptimize(tale::reader::runProgram(machine, host, ""));

@@ -32,12 +32,12 @@ endforeach()
 if(index EQUAL 0)
   set(body "  return {};\n")
 else()
-  set(body "  static constexpr pc::FileView files[] = {\n${entries}  };\n  return files;\n")
+  set(body "  static constexpr story::FileView files[] = {\n${entries}  };\n  return files;\n")
 endif()
 file(WRITE ${OUTPUT}.new
   "// Generated from the files of ${FOLDER}; do not edit.\n"
   "#include \"${HEADER}\"\n\n"
   "namespace ${NAMESPACE} {\n\nnamespace {\n${arrays}}  // namespace\n\n"
-  "std::span<const pc::FileView> ${FUNCTION}() {\n${body}}\n\n}  // namespace ${NAMESPACE}\n")
+  "std::span<const story::FileView> ${FUNCTION}() {\n${body}}\n\n}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pc/key_table.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,18 +19,18 @@ int main(int argc, char** argv) {
   for (const char* held : {"shift-", "ctrl-", "alt-"}) names += " " + std::string(held);
 
   constexpr size_t templateLimit = 64 * 1024;
-  const auto file = tale::tools::readFileHead(argv[1], templateLimit);
+  const auto file = tale::story::readFileHead(argv[1], templateLimit);
   if (!file || !file->complete()) {
     std::cerr << "tale_completion_words: cannot read all of '" << argv[1] << "'\n";
     return 1;
   }
-  std::string text(tale::tools::asText(file->bytes));
+  std::string text(tale::story::asText(file->bytes));
   const std::string marker = "@TALE_KEY_NAMES@";
   for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
     text.replace(at, marker.size(), names);
     at += names.size();
   }
-  const auto written = tale::tools::writeFile(argv[2], text);
+  const auto written = tale::story::writeFile(argv[2], text);
   if (!written) {
     std::cerr << "tale_completion_words: " << written.error().message << "\n";
     return 1;

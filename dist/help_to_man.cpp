@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   }
   if (literal) man << ".fi\n";
 
-  const auto written = tale::tools::writeFile(argv[3], man.str());
+  const auto written = tale::story::writeFile(argv[3], man.str());
   if (!written) {
     std::cerr << "tale_help_to_man: " << written.error().message << "\n";
     return 1;

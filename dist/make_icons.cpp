@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/file_io.h"
-#include "tools/picture_render.h"
+#include "story/file_io.h"
+#include "story/picture_render.h"
 
 namespace {
 
@@ -57,16 +57,16 @@ int main(int argc, char** argv) {
     std::cerr << "usage: tale_make_icons ICON.PIC OUTPUT_DIR SIZE...\n";
     return 2;
   }
-  const auto file = tale::tools::readFileHead(argv[1], tale::tools::pictureBufferSize);
+  const auto file = tale::story::readFileHead(argv[1], tale::story::pictureBufferSize);
   if (!file) {
     std::cerr << "tale_make_icons: '" << argv[1] << "': " << file.error().message << "\n";
     return 1;
   }
-  tale::tools::PictureRenderSettings settings;
+  tale::story::PictureRenderSettings settings;
   settings.display = tale::display::DisplayKind::pcjr;
   settings.screen.scale = renderScale;
   const Image screen =
-      tale::tools::renderPicture(tale::tools::loadPictureBuffer(file->bytes), settings);
+      tale::story::renderPicture(tale::story::loadPictureBuffer(file->bytes), settings);
   if (screen.width < frameSide || screen.height < frameSide) {
     std::cerr << "tale_make_icons: the screen image is too small for the icon's frame\n";
     return 1;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / name / "apps";
     std::filesystem::create_directories(folder);
     const auto written =
-        tale::tools::writePngFile(folder / "tale.png", averageDown(screen, frameSide, size), "");
+        tale::story::writePngFile(folder / "tale.png", averageDown(screen, frameSide, size), "");
     if (!written) {
       std::cerr << "tale_make_icons: " << written.error().message << "\n";
       return 1;

@@ -11,15 +11,15 @@
 
 #include "frontend/terminal/terminal_look.h"
 #include "pc/key_buffer.h"
+#include "screen/fit_rule.h"
 #include "screen/screen_image.h"
 
 namespace tale::frontend {
 
 class WindowStateFile;
 
-// How the window scales the screen image: to the largest size that fits (sharp), or by whole
-// numbers only.
-enum class ScaleMode { fit, integer };
+// How the window scales the screen image: by the fit rule, or by whole numbers only.
+using ScaleMode = screen::ScaleMode;
 
 struct FrontendSettings {
   screen::ScreenOptions screen{};

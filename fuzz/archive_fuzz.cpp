@@ -6,14 +6,14 @@
 #include <memory>
 #include <span>
 
-#include "pc/zip_archive.h"
+#include "story/archive/zip_archive.h"
+#include "story/story_open.h"
 #include "tools/story_check.h"
-#include "tools/story_open.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tale;
-  const pc::ArchiveLimits limits{.fileBytes = tools::archiveFileBytes};
-  auto source = pc::readZipArchive(std::span(data, size), "input", limits);
+  const story::ArchiveLimits limits{.fileBytes = story::archiveFileBytes};
+  auto source = story::readZipArchive(std::span(data, size), "input", limits);
   if (!source) return 0;
   for (const std::string& name : (*source)->names()) {
     pc::OpenedFile opened = (*source)->open(name, pc::FileAccess::read);

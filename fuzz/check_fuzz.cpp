@@ -6,21 +6,21 @@
 #include <memory>
 #include <vector>
 
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 #include "support/story_input.h"
 #include "tools/story_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tale;
   fuzzing::StoryInput input = fuzzing::parseStoryInput({data, size});
-  std::vector<pc::FileBytes> files;
+  std::vector<story::FileBytes> files;
   if (input.story) files.push_back({"story", std::move(*input.story)});
   if (input.credits) files.push_back({"credits", std::move(*input.credits)});
   if (input.banner) files.push_back({"banner", std::move(*input.banner)});
   for (auto& picture : input.pictures) {
     files.push_back({picture.name + ".PIC", std::move(picture.bytes)});
   }
-  pc::MemoryFolder folder(std::move(files));
+  story::MemoryFolder folder(std::move(files));
   for (const tools::Diagnostic& problem : tools::checkStory(folder, "story-folder")) {
     if (problem.file.empty() || problem.message.empty()) std::abort();
   }

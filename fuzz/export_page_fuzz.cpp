@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pc/bios_text.h"
-#include "pc/memory_folder.h"
 #include "screen/cp437.h"
+#include "story/memory_folder.h"
+#include "story/story_title.h"
 #include "tools/export_html.h"
-#include "tools/story_title.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The credits' bytes first (up to a NUL-free length byte's worth), then the screen's rows.
   if (size == 0) return 0;
   const size_t creditsLength = std::min<size_t>(data[0], size - 1);
-  std::vector<pc::FileBytes> files{
+  std::vector<story::FileBytes> files{
       {"credits", std::vector<uint8_t>(data + 1, data + 1 + creditsLength)}};
-  pc::MemoryFolder folder(std::move(files));
-  const std::string title = tools::creditsTitle(folder);
-  const std::string author = tools::creditsLine(folder, 1);
+  story::MemoryFolder folder(std::move(files));
+  const std::string title = story::creditsTitle(folder);
+  const std::string author = story::creditsLine(folder, 1);
 
   pc::TextGrid grid{};
   const uint8_t* text = data + 1 + creditsLength;

@@ -11,8 +11,8 @@
 #include "frontend/headless/headless_host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
-#include "pc/memory_folder.h"
 #include "reader/reader.h"
+#include "story/memory_folder.h"
 #include "support/story_input.h"
 
 namespace {
@@ -31,14 +31,14 @@ pc::KeyStroke keyFor(uint8_t code) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::StoryInput input = fuzzing::parseStoryInput({data, size});
   // The story folder in memory: nothing is written anywhere, so runs leave nothing behind.
-  std::vector<pc::FileBytes> files;
+  std::vector<story::FileBytes> files;
   if (input.story) files.push_back({"story", std::move(*input.story)});
   if (input.credits) files.push_back({"credits", std::move(*input.credits)});
   if (input.banner) files.push_back({"banner", std::move(*input.banner)});
   for (auto& picture : input.pictures)
     files.push_back({picture.name + ".PIC", std::move(picture.bytes)});
 
-  pc::MachineConfig config{std::make_shared<pc::MemoryFolder>(std::move(files))};
+  pc::MachineConfig config{std::make_shared<story::MemoryFolder>(std::move(files))};
   config.kind = (input.flags & 1) ? pc::MachineKind::pcjr : pc::MachineKind::cga;
   auto machine = std::make_unique<pc::Machine>(config);
   std::deque<pc::KeyStroke> keys;

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!built.ok()) return 0;
   const tools::StoryFiles unbuilt = tools::unbuildStory(built.files, "story");
   std::vector<tools::SourceFile> again;
-  for (const pc::FileBytes& file : unbuilt.files) {
+  for (const story::FileBytes& file : unbuilt.files) {
     again.push_back({file.name, std::string(file.bytes.begin(), file.bytes.end())});
   }
   const tools::BuiltStory rebuilt = tools::buildStory(again, "src");

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "pc/memory_folder.h"
-
 namespace tale::pc {
 
 DosFiles::DosFiles(std::shared_ptr<StorySource> source)
-    : source_(source ? std::move(source) : std::make_shared<MemoryFolder>()) {}
+    : source_(source ? std::move(source) : noStory()) {}
 
 std::optional<uint16_t> DosFiles::fault(FileOperation op, std::string_view name) const {
   return faultHook_ ? faultHook_(op, name) : std::nullopt;

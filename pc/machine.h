@@ -9,7 +9,6 @@
 #include "pc/dos_files.h"
 #include "pc/key_buffer.h"
 #include "pc/memory.h"
-#include "pc/memory_folder.h"
 #include "pc/story_source.h"
 #include "pc/video_adapter.h"
 
@@ -17,7 +16,7 @@ namespace tale::pc {
 
 struct MachineConfig {
   // Where the DOS file service finds its files; none at all unless one is given.
-  std::shared_ptr<StorySource> story = std::make_shared<MemoryFolder>();
+  std::shared_ptr<StorySource> story = noStory();
   MachineKind kind = MachineKind::cga;
   MemoryLayout memory{};
 };

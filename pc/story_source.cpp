@@ -16,7 +16,24 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+class NoFiles final : public StorySource {
+ public:
+  std::vector<std::string> names() const override { return {}; }
+  OpenedFile open(std::string_view name, FileAccess) override {
+    return {nullptr, isPlainName(name) ? OpenFailure::missing : OpenFailure::badName, {}};
+  }
+  OpenedFile create(std::string_view name) override {
+    if (!isPlainName(name)) return {nullptr, OpenFailure::badName, {}};
+    return {nullptr, OpenFailure::denied, std::string(name)};
+  }
+  bool remove(std::string_view) override { return false; }
+};
+
 }  // namespace
+
+std::shared_ptr<StorySource> noStory() {
+  return std::make_shared<NoFiles>();
+}
 
 bool isPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

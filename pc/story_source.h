@@ -62,6 +62,10 @@ class StorySource {
   virtual bool remove(std::string_view name) = 0;
 };
 
+// A source that holds no files, as an empty write-protected disk: what a machine reads when it
+// is given no story.
+std::shared_ptr<StorySource> noStory();
+
 // A name that can stand for a file of the folder: no directory, drive or separator in it.
 bool isPlainName(std::string_view name);
 

@@ -11,7 +11,7 @@ echo "== clang-format"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 echo "== clang-tidy"
-folders='base|pc|runtime|display|picture|reader|screen|frontend|tools|app|bench|fuzz|dist'
+folders='base|pc|runtime|display|picture|reader|screen|story|shelf|frontend|tools|app|bench|fuzz|dist'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/tidy.log

@@ -5,6 +5,7 @@
 #   web      the browser build (scripts/web.sh), on top of run
 #   package  the Debian package (scripts/package.sh), on top of run
 #   test     every test, the lint and the fuzz run (scripts/test.sh): all of the above and more
+#   stress   the tests under load (scripts/stress-tests.sh), on top of test
 set -euo pipefail
 
 run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
@@ -16,6 +17,7 @@ test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3
   xvfb xdotool x11-utils openbox imagemagick tmux xterm xfonts-base
   desktop-file-utils appstream lintian man-db bash-completion zsh fish
   chromium chromium-driver python3-selenium python3-pil)
+stress=(stress-ng)
 
 packages=()
 for role in "${@:-test}"; do
@@ -24,7 +26,8 @@ for role in "${@:-test}"; do
     web) packages+=("${run[@]}" "${web[@]}") ;;
     package) packages+=("${run[@]}" "${package[@]}") ;;
     test) packages+=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}") ;;
-    *) echo "setup: no role '$role' (run, web, package or test)" >&2; exit 2 ;;
+    stress) packages+=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}" "${stress[@]}") ;;
+    *) echo "setup: no role '$role' (run, web, package, test or stress)" >&2; exit 2 ;;
   esac
 done
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "screen/numbered_name.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::shelf {
 
@@ -18,7 +18,7 @@ void HeadlessShelf::show(const ShelfView& view) {
   std::string text;
   for (const std::string& line : shelfLines(view, dumpRows)) text += line + "\n";
   const std::filesystem::path file = *dumpFolder_ / (screen::numberedStem(waits_) + ".txt");
-  if (Result<void> written = tools::writeFile(file, text); !written) {
+  if (Result<void> written = story::writeFile(file, text); !written) {
     throw std::runtime_error(written.error().message);
   }
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "pc/disk_folder.h"
-#include "tools/story_open.h"
-#include "tools/story_title.h"
+#include "story/disk_folder.h"
+#include "story/story_open.h"
+#include "story/story_title.h"
 
 namespace tale::shelf {
 
@@ -30,12 +30,12 @@ std::string folded(const std::string& text) {
 bool isShelfFolder(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return false;
-  if (pc::OpenFailure why = pc::DiskFolder(folder).open("story", pc::FileAccess::read).failure;
+  if (pc::OpenFailure why = story::DiskFolder(folder).open("story", pc::FileAccess::read).failure;
       why != pc::OpenFailure::missing) {
     return false;
   }
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || tools::hasZipName(it->path())) return true;
+    if (it->is_directory(ec) || story::hasZipName(it->path())) return true;
   }
   return false;
 }
@@ -45,7 +45,7 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   std::vector<fs::path> candidates;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || tools::hasZipName(it->path())) candidates.push_back(it->path());
+    if (it->is_directory(ec) || story::hasZipName(it->path())) candidates.push_back(it->path());
   }
   std::sort(candidates.begin(), candidates.end());
   if (candidates.size() > maxEntries) {
@@ -55,7 +55,7 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   }
   for (const fs::path& path : candidates) {
     const std::string shown = path.filename().string();
-    Result<std::shared_ptr<pc::StorySource>> story = tools::openStory(path);
+    Result<std::shared_ptr<pc::StorySource>> story = story::openStory(path);
     if (!story) {
       scan.notes.push_back("left off '" + shown + "': " + story.error().message);
       continue;
@@ -64,8 +64,8 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
       scan.notes.push_back("left off '" + shown + "': it holds no story file");
       continue;
     }
-    ShelfEntry entry{path, tools::storyFileName(path), tools::creditsTitle(**story),
-                     tools::creditsLine(**story, 1), *story};
+    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(**story),
+                     story::creditsLine(**story, 1), *story};
     if (entry.title.empty()) entry.title = entry.name;
     scan.entries.push_back(std::move(entry));
   }

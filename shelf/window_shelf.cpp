@@ -9,7 +9,7 @@
 #include "frontend/window/x11_window.h"
 #include "reader/reader.h"
 #include "reader/story_reader.h"
-#include "tools/picture_render.h"
+#include "story/picture_render.h"
 
 namespace tale::shelf {
 
@@ -47,12 +47,12 @@ screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) 
   if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
     bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
   }
-  tools::PictureRenderSettings settings;
+  story::PictureRenderSettings settings;
   settings.display = display;
   settings.context = runtime::FillContext::banner;
   settings.screen.aspect = false;
   settings.screen.border = false;
-  screen::Image image = renderPicture(tools::loadPictureBuffer(bytes), settings);
+  screen::Image image = renderPicture(story::loadPictureBuffer(bytes), settings);
   // The picture area: the screen's top 136 rows of 200, its whole width.
   image.height = std::min(image.height, image.height * 136 / 200);
   image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
+#include "story/story_open.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
-#include "tools/story_open.h"
 
 namespace tale::tools {
 
@@ -65,13 +65,13 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
     err << "tale check: cannot read '" << shownText(folder)
         << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
         << "\n";
     return 1;
   }
-  Result<std::shared_ptr<pc::StorySource>> opened = openStory(folder);
+  Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(folder);
   if (!opened) {
     err << "tale check: " << opened.error().message << "\n";
     return 1;

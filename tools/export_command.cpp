@@ -13,19 +13,19 @@
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
+#include "story/file_io.h"
+#include "story/story_folder_files.h"
+#include "story/story_open.h"
+#include "story/story_title.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
 #include "tools/display_choice.h"
 #include "tools/export_html.h"
-#include "tools/file_io.h"
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
-#include "tools/story_folder_files.h"
-#include "tools/story_open.h"
-#include "tools/story_title.h"
 #include "tools/web_page_files.h"
 #include "tools/web_story_export.h"
 
@@ -110,7 +110,8 @@ bool exportWrites(const std::string& name) {
 // Whether a web export writes files of that name: the page's and the story's script.
 bool webExportWrites(const std::string& name) {
   return name == storyScriptName ||
-         std::ranges::any_of(webPageFiles(), [&](const pc::FileView& f) { return f.name == name; });
+         std::ranges::any_of(webPageFiles(),
+                             [&](const story::FileView& f) { return f.name == name; });
 }
 
 const OutputKind exportKind{"export", "an export", exportWrites};
@@ -129,7 +130,7 @@ class ScreenWriter {
       return Failure{"cannot write '" + (folder.path() / name).string() +
                      "': " + png.error().message};
     }
-    return folder.write(name, asText(*png));
+    return folder.write(name, story::asText(*png));
   }
 
  private:
@@ -156,8 +157,8 @@ std::vector<std::string> pageLines(const pc::TextGrid& grid) {
 
 // The credits' title; without credits the folder's or the archive's name stands for it.
 std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
-  std::string title = creditsTitle(story);
-  return title.empty() ? storyFileName(folder) : title;
+  std::string title = story::creditsTitle(story);
+  return title.empty() ? story::storyFileName(folder) : title;
 }
 
 // The staging folder of `output`, or the exit status once its one line is said: an -o that
@@ -178,7 +179,7 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
            "configured with TALE_WEB_PAGE carries it)\n";
     return 1;
   }
-  std::vector<pc::FileBytes> files = publishedStoryFiles(story);
+  std::vector<story::FileBytes> files = publishedStoryFiles(story);
   auto staging = openStaging(output, err);
   if (!staging) return staging.error();
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
@@ -210,16 +211,16 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !isArchivePath(folder)) {
+  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
     return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
   }
-  Result<std::shared_ptr<pc::StorySource>> story = openStory(folder);
+  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(folder);
   if (!story) {
     err << "tale export: " << story.error().message << "\n";
     return 1;
   }
-  if (!holdsStoryFiles(**story)) {
-    return badUsage(err, notAStoryFolderMessage(std::filesystem::path(folder)));
+  if (!story::holdsStoryFiles(**story)) {
+    return badUsage(err, story::notAStoryFolderMessage(std::filesystem::path(folder)));
   }
 
   if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
@@ -274,9 +275,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
 
-  Result<void> index =
-      staged->write(std::string(indexName),
-                    exportIndexHtml(storyTitleOf(**story, folder), creditsLine(**story, 1), pages));
+  Result<void> index = staged->write(
+      std::string(indexName),
+      exportIndexHtml(storyTitleOf(**story, folder), story::creditsLine(**story, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();

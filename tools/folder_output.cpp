@@ -4,19 +4,20 @@
 #include <system_error>
 #include <vector>
 
+#include "story/file_io.h"
 #include "tools/diagnostic.h"
-#include "tools/file_io.h"
 #include "tools/staged_folder.h"
 
 namespace tale::tools {
 
 namespace fs = std::filesystem;
 
-Result<void> writeFolder(const fs::path& target, std::span<const pc::FileBytes> files) {
+Result<void> writeFolder(const fs::path& target, std::span<const story::FileBytes> files) {
   auto staged = StagedFolder::open(target);
   if (!staged) return Failure{staged.error().message};
-  for (const pc::FileBytes& file : files) {
-    if (Result<void> written = writeFile((*staged)->path() / file.name, file.bytes); !written) {
+  for (const story::FileBytes& file : files) {
+    if (Result<void> written = story::writeFile((*staged)->path() / file.name, file.bytes);
+        !written) {
       return written;
     }
   }
@@ -54,14 +55,14 @@ Result<void> removeStaleFiles(const fs::path& folder, const OutputKind& kind,
   return {};
 }
 
-Result<void> replaceFolder(const fs::path& target, std::span<const pc::FileBytes> files,
+Result<void> replaceFolder(const fs::path& target, std::span<const story::FileBytes> files,
                            const OutputKind& kind) {
   if (auto refusal = foreignFileRefusal(target, kind)) return Failure{*refusal};
   auto staged = StagedFolder::open(target);
   if (!staged) return Failure{staged.error().message};
   std::vector<std::string> names;
-  for (const pc::FileBytes& file : files) {
-    if (Result<void> written = (*staged)->write(file.name, asText(file.bytes)); !written) {
+  for (const story::FileBytes& file : files) {
+    if (Result<void> written = (*staged)->write(file.name, story::asText(file.bytes)); !written) {
       return written;
     }
     names.push_back(file.name);

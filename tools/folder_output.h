@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 
 namespace tale::tools {
 
@@ -24,7 +24,8 @@ struct OutputKind {
 };
 
 // Writes the files into `target`; files of other names that the target holds stay.
-Result<void> writeFolder(const std::filesystem::path& target, std::span<const pc::FileBytes> files);
+Result<void> writeFolder(const std::filesystem::path& target,
+                         std::span<const story::FileBytes> files);
 
 // The one line that refuses `folder`, when it holds a file that no output of this kind wrote:
 // none when the folder is missing, or holds only such files and the staging folders of runs
@@ -40,6 +41,6 @@ Result<void> removeStaleFiles(const std::filesystem::path& folder, const OutputK
 // Writes the files as the folder of this kind of output, in place of an earlier one; refuses,
 // writing nothing, a folder that holds anything else.
 Result<void> replaceFolder(const std::filesystem::path& target,
-                           std::span<const pc::FileBytes> files, const OutputKind& kind);
+                           std::span<const story::FileBytes> files, const OutputKind& kind);
 
 }  // namespace tale::tools

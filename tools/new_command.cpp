@@ -115,7 +115,7 @@ int runNewCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 1;
   }
   auto file = [](const char* name, std::string text) {
-    return pc::FileBytes{name, std::vector<uint8_t>(text.begin(), text.end())};
+    return story::FileBytes{name, std::vector<uint8_t>(text.begin(), text.end())};
   };
   const std::string notes = std::string(";\n") + pictureNotes;
   const std::array files = {

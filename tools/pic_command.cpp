@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "story/file_io.h"
+#include "story/picture_items.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
-#include "tools/file_io.h"
 #include "tools/pic_render_command.h"
-#include "tools/picture_items.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -105,7 +105,7 @@ constexpr size_t pictureTextLimit = size_t{1} << 20;
 int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("disasm", args, false, input, output, out, err)) return *done;
-  Result<FileHead> picture = readFileHead(input, pictureBufferSize);
+  Result<story::FileHead> picture = story::readFileHead(input, story::pictureBufferSize);
   if (!picture) {
     err << "tale pic: cannot read '" << input << "': " << picture.error().message << "\n";
     return 1;
@@ -114,7 +114,8 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << formatDiagnostic({Severity::warning, input, 0, 0,
                              "the file has " + std::to_string(picture->size) +
                                  " bytes; the reader reads only the first " +
-                                 std::to_string(pictureBufferSize) + ", and those are shown"})
+                                 std::to_string(story::pictureBufferSize) +
+                                 ", and those are shown"})
         << "\n";
   }
   std::string text = disassemblePicture(picture->bytes);
@@ -122,7 +123,7 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << text;
     return 0;
   }
-  if (Result<void> written = writeFile(output, text); !written) {
+  if (Result<void> written = story::writeFile(output, text); !written) {
     err << "tale pic: " << written.error().message << "\n";
     return 1;
   }
@@ -132,7 +133,7 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   if (auto done = parseVerb("asm", args, true, input, output, out, err)) return *done;
-  Result<FileHead> text = readFileHead(input, pictureTextLimit);
+  Result<story::FileHead> text = story::readFileHead(input, pictureTextLimit);
   if (!text) {
     err << "tale pic: cannot read '" << input << "': " << text.error().message << "\n";
     return 1;
@@ -150,13 +151,13 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
            "picture file\n";
     return 1;
   }
-  AssembledPicture picture = assemblePicture(asText(text->bytes));
+  AssembledPicture picture = assemblePicture(story::asText(text->bytes));
   for (Diagnostic d : picture.diagnostics) {
     d.file = input;
     err << formatDiagnostic(d) << "\n";
   }
   if (!picture.ok()) return 1;
-  if (Result<void> written = writeFile(output, picture.bytes); !written) {
+  if (Result<void> written = story::writeFile(output, picture.bytes); !written) {
     err << "tale pic: " << written.error().message << "\n";
     return 1;
   }

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "screen/numbered_name.h"
+#include "story/file_io.h"
+#include "story/picture_render.h"
 #include "tools/display_choice.h"
-#include "tools/file_io.h"
-#include "tools/picture_render.h"
 #include "tools/staged_folder.h"
 
 namespace tale::tools {
@@ -58,7 +58,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
       ->check(CLI::IsMember({"on", "off"}));
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
-  PictureRenderSettings settings;
+  story::PictureRenderSettings settings;
   settings.display = *display::displayKindNamed(displayName);
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
@@ -70,12 +70,12 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   if (std::filesystem::is_directory(output, ec)) {
     return badUsage(err, "-o: '" + output + "' is a folder");
   }
-  Result<FileHead> file = readFileHead(input, pictureBufferSize);
+  Result<story::FileHead> file = story::readFileHead(input, story::pictureBufferSize);
   if (!file) {
     err << "tale pic render: cannot read '" << input << "': " << file.error().message << "\n";
     return 1;
   }
-  const PictureBuffer picture = loadPictureBuffer(file->bytes);
+  const story::PictureBuffer picture = story::loadPictureBuffer(file->bytes);
 
   std::unique_ptr<StagedFolder> steps;
   std::optional<screen::Image> finalImage;
@@ -87,18 +87,19 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
       return 1;
     }
     steps = std::move(*staged);
-    std::vector<screen::Image> images = renderPictureSteps(picture, settings);
+    std::vector<screen::Image> images = story::renderPictureSteps(picture, settings);
     for (size_t i = 0; i < images.size(); ++i) {
-      if (auto written = writePngFile(steps->path() / stepName(i + 1), images[i], ""); !written) {
+      if (auto written = story::writePngFile(steps->path() / stepName(i + 1), images[i], "");
+          !written) {
         err << "tale pic render: " << written.error().message << "\n";
         return 1;
       }
     }
     finalImage = std::move(images.back());
   }
-  if (!finalImage) finalImage = renderPicture(picture, settings);
+  if (!finalImage) finalImage = story::renderPicture(picture, settings);
 
-  if (auto written = writePngFile(output, *finalImage, ""); !written) {
+  if (auto written = story::writePngFile(output, *finalImage, ""); !written) {
     err << "tale pic render: " << written.error().message << "\n";
     return 1;
   }

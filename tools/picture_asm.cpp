@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/picture_items.h"
+#include "story/picture_items.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -36,7 +36,7 @@ std::string commandWords() {
 
 // One line's worth of output: its bytes, the column each came from, and what made them.
 struct Element {
-  ItemKind kind = ItemKind::skip;
+  story::ItemKind kind = story::ItemKind::skip;
   const picture::Command* command = nullptr;  // the row of a command line
   int line = 0;
   int column = 0;
@@ -98,14 +98,14 @@ class LineReader {
     e.column = column;
     bool ok = true;
     if (const picture::Command* command = commandNamed(word)) {
-      e.kind = ItemKind::command;
+      e.kind = story::ItemKind::command;
       e.command = command;
       emit(e, command->byte, column);
       ok = operands(e, *command);
     } else if (std::find(rawWords.begin(), rawWords.end(), word) != rawWords.end()) {
-      e.kind = word == "skip"   ? ItemKind::skip
-               : word == "tail" ? ItemKind::tail
-                                : ItemKind::partial;
+      e.kind = word == "skip"   ? story::ItemKind::skip
+               : word == "tail" ? story::ItemKind::tail
+                                : story::ItemKind::partial;
       ok = rawBytes(e);
     } else {
       return fail(column, "unknown command '" + word + "'" + suggestion(word));
@@ -244,7 +244,7 @@ class LineReader {
         warn(e.columns[at], "fill colour " + std::to_string(e.bytes[at]) +
                                 " is above 15: the displays have no colour for it");
       }
-      if (i >= command.firstBytes && groupStart(i) == i && e.bytes[at] >= firstCommandByte) {
+      if (i >= command.firstBytes && groupStart(i) == i && e.bytes[at] >= story::firstCommandByte) {
         warn(e.columns[at], "x " + std::to_string(e.bytes[at]) + " ends the " +
                                 std::string(command.name) +
                                 ": the reader takes a byte of 240 or more here as a command, "
@@ -309,9 +309,9 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
   size_t offset = 0;
   const Element* previous = nullptr;
   for (const Element& e : elements) {
-    if (e.kind == ItemKind::skip) {
+    if (e.kind == story::ItemKind::skip) {
       for (size_t i = 0; i < e.bytes.size(); ++i) {
-        if (isCommandByte(e.bytes[i]) && !ended) {
+        if (story::isCommandByte(e.bytes[i]) && !ended) {
           warn(e.line, e.columns[i],
                "byte " + hex(e.bytes[i]) +
                    " is a command byte: the reader runs it instead of "
@@ -319,21 +319,22 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
         }
       }
     }
-    if (e.kind == ItemKind::tail && !ended) {
+    if (e.kind == story::ItemKind::tail && !ended) {
       warn(e.line, e.column, "tail bytes before the end byte are read as commands");
     }
-    if (ended && e.kind != ItemKind::tail && !warnedUnread) {
+    if (ended && e.kind != story::ItemKind::tail && !warnedUnread) {
       warn(e.line, e.column, "the reader stops at the end byte and never reads this");
       warnedUnread = true;
     }
-    if (previous && !ended && e.kind != ItemKind::partial && e.bytes[0] < firstCommandByte) {
+    if (previous && !ended && e.kind != story::ItemKind::partial &&
+        e.bytes[0] < story::firstCommandByte) {
       if (const std::string how = continuation(*previous); !how.empty()) {
         warn(e.line, e.columns[0],
              "byte " + hex(e.bytes[0]) + " is below F0: the reader takes it " + how);
       }
     }
-    if (offset <= pictureBufferSize && offset + e.bytes.size() > pictureBufferSize) {
-      size_t i = pictureBufferSize - offset;
+    if (offset <= story::pictureBufferSize && offset + e.bytes.size() > story::pictureBufferSize) {
+      size_t i = story::pictureBufferSize - offset;
       warn(e.line, e.columns[i],
            "the picture reaches beyond 1,024 bytes here: the reader loads only the first 1,024");
     }
@@ -342,10 +343,11 @@ void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
     previous = &e;
   }
   for (const Element& e : elements) {
-    if (e.kind != ItemKind::command) continue;
+    if (e.kind != story::ItemKind::command) continue;
     const std::span<const uint8_t> operands = std::span(e.bytes).subspan(1);
-    for (const GroupOutside& outside : groupsOutsidePictureArea(e.command->byte, operands)) {
-      warn(e.line, e.columns[1 + outside.offset], outsideMessage(outside));
+    for (const story::GroupOutside& outside :
+         story::groupsOutsidePictureArea(e.command->byte, operands)) {
+      warn(e.line, e.columns[1 + outside.offset], story::outsideMessage(outside));
     }
   }
   if (!ended) {
@@ -378,7 +380,7 @@ AssembledPicture assemblePicture(std::string_view text) {
              e->column,
              "nothing may follow the partial command of line " + std::to_string(partialLine)});
       } else {
-        if (e->kind == ItemKind::partial) partialLine = lineNo;
+        if (e->kind == story::ItemKind::partial) partialLine = lineNo;
         elements.push_back(std::move(*e));
       }
       lastContent = lineNo;

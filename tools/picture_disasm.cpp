@@ -1,7 +1,7 @@
 // Picture bytes to the text form.
 #include <cstdio>
 
-#include "tools/picture_items.h"
+#include "story/picture_items.h"
 #include "tools/picture_text.h"
 
 namespace tale::tools {
@@ -54,19 +54,19 @@ void commandLine(std::string& out, const picture::Command& command, std::span<co
 
 std::string disassemblePicture(std::span<const uint8_t> bytes) {
   std::string out;
-  for (const PictureItem& item : splitPicture(bytes)) {
+  for (const story::PictureItem& item : story::splitPicture(bytes)) {
     std::span<const uint8_t> b = bytes.subspan(item.offset, item.size);
     switch (item.kind) {
-      case ItemKind::command:
+      case story::ItemKind::command:
         commandLine(out, *item.command, b);
         break;
-      case ItemKind::skip:
+      case story::ItemKind::skip:
         rawLines(out, "skip", b);
         break;
-      case ItemKind::tail:
+      case story::ItemKind::tail:
         rawLines(out, "tail", b);
         break;
-      case ItemKind::partial:
+      case story::ItemKind::partial:
         out += "partial" + hexBytes(b) + "  ; the picture ends inside this command\n";
         break;
     }

@@ -8,7 +8,7 @@
 #include <random>
 #include <system_error>
 
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::tools {
 
@@ -76,12 +76,12 @@ StagedFolder::~StagedFolder() {
 }
 
 Result<void> StagedFolder::write(const std::string& name, std::string_view bytes) const {
-  return writeNewFileAt(descriptor_, name, bytes, staging_ / name);
+  return story::writeNewFileAt(descriptor_, name, bytes, staging_ / name);
 }
 
 Result<void> StagedFolder::commit() {
   // On disk before they are put in place: a failure of the disk leaves the target as it was.
-  if (Result<void> synced = syncFilesAt(descriptor_, staging_); !synced) return synced;
+  if (Result<void> synced = story::syncFilesAt(descriptor_, staging_); !synced) return synced;
   std::error_code ec;
   if (!targetExists_) {
     std::error_code renamed;

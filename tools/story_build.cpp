@@ -8,7 +8,7 @@
 
 #include "pc/story_source.h"
 #include "reader/reader.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
@@ -221,7 +221,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
   if (ec) return Failure{"cannot read '" + folder.string() + "': " + ec.message()};
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {
-    Result<FileHead> head = readFileHead(path, sourceTextLimit);
+    Result<story::FileHead> head = story::readFileHead(path, sourceTextLimit);
     std::string why;
     if (!head) {
       why = head.error().message;
@@ -232,7 +232,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
       result.diagnostics.push_back({Severity::error, path.string(), 0, 0, "cannot read: " + why});
       continue;
     }
-    result.sources.push_back({path.filename().string(), std::string(asText(head->bytes))});
+    result.sources.push_back({path.filename().string(), std::string(story::asText(head->bytes))});
   }
   return result;
 }

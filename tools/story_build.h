@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 #include "tools/diagnostic.h"
 
 namespace tale::tools {
@@ -21,7 +21,7 @@ struct SourceFile {
 };
 
 struct BuiltStory {
-  std::vector<pc::FileBytes> files;  // sorted by name; empty when there are errors
+  std::vector<story::FileBytes> files;  // sorted by name; empty when there are errors
   std::vector<Diagnostic> diagnostics;
   bool ok() const { return !hasErrors(diagnostics); }
 };

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/display_profile.h"
-#include "pc/disk_folder.h"
 #include "reader/reader.h"
-#include "tools/picture_items.h"
+#include "story/disk_folder.h"
+#include "story/picture_items.h"
 
 namespace tale::tools {
 
@@ -143,7 +143,7 @@ class Checker {
 
   void checkPicture(const std::string& found) {
     if (!checked_.insert(found).second) return;
-    auto loaded = load(found, pictureBufferSize);
+    auto loaded = load(found, story::pictureBufferSize);
     if (!loaded) return;
     const std::vector<uint8_t>& bytes = loaded->bytes;
     const std::string file = shown(found);
@@ -152,20 +152,21 @@ class Checker {
              "is empty: the reader draws the picture before it again");
       return;
     }
-    if (loaded->size > pictureBufferSize) {
+    if (loaded->size > story::pictureBufferSize) {
       report(
           Severity::warning, file, 0, 0,
           "has " + std::to_string(loaded->size) + " bytes: the reader loads only the first 1,024");
     }
     bool ended = false;
-    for (const PictureItem& item : splitPicture(bytes)) {
+    for (const story::PictureItem& item : story::splitPicture(bytes)) {
       if (item.is(picture::command::end)) ended = true;
-      if (item.kind != ItemKind::command) continue;
+      if (item.kind != story::ItemKind::command) continue;
       const std::span<const uint8_t> operands =
           std::span(bytes).subspan(item.offset + 1, item.size - 1);
-      for (const GroupOutside& outside : groupsOutsidePictureArea(item.command->byte, operands)) {
+      for (const story::GroupOutside& outside :
+           story::groupsOutsidePictureArea(item.command->byte, operands)) {
         report(Severity::warning, file, 0, 0,
-               outsideMessage(outside) + " (the group at byte " +
+               story::outsideMessage(outside) + " (the group at byte " +
                    std::to_string(item.offset + 1 + outside.offset) + ")");
       }
       if (!item.is(picture::command::fill)) continue;
@@ -291,7 +292,7 @@ std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folde
 }
 
 std::vector<Diagnostic> checkStoryFolder(const fs::path& folder) {
-  pc::DiskFolder story(folder);
+  story::DiskFolder story(folder);
   return checkStory(story, folder);
 }
 

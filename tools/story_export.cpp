@@ -5,11 +5,11 @@
 
 #include "base/interruption.h"
 #include "display/display_profile.h"
-#include "pc/disk_folder.h"
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
+#include "story/disk_folder.h"
 
 namespace tale::tools {
 
@@ -72,7 +72,7 @@ screen::ScreenOptions exportedScreenOptions(const ExportSettings& settings) {
 
 Result<ExportOutcome> readStoryThrough(const std::filesystem::path& folder,
                                        const ExportSettings& settings, const PageSink& sink) {
-  return readStoryThrough(pc::diskFolder(folder), settings, sink);
+  return readStoryThrough(story::diskFolder(folder), settings, sink);
 }
 
 Result<ExportOutcome> readStoryThrough(std::shared_ptr<pc::StorySource> story,

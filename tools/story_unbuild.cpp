@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "tools/file_io.h"
+#include "story/file_io.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
@@ -31,9 +31,9 @@ std::string sourceText(const NamedFile& source, std::span<const uint8_t> bytes) 
 
 }  // namespace
 
-StoryFiles unbuildStory(std::span<const pc::FileBytes> files, const fs::path& folder) {
+StoryFiles unbuildStory(std::span<const story::FileBytes> files, const fs::path& folder) {
   StoryFiles out;
-  for (const pc::FileBytes& file : files) {
+  for (const story::FileBytes& file : files) {
     auto source = sourceFileOfStory(file.name);
     if (!source) {
       out.diagnostics.push_back({Severity::warning, (folder / file.name).string(), 0, 0,
@@ -44,7 +44,7 @@ StoryFiles unbuildStory(std::span<const pc::FileBytes> files, const fs::path& fo
     out.files.push_back({source->name, std::vector<uint8_t>(text.begin(), text.end())});
   }
   std::sort(out.files.begin(), out.files.end(),
-            [](const pc::FileBytes& a, const pc::FileBytes& b) { return a.name < b.name; });
+            [](const story::FileBytes& a, const story::FileBytes& b) { return a.name < b.name; });
   return out;
 }
 
@@ -68,7 +68,7 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
           {Severity::warning, path.string(), 0, 0, "left out: the reader never reads it"});
       continue;
     }
-    Result<FileHead> head = readFileHead(path, storyFileLimit);
+    Result<story::FileHead> head = story::readFileHead(path, storyFileLimit);
     if (!head) {
       out.diagnostics.push_back(
           {Severity::error, path.string(), 0, 0, "cannot read: " + head.error().message});

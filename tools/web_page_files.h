@@ -5,10 +5,10 @@
 
 #include <span>
 
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 
 namespace tale::tools {
 
-std::span<const pc::FileView> webPageFiles();
+std::span<const story::FileView> webPageFiles();
 
 }  // namespace tale::tools

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/buffer_sizes.h"
+#include "story/file_io.h"
 #include "tools/export_html.h"
-#include "tools/file_io.h"
 
 namespace tale::tools {
 
@@ -79,8 +79,8 @@ std::string scriptString(std::string_view text) {
 
 }  // namespace
 
-std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story) {
-  std::vector<pc::FileBytes> files;
+std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story) {
+  std::vector<story::FileBytes> files;
   for (const std::string& name : story.names()) {
     if (!isReaderFile(name)) continue;
     pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
@@ -94,25 +94,25 @@ std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story) {
   return files;
 }
 
-std::string storyScript(const std::string& title, std::span<const pc::FileBytes> files) {
+std::string storyScript(const std::string& title, std::span<const story::FileBytes> files) {
   std::string script =
       "// The story this page reads.\nwindow.taleStory = {\n  name: " + scriptString(title) +
       ",\n  files: [\n";
-  for (const pc::FileBytes& file : files) {
+  for (const story::FileBytes& file : files) {
     script +=
         "    { name: " + scriptString(file.name) + ", base64: \"" + base64(file.bytes) + "\" },\n";
   }
   return script + "  ],\n};\n";
 }
 
-Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string& title,
-                           std::span<const pc::FileBytes> files,
+Result<void> writeWebStory(std::span<const story::FileView> page, const std::string& title,
+                           std::span<const story::FileBytes> files,
                            const std::filesystem::path& folder) {
   std::vector<std::string> contents;
   contents.reserve(page.size() + 1);
-  std::vector<FileToWrite> writes;
-  for (const pc::FileView& file : page) {
-    std::string text(asText(file.bytes));
+  std::vector<story::FileToWrite> writes;
+  for (const story::FileView& file : page) {
+    std::string text(story::asText(file.bytes));
     if (file.name == "index.html") {
       size_t glue = text.find(glueTag);
       size_t named = text.find(titleTag);
@@ -128,7 +128,7 @@ Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string
   }
   contents.push_back(storyScript(title, files));
   writes.push_back({folder / storyScriptName, contents.back()});
-  return writeFiles(writes);
+  return story::writeFiles(writes);
 }
 
 }  // namespace tale::tools

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "pc/memory_folder.h"
 #include "pc/story_source.h"
+#include "story/memory_folder.h"
 
 namespace tale::tools {
 
@@ -19,15 +19,15 @@ inline constexpr std::string_view storyScriptName = "story.js";
 // The files the reader may open, from a story folder: credits, banner, story and the NAME.PIC
 // pictures (any letter case), each cut where no read of the reader goes past. Names that are
 // not printable ASCII are left out: no story's marker names them.
-std::vector<pc::FileBytes> publishedStoryFiles(pc::StorySource& story);
+std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story);
 
 // The page's script that hands those files to the page, under the story's title.
-std::string storyScript(const std::string& title, std::span<const pc::FileBytes> files);
+std::string storyScript(const std::string& title, std::span<const story::FileBytes> files);
 
 // Writes the page (from `page`: index.html, tale.css, tale-glue.js, tale.js) with the story
 // into `folder`, all files or none.
-Result<void> writeWebStory(std::span<const pc::FileView> page, const std::string& title,
-                           std::span<const pc::FileBytes> files,
+Result<void> writeWebStory(std::span<const story::FileView> page, const std::string& title,
+                           std::span<const story::FileBytes> files,
                            const std::filesystem::path& folder);
 
 }  // namespace tale::tools

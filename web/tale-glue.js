@@ -43,6 +43,9 @@
   let opened = null; // a story folder given, until the program takes it
   let screenText = "";
   let readLimit = undefined; // the program's: no read of it goes further into a file
+  let program = null; // the program's exports, once it runs
+  let natural = null; // the screen's size at scale 1, as the program last drew it
+  let renderScale = 1; // the whole scale the program draws at, as the fit rule said
 
   function post(kind, key) {
     if (kind === eventKind.restart && events.some((e) => e.kind === kind)) return;
@@ -79,10 +82,13 @@
     takeKey() {
       return events.shift().key;
     },
-    showFrame(rgb, width, height) {
+    showFrame(rgb, width, height, scale) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
+      }
+      if (!natural || natural.width * scale !== width || natural.height * scale !== height) {
+        natural = { width: width / scale, height: height / scale };
         fit();
       }
       const image = context.createImageData(width, height);
@@ -113,7 +119,22 @@
     screenOptions: () => ({
       flat: compositeButton.getAttribute("aria-pressed") === "true",
       border: borderButton.getAttribute("aria-pressed") === "true",
+      scale: renderScale,
     }),
+    // Where the program's fit rule puts the screen on the stage, in device pixels.
+    placeScreen(placement) {
+      const ratio = window.devicePixelRatio || 1;
+      canvas.style.left = placement.x / ratio + "px";
+      canvas.style.top = placement.y / ratio + "px";
+      canvas.style.width = placement.width / ratio + "px";
+      canvas.style.height = placement.height / ratio + "px";
+      canvas.style.imageRendering = placement.smooth ? "auto" : "";
+      state.placement = placement;
+      if (placement.scale !== renderScale) {
+        renderScale = placement.scale;
+        post(eventKind.screenOptions);
+      }
+    },
     openedStory: () => opened,
     takeOpenedStory() {
       opened = null;
@@ -123,20 +144,13 @@
     },
   };
 
-  // The window's fit rule, in the screen's own pixels: the largest whole scale that fits,
-  // else shrunk to fit, the proportions kept either way. On a small screen of dense pixels (a
-  // phone) a whole scale of 1 would leave the screen a fraction of the page: there it fills
-  // the width, its dots still several pixels wide.
+  // The stage in device pixels, placed by the program's fit rule (the window's): as large as
+  // fits, rendered at a whole scale and taken the rest of the way smoothly.
   function fit() {
+    if (!program || !natural) return;
     const ratio = window.devicePixelRatio || 1;
-    const areaWidth = stage.clientWidth * ratio;
-    const areaHeight = stage.clientHeight * ratio;
-    if (areaWidth <= 0 || areaHeight <= 0) return;
-    const largest = Math.min(areaWidth / canvas.width, areaHeight / canvas.height);
-    const whole = largest >= 2 || (largest >= 1 && ratio <= 1);
-    const scale = whole ? Math.min(8, Math.floor(largest)) : largest;
-    canvas.style.width = (canvas.width * scale) / ratio + "px";
-    canvas.style.height = (canvas.height * scale) / ratio + "px";
+    program._tale_fit_screen(natural.width, natural.height,
+      Math.floor(stage.clientWidth * ratio), Math.floor(stage.clientHeight * ratio));
   }
   new ResizeObserver(fit).observe(stage);
 
@@ -282,5 +296,8 @@
     if (event.persisted) location.reload();
   });
   canvas.focus();
-  createTale({ glue });
+  createTale({ glue }).then((started) => {
+    program = started;
+    fit();
+  });
 })();

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "frontend/headless/headless_host.h"
-#include "pc/disk_folder.h"
 #include "pc/machine.h"
 #include "random_story.h"
 #include "reader/reader.h"
+#include "story/disk_folder.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   const auto started = Clock::now();
   for (size_t run = 1; run <= runs; ++run) {
     const fs::path& folder = run % 2 ? bundled : folders[run % randomStories];
-    pc::MachineConfig config{pc::diskFolder(folder)};
+    pc::MachineConfig config{story::diskFolder(folder)};
     config.kind = (run / 2) % 2 ? pc::MachineKind::pcjr : pc::MachineKind::cga;
     const std::vector<pc::KeyStroke> keys = soak::randomKeys(random);
     const std::string tail = soak::randomTail(random);

@@ -10,7 +10,7 @@
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::frontend {
 
@@ -75,12 +75,12 @@ void HeadlessHost::dump() {
       screen::encodePng(image_, screen::textGridText(machine_->text.shadowGrid()));
   if (!png) throw std::runtime_error("cannot write " + base + ".png: " + png.error().message);
   // The three files of one wait are there together or not at all.
-  const std::array<tools::FileToWrite, 3> files{{
+  const std::array<story::FileToWrite, 3> files{{
       {base + ".txt", text},
-      {base + ".vram", tools::asText(machine_->video.memory())},
-      {base + ".png", tools::asText(*png)},
+      {base + ".vram", story::asText(machine_->video.memory())},
+      {base + ".png", story::asText(*png)},
   }};
-  if (Result<void> written = tools::writeFiles(files); !written) {
+  if (Result<void> written = story::writeFiles(files); !written) {
     throw std::runtime_error(written.error().message);
   }
 }

@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "screen/fit_rule.h"
+
 namespace tale::frontend::terminal {
-
-namespace {
-
-// A half-block pixel is about square in the usual terminal fonts.
-constexpr int aspectWide = pictureAspectWide;
-constexpr int aspectHigh = pictureAspectHigh;
-
-}  // namespace
 
 TerminalLayout layoutFor(TerminalSize size) {
   TerminalLayout layout;
@@ -22,10 +16,12 @@ TerminalLayout layoutFor(TerminalSize size) {
     layout.tooSmall = true;
     return layout;
   }
-  int widthByHeight = 2 * pictureRowsFree * aspectWide / aspectHigh;
-  layout.pictureColumns = std::min(size.columns, widthByHeight);
-  layout.picturePixelRows = std::min(
-      2 * pictureRowsFree, (layout.pictureColumns * aspectHigh + aspectWide / 2) / aspectWide);
+  // A half-block pixel is about square in the usual terminal fonts: the picture takes the fit
+  // rule's size in them.
+  const screen::PixelSize picture = screen::largestWithin({pictureAspectWide, pictureAspectHigh},
+                                                          {size.columns, 2 * pictureRowsFree});
+  layout.pictureColumns = picture.width;
+  layout.picturePixelRows = picture.height;
   layout.pictureRows = (layout.picturePixelRows + 1) / 2;
   layout.width = std::max(layout.pictureColumns, screenTextColumns);
   layout.left = (size.columns - layout.width) / 2;

@@ -10,9 +10,9 @@
 
 #include "pc/host.h"
 #include "pc/key_table.h"
-#include "pc/memory_folder.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_image.h"
+#include "story/memory_folder.h"
 
 namespace tale::frontend::web {
 
@@ -39,7 +39,7 @@ struct PageEvent {
 // A story folder the reader gave the page: its name for messages and its files.
 struct OpenedStory {
   std::string name;
-  std::vector<pc::FileBytes> files;
+  std::vector<story::FileBytes> files;
 };
 
 class Page {

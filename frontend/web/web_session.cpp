@@ -3,7 +3,7 @@
 #include "frontend/web/web_host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
-#include "tools/story_folder_files.h"
+#include "story/story_folder_files.h"
 
 namespace tale::frontend::web {
 
@@ -25,13 +25,13 @@ void readStories(Page& page, std::shared_ptr<pc::StorySource> firstStory) {
   std::shared_ptr<pc::StorySource> story = std::move(firstStory);
   for (;;) {
     if (std::optional<OpenedStory> opened = page.takeOpenedStory()) {
-      auto folder = std::make_shared<pc::MemoryFolder>(std::move(opened->files));
+      auto folder = std::make_shared<story::MemoryFolder>(std::move(opened->files));
       // A wrong folder leaves the story that was being read in place.
-      if (tools::holdsStoryFiles(*folder)) {
+      if (story::holdsStoryFiles(*folder)) {
         story = std::move(folder);
         page.showMessage("");
       } else {
-        page.showMessage(tools::notAStoryFolderMessage(std::string_view(opened->name)));
+        page.showMessage(story::notAStoryFolderMessage(std::string_view(opened->name)));
       }
     }
     pc::MachineConfig config{story};

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::frontend {
 
@@ -22,7 +22,7 @@ Result<std::string> writeScreenshot(const screen::Image& image, std::string_view
   for (int n = 2; std::filesystem::exists(folder / name); ++n) {
     name = stem + "-" + std::to_string(n) + ".png";
   }
-  if (Result<void> written = tools::writePngFile(folder / name, image, text); !written) {
+  if (Result<void> written = story::writePngFile(folder / name, image, text); !written) {
     return written.error();
   }
   return name;

@@ -17,6 +17,10 @@ void preferX11WithoutWayland() {
 
 SdlVideo::SdlVideo() {
   preferX11WithoutWayland();
+  // Before SDL's video starts, which keeps the handler it finds and puts it back as it ends,
+  // while it closes its connections: an error that comes in then must find ours, not Xlib's,
+  // which would end the process. And again after, over the one SDL puts in between.
+  x11::surviveXErrors();
   // Full-screen windows keep the desktop's compositor running, so that switching in and out
   // does not make the whole desktop flicker.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -24,7 +28,7 @@ SdlVideo::SdlVideo() {
     throw std::runtime_error(std::string("no display to open a window on (") + SDL_GetError() +
                              ")");
   }
-  x11::surviveVanishedDropSources();
+  x11::surviveXErrors();
 }
 
 SdlVideo::~SdlVideo() {

@@ -160,6 +160,7 @@ bool WindowHost::displayAvailable() {
   // complain on standard error.
   if (!displayNamed()) return false;
   preferX11WithoutWayland();
+  x11::surviveXErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::frontend {
 
@@ -143,9 +143,9 @@ WindowState WindowStateFile::load() const {
   std::error_code ec;
   const fs::path file = place_->base / place_->file;
   if (!fs::exists(fs::symlink_status(file, ec))) return {};
-  Result<tools::FileHead> head = tools::readFileHead(file, stateFileBytes + 1);
+  Result<story::FileHead> head = story::readFileHead(file, stateFileBytes + 1);
   if (!head || head->bytes.size() > stateFileBytes) return {};
-  return parseWindowState(tools::asText(head->bytes));
+  return parseWindowState(story::asText(head->bytes));
 }
 
 void WindowStateFile::save(const WindowState& changes) {
@@ -158,7 +158,7 @@ void WindowStateFile::save(const WindowState& changes) {
   const fs::path file = place_->base / place_->file;
   if (after == before && fs::exists(file, ec)) return;
   Result<void> saved = makeFolders(place_->base, place_->file.parent_path());
-  if (saved) saved = tools::writeFile(file, windowStateText(after));
+  if (saved) saved = story::writeFile(file, windowStateText(after));
   if (saved || noted_) return;
   noted_ = true;
   if (notes_) *notes_ << "tale: the window's size is not kept: " << saved.error().message << "\n";

@@ -4,11 +4,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #endif
 
 namespace tale::frontend::x11 {
@@ -66,23 +64,23 @@ bool withoutWindowManager(SDL_Window* window) {
 namespace {
 
 int onXError(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
   std::array<char, 160> text{};
   XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
   std::fprintf(stderr, "tale: the X server refused a request (%s, request %d)\n", text.data(),
                static_cast<int>(error->request_code));
-  std::exit(1);
+  return 0;
 }
 
 }  // namespace
 
-void surviveVanishedDropSources() {
+void surviveXErrors() {
   XSetErrorHandler(onXError);
 }
 
 #else
 
-void surviveVanishedDropSources() {}
+void surviveXErrors() {}
 void setUtf8Title(SDL_Window*, const std::string&) {}
 bool withoutWindowManager(SDL_Window*) {
   return false;

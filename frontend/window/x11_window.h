@@ -15,10 +15,11 @@ namespace tale::frontend::x11 {
 void setUtf8Title(SDL_Window* window, const std::string& title);
 // Whether `window` is on an X server where no window manager runs.
 bool withoutWindowManager(SDL_Window* window);
-// Keeps the process alive past the X error that no window can avoid: a message sent to a
-// window that has gone away meanwhile, as the answer to a drop whose source closed (the file
-// manager quit, the drag was given up). Xlib's own handler ends the process on any error;
-// every other error still does, after one line.
-void surviveVanishedDropSources();
+// Keeps the process alive past X errors, which Xlib's own handler ends it on. A request about
+// a window that has gone away meanwhile is one no client can always avoid (the answer to a
+// drop whose source closed, a window that SDL made anew, a window manager's frame): it is
+// passed over in silence. Any other error is one line on standard error, and the reading goes
+// on: the request failed, nothing else did.
+void surviveXErrors();
 
 }  // namespace tale::frontend::x11

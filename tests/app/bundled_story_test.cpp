@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/story_folder.h"
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 #include "support/temp_folder.h"
 
 namespace tale::app {
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(BundledStory, TheBinaryCarriesTheBuiltStoryByteForByte) {
-  pc::DiskFolder built(TALE_BUNDLED_STORY);
+  story::DiskFolder built(TALE_BUNDLED_STORY);
   auto carried = bundledStorySource();
   ASSERT_GE(built.names().size(), 8u) << TALE_BUNDLED_STORY << " (build the tale_story target)";
   EXPECT_EQ(carried->names(), built.names());

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "support/temp_folder.h"
 #include "support/zip_file.h"
@@ -38,11 +37,7 @@ void writeFolder(const std::filesystem::path& folder, const std::vector<ZipEntry
 
 // Waits for `window`'s title to hold `part`.
 bool titleShows(XClient& client, Window window, const std::string& part) {
-  for (int i = 0; i < 200; ++i) {
-    if (client.title(window).find(part) != std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+  return waitUntil([&] { return client.title(window).find(part) != std::string::npos; });
 }
 
 TEST(DropXvfb, ADroppedArchiveOpensInTheSameWindowAndAFolderOfStoriesAsTheShelf) {
@@ -67,7 +62,7 @@ TEST(DropXvfb, ADroppedArchiveOpensInTheSameWindowAndAFolderOfStoriesAsTheShelf)
   };
   // The monitor question (composite), then the title screen with the banner.
   const std::optional<Window> window =
-      pressUntilShown(client, tale, "Alpha", "n", fills(compositeSky), 30s);
+      pressWhenDrawn(client, tale, "Alpha", "n", fills(compositeSky));
   ASSERT_TRUE(window) << "the first story is not shown";
 
   // What cannot be read is one line, and the reading goes on.
@@ -76,16 +71,12 @@ TEST(DropXvfb, ADroppedArchiveOpensInTheSameWindowAndAFolderOfStoriesAsTheShelf)
       << "the window did not take the drop";
   ASSERT_TRUE(client.dropFile(*window, (folder / "beta.zip").string()));
   EXPECT_TRUE(titleShows(client, *window, "Beta")) << client.title(*window);
-  EXPECT_EQ(pressUntilShown(client, tale, "Beta", "n", fills(compositePink), 30s), window)
+  EXPECT_EQ(pressWhenDrawn(client, tale, "Beta", "n", fills(compositePink)), window)
       << "the dropped story is not shown in the same window";
 
   ASSERT_TRUE(client.dropFile(*window, (folder / "shelf").string()));
-  std::optional<Window> shelf;
-  for (int i = 0; i < 200 && !shelf; ++i) {
-    shelf = client.findWindow("A shelf of stories");
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_TRUE(shelf) << "the shelf did not open";
+  const std::optional<Window> shelf = client.waitForWindow("A shelf of stories");
+  EXPECT_TRUE(shelf) << "the shelf did not open\n" << client.shownWindows();
   EXPECT_EQ(client.findWindow("Beta"), std::nullopt) << "the story's window stayed";
   // ESC leaves the shelf, and with it tale.
   EXPECT_EQ(tale.end(), 0);

@@ -18,11 +18,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "support/pseudo_terminal.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "support/zip_file.h"
 
 namespace tale {
@@ -137,16 +137,20 @@ TerminalRun readInTerminal(const fs::path& binary, const std::vector<std::string
   // The monitor's question is the first key wait.
   int status = 0;
   bool ended = false;
-  for (int i = 0; i < 100 && result.drawn.find("RGB") == std::string::npos && !ended; ++i) {
+  testing::waitUntil([&] {
     result.drawn += pty.take();
     ended = waitpid(pid, &status, WNOHANG) == pid;
-  }
+    return ended || result.drawn.find("RGB") != std::string::npos;
+  });
+  // What it wrote before it ended.
+  if (ended) result.drawn += pty.take();
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   result.maps.assign(std::istreambuf_iterator<char>(maps), {});
   if (!ended) pty.type("\x03");
-  for (int i = 0; i < 250 && !ended && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(20ms);
-  if (!ended && waitpid(pid, &status, WNOHANG) == 0) {
+  if (!ended) {
+    testing::waitUntil([&] { return (ended = waitpid(pid, &status, WNOHANG) == pid); });
+  }
+  if (!ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }

@@ -23,7 +23,7 @@ TEST(PreviewXvfb, ASavedPictureIsDrawnAgainInTheSameWindow) {
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   PicturePreview preview(TALE_BINARY, folder.path(), server);
-  ASSERT_TRUE(preview.open()) << "the picture is not shown";
+  ASSERT_TRUE(preview.open()) << "the picture is not shown\n" << preview.log();
   const std::optional<Window> window = preview.window();
 
   // Generous limits: the speed is the benchmark's to show (bench/preview_latency.sh), this
@@ -36,11 +36,12 @@ TEST(PreviewXvfb, ASavedPictureIsDrawnAgainInTheSameWindow) {
                    std::chrono::steady_clock::now() - saved)
                    .count()
             << " ms of the save\n";
-  EXPECT_EQ(preview.client().findWindow("tale"), window) << "the window was opened anew";
+  EXPECT_EQ(preview.client().findWindow("tale"), window) << "the window was opened anew\n"
+                                                         << preview.client().shownWindows();
 
   preview.save(3);
   EXPECT_TRUE(preview.waitForColour(compositeSky, 20s)) << "the second save was not drawn";
-  EXPECT_EQ(preview.end(), 0);
+  EXPECT_EQ(preview.end(), 0) << preview.log();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/story_folder.h"
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(StoryFolder, NamedThenCurrentThenBundled) {
 
 TEST(StoryFolder, TitleIsTheFirstCreditsLine) {
   testing::TempFolder story;
-  pc::DiskFolder source(story.path());
+  story::DiskFolder source(story.path());
   EXPECT_EQ(storyTitle(source), "");
   story.write("credits", "  Caf\x82 Tales \0Me\0x\0"s);
   EXPECT_EQ(storyTitle(source), "Caf\xC3\xA9 Tales");

@@ -14,8 +14,9 @@
 
 #include "app/run.h"
 #include "support/temp_folder.h"
-#include "support/x_server.h"
 #include "tools/commands.h"
+// Last: Xlib's macros (None, Bool, Status, ...) clash with names in the headers above.
+#include "support/window_process.h"
 
 namespace tale {
 namespace {
@@ -107,24 +108,19 @@ TEST(Interruption, ATerminatedWindowReadingDiesOfTheSignal) {
   if (!testing::onPath("Xvfb")) GTEST_SKIP() << "no Xvfb";
   testing::XServer x;
   ASSERT_FALSE(x.display().empty());
+  testing::XClient client(x.display());
+  ASSERT_TRUE(client.ok());
   TempFolder story;
   writeLongStory(story);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("DISPLAY", x.display().c_str(), 1);
-    execl(TALE_BINARY, TALE_BINARY, "--frontend", "window", story.path().c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Long enough for the window to be up and waiting at the monitor question.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(child, SIGTERM);
-  const std::optional<int> status = testing::waitForExit(child, std::chrono::seconds(5));
-  if (!status) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
+  testing::WindowProcess tale(TALE_BINARY, {"--frontend", "window", story.path()}, x.display(),
+                              story / "tale.log");
+  // The window up and waiting at the monitor question.
+  const std::optional<Window> window = client.waitForWindow("tale");
+  ASSERT_TRUE(window) << tale.log();
+  ASSERT_TRUE(client.waitFor(testing::litDots, testing::showDeadline, window)) << tale.log();
+  ASSERT_TRUE(tale.running());
+  tale.signal(SIGTERM);
+  const std::optional<int> status = tale.wait();
   ASSERT_TRUE(status.has_value()) << "the window went on after SIGTERM";
   EXPECT_EQ(*status, 128 + SIGTERM);
 }

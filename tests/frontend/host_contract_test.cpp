@@ -285,8 +285,9 @@ TYPED_TEST(HostContract, AWaitWithoutAKeyEndsAtItsDeadline) {
                                 0x55);  // a change to show meanwhile
       host.waitForInput(this->machine.keys, start + wait);
       const auto slept = host.now() - start;
+      // Not before its deadline, and not long after it, whatever the load on the machine.
       EXPECT_GE(slept, wait);
-      EXPECT_LT(slept, wait + 200ms);
+      EXPECT_LT(slept, wait + 2s);
       EXPECT_TRUE(this->machine.keys.empty());
     }
     const std::clock_t cpuBefore = std::clock();

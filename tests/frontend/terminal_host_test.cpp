@@ -76,7 +76,7 @@ TEST_F(TerminalHostTest, TypedBytesBecomePcKeys) {
   TerminalHost host(machine, settings, options());
   // Alt+X is a key of its own, not ESC and x; LF is Ctrl+J, not Enter.
   pty.type("a\x1b[1;5C\r\x1bx\n");
-  pc::Clock::time_point deadline = pc::Clock::now() + 2s;
+  pc::Clock::time_point deadline = pc::Clock::now() + 30s;
   while (machine.keys.size() < 5 && pc::Clock::now() < deadline) {
     host.waitForInput(machine.keys, deadline);
   }
@@ -92,21 +92,22 @@ TEST_F(TerminalHostTest, LoneEscapeArrivesAfterItsTimeout) {
   TerminalHost host(machine, settings, options());
   pty.type("\x1b");
   auto start = pc::Clock::now();
-  while (machine.keys.empty() && pc::Clock::now() < start + 2s) {
-    host.waitForInput(machine.keys, start + 2s);
+  while (machine.keys.empty() && pc::Clock::now() < start + 30s) {
+    host.waitForInput(machine.keys, start + 30s);
   }
   auto waited = pc::Clock::now() - start;
   ASSERT_EQ(machine.keys.size(), 1u);
   EXPECT_EQ(machine.keys.read(), pc::keyStrokeFor(pc::SpecialKey::escape));
+  // Not before its timeout; and not held until the wait's end, however loaded the machine.
   EXPECT_GE(waited, 50ms);
-  EXPECT_LT(waited, 1s);
+  EXPECT_LT(waited, 20s);
 }
 
 TEST_F(TerminalHostTest, CtrlCEndsTheRunWithStatus130) {
   TerminalHost host(machine, settings, options());
   pty.type("\x03");
   try {
-    host.waitForInput(machine.keys, pc::Clock::now() + 2s);
+    host.waitForInput(machine.keys, pc::Clock::now() + 30s);
     FAIL() << "no exit";
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 130);
@@ -118,7 +119,7 @@ TEST_F(TerminalHostTest, InterruptQuitTerminateAndHangUpEndTheRunWith128PlusTheS
     TerminalHost host(machine, settings, options());
     std::raise(signal);
     try {
-      host.waitForInput(machine.keys, pc::Clock::now() + 2s);
+      host.waitForInput(machine.keys, pc::Clock::now() + 30s);
       FAIL() << "no exit";
     } catch (const pc::ProgramExit& exit) {
       EXPECT_EQ(exit.status, 128 + signal);

@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 
-namespace {
+#include "support/wait_until.h"
 
-using namespace std::chrono_literals;
+namespace {
 
 std::string run(const std::string& command) {
   std::string out;
@@ -51,10 +49,7 @@ class TmuxPane {
     std::string shell = run(tmux() + " display-message -p '#{pane_pid}'");
     shell.erase(shell.find_last_not_of('\n') + 1);
     std::string child;
-    for (int i = 0; i < 100 && child.empty(); ++i) {
-      child = run("pgrep -P " + shell);
-      if (child.empty()) std::this_thread::sleep_for(30ms);
-    }
+    tale::testing::waitUntil([&] { return !(child = run("pgrep -P " + shell)).empty(); });
     child.erase(child.find_last_not_of('\n') + 1);
     return child;
   }
@@ -62,11 +57,7 @@ class TmuxPane {
   // Waits until the pane shows `text`; gives the last capture.
   std::string waitFor(const std::string& text) {
     std::string screen;
-    for (int i = 0; i < 100; ++i) {
-      screen = capture();
-      if (screen.find(text) != std::string::npos) break;
-      std::this_thread::sleep_for(30ms);
-    }
+    tale::testing::waitUntil([&] { return (screen = capture()).find(text) != std::string::npos; });
     return screen;
   }
 
@@ -97,7 +88,7 @@ class TerminalTmux : public ::testing::Test {
   std::string command() const {
     return std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
            folder_.string() + "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; " +
-           "sleep 10";
+           "sleep 600";
   }
   static void expectQuestion(TmuxPane& pane) {
     std::string screen = pane.waitFor("(Y/N)");
@@ -196,7 +187,7 @@ TEST_F(TerminalTmux, ShelfListsTheStoriesAndComesBackAfterOne) {
   }
   TmuxPane pane(std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
                 (folder_ / "shelf").string() +
-                "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 10");
+                "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 600");
   std::string screen = pane.waitFor("> cat tale");
   EXPECT_NE(screen.find("A shelf of stories: shelf"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  dog tale - by A. Writer"), std::string::npos) << screen;
@@ -206,7 +197,8 @@ TEST_F(TerminalTmux, ShelfListsTheStoriesAndComesBackAfterOne) {
   pane.keys("Enter");
   expectQuestion(pane);
   pane.keys("n");
-  pane.waitFor("dog tale");
+  screen = pane.waitFor("ESC to QUIT");
+  EXPECT_NE(screen.find("dog tale"), std::string::npos) << screen;
   pane.keys("Escape");  // on the title screen: the story ends
   screen = pane.waitFor("A shelf of stories");
   EXPECT_NE(screen.find("> dog tale"), std::string::npos) << screen;

@@ -9,12 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
-#include <tuple>
-#include <utility>
 
 #include "support/run_command.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 // Last: Xlib's macros (None, Bool, Status, ...) clash with names in the headers above.
 #include "support/x_client.h"
 
@@ -76,29 +74,22 @@ TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong)
                       "-fs 10 -geometry 80x24+0+0 -e sh " + testing::quoted(script.string()) +
                       " >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(xterm.c_str()), 0);
-  // The title screen, once it is drawn whole: xterm paints a sixel image as its bytes come,
-  // so the picture counts as drawn when it has stayed the same for a tenth of a second.
+  // The title screen, once it is drawn as it should be: xterm paints a sixel image as its
+  // bytes come, so the picture is waited for until it shows what is asked of it (or the time
+  // runs out, and the asks below say what it showed).
   XClient client(server.display());
   ASSERT_TRUE(client.ok());
   Extent left;
   Extent right;
-  std::pair<Extent, Extent> seen;
-  auto seenSince = std::chrono::steady_clock::now();
-  client.waitFor(
-      [&](const ScreenShot& shot) {
-        left = extentOf(shot, {0, 170, 0});
-        right = extentOf(shot, {255, 85, 255});
-        const auto now = std::chrono::steady_clock::now();
-        if (std::tie(left.count, left.top, left.bottom, right.count, right.top, right.bottom) !=
-            std::tie(seen.first.count, seen.first.top, seen.first.bottom, seen.second.count,
-                     seen.second.top, seen.second.bottom)) {
-          seen = {left, right};
-          seenSince = now;
-          return false;
-        }
-        return left.count > 5000 && right.count > 5000 && now - seenSince >= 100ms;
-      },
-      20s);
+  auto drawn = [&](const ScreenShot& shot) {
+    left = extentOf(shot, {0, 170, 0});
+    right = extentOf(shot, {255, 85, 255});
+    return left.count > 5000 && right.count > 5000 && left.right < right.left + 4 &&
+           std::abs(left.top - right.top) <= 4 && std::abs(left.bottom - right.bottom) <= 4 &&
+           std::abs((left.right - left.left) - (right.right - right.left)) <= 12 &&
+           right.right - left.left > 3 * (left.bottom - left.top) / 2;
+  };
+  client.waitFor(drawn, showDeadline);
   // ESC on the title screen ends the reading.
   std::system((x + "xdotool mousemove 100 100 key Escape").c_str());
 
@@ -113,10 +104,12 @@ TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong)
   EXPECT_NEAR(left.right - left.left, right.right - right.left, 12);
   EXPECT_GT(right.right - left.left, 3 * (left.bottom - left.top) / 2);
 
-  for (int i = 0; i < 50 && !fs::exists(status); ++i) std::this_thread::sleep_for(100ms);
-  std::ifstream result(status);
+  // The script writes the status once tale has ended.
   int exitStatus = -1;
-  result >> exitStatus;
+  waitUntil([&] {
+    std::ifstream result(status);
+    return static_cast<bool>(result >> exitStatus);
+  });
   EXPECT_EQ(exitStatus, 0);
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/disk_folder.h"
-#include "pc/memory_folder.h"
+#include "story/disk_folder.h"
+#include "story/memory_folder.h"
 #include "support/temp_folder.h"
 
 namespace tale::pc {
@@ -25,16 +25,16 @@ enum class SourceKind { disk, diskWalk, memory };
 
 // The same files in each kind of story source.
 std::shared_ptr<StorySource> makeSource(SourceKind kind, const TempFolder& folder,
-                                        const std::vector<FileBytes>& files) {
-  if (kind == SourceKind::memory) return std::make_shared<MemoryFolder>(files);
-  for (const FileBytes& f : files)
+                                        const std::vector<story::FileBytes>& files) {
+  if (kind == SourceKind::memory) return std::make_shared<story::MemoryFolder>(files);
+  for (const story::FileBytes& f : files)
     folder.write(f.name, std::string(f.bytes.begin(), f.bytes.end()));
-  return std::make_shared<DiskFolder>(folder.path(), kind == SourceKind::disk
-                                                         ? BeneathLookup::kernelWhereItCan
-                                                         : BeneathLookup::walkOnly);
+  return std::make_shared<story::DiskFolder>(
+      folder.path(), kind == SourceKind::disk ? story::BeneathLookup::kernelWhereItCan
+                                              : story::BeneathLookup::walkOnly);
 }
 
-FileBytes file(std::string name, std::string_view text) {
+story::FileBytes file(std::string name, std::string_view text) {
   return {std::move(name), {text.begin(), text.end()}};
 }
 
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(DosFiles, EverySource,
 
 TEST(DosFiles, ReadsWritesAndSeeks) {
   TempFolder folder;
-  DosFiles files(diskFolder(folder.path()));
+  DosFiles files(story::diskFolder(folder.path()));
   int16_t out = files.create("NEW.TXT", 0);
   ASSERT_GE(out, 5);
   std::array<uint8_t, 5> hello = {'h', 'e', 'l', 'l', 'o'};
@@ -132,7 +132,7 @@ TEST(DosFiles, ReadsWritesAndSeeks) {
 }
 
 TEST(DosFiles, TheMemoryFolderIsReadOnly) {
-  DosFiles files(std::make_shared<MemoryFolder>(std::vector{file("story", "text")}));
+  DosFiles files(std::make_shared<story::MemoryFolder>(std::vector{file("story", "text")}));
   EXPECT_EQ(files.create("story", 0), -1);
   EXPECT_EQ(files.create("NEW", 0), -1);
   EXPECT_EQ(files.open("story", 1), -1) << "write only";
@@ -146,7 +146,7 @@ TEST(DosFiles, HostFailuresAreQuietFailures) {
   fs::create_directory(folder.path() / "story");
   folder.write("locked", "data");
   fs::permissions(folder.path() / "locked", fs::perms::none);
-  DosFiles files(diskFolder(folder.path()));
+  DosFiles files(story::diskFolder(folder.path()));
   EXPECT_EQ(files.open("story", 0), -1) << "a folder in place of a file";
   EXPECT_EQ(files.remove("story"), -1) << "a folder is not removed";
   if (::geteuid() != 0) {
@@ -156,7 +156,7 @@ TEST(DosFiles, HostFailuresAreQuietFailures) {
   std::array<uint8_t, 64> buffer{};
   EXPECT_EQ(files.read(42, bytes(buffer)), -1);
 
-  DosFiles nowhere(diskFolder(folder / "no such folder"));
+  DosFiles nowhere(story::diskFolder(folder / "no such folder"));
   EXPECT_EQ(nowhere.open("story", 0), -1);
   EXPECT_EQ(nowhere.create("story", 0), -1);
   EXPECT_TRUE(nowhere.source().names().empty());
@@ -165,7 +165,7 @@ TEST(DosFiles, HostFailuresAreQuietFailures) {
 TEST(DosFiles, InjectedReadFaultDeliversPartThenFails) {
   TempFolder folder;
   folder.write("story", "abcdefgh");
-  DosFiles files(diskFolder(folder.path()));
+  DosFiles files(story::diskFolder(folder.path()));
   files.setFaultHook([](FileOperation op, std::string_view) -> std::optional<uint16_t> {
     if (op == FileOperation::read) return 3;
     return std::nullopt;
@@ -182,7 +182,7 @@ TEST(DosFiles, InjectedReadFaultDeliversPartThenFails) {
 TEST(DosFiles, RunsOutOfHandlesQuietly) {
   TempFolder folder;
   folder.write("f", "x");
-  DosFiles files(diskFolder(folder.path()));
+  DosFiles files(story::diskFolder(folder.path()));
   int opened = 0;
   while (files.open("f", 0) >= 0) ++opened;
   EXPECT_EQ(opened, 15);

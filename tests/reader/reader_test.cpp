@@ -243,7 +243,7 @@ namespace {
 
 TEST(Reader, EndsWithAMessageWhenItsBuffersCannotBeHad) {
   testing::TempFolder folder;
-  pc::MachineConfig config{pc::diskFolder(folder.path())};
+  pc::MachineConfig config{story::diskFolder(folder.path())};
   config.memory.totalParagraphs = 0x0700;  // about 4 KB free behind the program
   pc::Machine machine(config);
   testing::FakeHost host;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 #include "support/temp_folder.h"
 
 namespace tale::runtime {
@@ -25,7 +25,7 @@ class ServicesTest : public ::testing::Test {
   }
 
   TempFolder folder;
-  pc::Machine machine{pc::MachineConfig{pc::diskFolder(folder.path())}};
+  pc::Machine machine{pc::MachineConfig{story::diskFolder(folder.path())}};
   Services services{machine};
 };
 
@@ -146,7 +146,7 @@ TEST(Texts, UpperLowerAndLengths) {
 
 TEST(Texts, NumberTexts) {
   TempFolder folder;
-  pc::Machine machine{pc::MachineConfig{pc::diskFolder(folder.path())}};
+  pc::Machine machine{pc::MachineConfig{story::diskFolder(folder.path())}};
   Services services{machine};
   EXPECT_EQ(services.hexText(0), "0x0");
   EXPECT_EQ(services.hexText(255), "0xFF");

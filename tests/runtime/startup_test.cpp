@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/disk_folder.h"
 #include "runtime/buffer_sizes.h"
+#include "story/disk_folder.h"
 #include "support/temp_folder.h"
 
 namespace tale::runtime {
@@ -23,7 +23,7 @@ struct StartedRun {
 
 StartedRun start(const std::string& tail, pc::MemoryLayout layout = {}) {
   TempFolder folder;
-  pc::MachineConfig config{pc::diskFolder(folder.path())};
+  pc::MachineConfig config{story::diskFolder(folder.path())};
   config.memory = layout;
   pc::Machine machine(config);
   Services services(machine);
@@ -127,7 +127,7 @@ TEST(Startup, CommandTailHoldsSeventyEightCharacters) {
 
 TEST(Startup, ExitReleasesTheBlocks) {
   TempFolder folder;
-  pc::Machine machine{pc::MachineConfig{pc::diskFolder(folder.path())}};
+  pc::Machine machine{pc::MachineConfig{story::diskFolder(folder.path())}};
   Services services(machine);
   Startup startup(machine, services);
   uint16_t reserve = 0;

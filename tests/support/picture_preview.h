@@ -41,12 +41,12 @@ class PicturePreview {
   // The preview's window, once open() has found it.
   std::optional<Window> window() const { return window_; }
 
-  // Answers the monitor question (composite) until the picture shows; false when it never
-  // does.
+  // Answers the monitor question (composite) once it is drawn, and waits for the picture;
+  // false when it never shows.
   bool open() {
     if (!client_.ok()) return false;
     auto shows = [](const ScreenShot& shot) { return dotsNear(shot, compositeSky) > shownDots; };
-    window_ = pressUntilShown(client_, process_, "tale", "n", shows, std::chrono::seconds(30));
+    window_ = pressWhenDrawn(client_, process_, "tale", "n", shows);
     return window_.has_value();
   }
 
@@ -60,6 +60,8 @@ class PicturePreview {
   }
 
   std::optional<int> end() { return process_.end(); }
+  // What the preview said on standard output and standard error.
+  std::string log() const { return process_.log(); }
 
  private:
   static std::filesystem::path writePicture(const std::filesystem::path& file, int colour) {

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+
+#include "support/wait_until.h"
 
 namespace tale::testing {
 
@@ -63,18 +65,26 @@ class PseudoTerminal {
     size.ws_row = static_cast<unsigned short>(rows);
     ioctl(master_, TIOCSWINSZ, &size);
   }
-  // What was drawn since the last call, once the host has been quiet for a moment.
+  // What was drawn since the last call: everything written to the terminal before this call,
+  // however busy the machine. A mark written after it on the same terminal comes out behind
+  // it, so the reading ends at the mark, not after a quiet moment that a loaded machine may
+  // give in the middle of a frame.
   std::string take() {
-    std::string last;
-    for (int i = 0; i < 100; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string mark = "\x1b_tale-test-mark-" + std::to_string(++marks_) + "\x1b\\";
+    if (master_ < 0 ||
+        write(slave_, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) {
       std::lock_guard lock(mutex_);
-      if ((!output_.empty() || i >= 10) && output_ == last) break;
-      last = output_;
+      return std::exchange(output_, {});
     }
+    waitUntil([&] {
+      std::lock_guard lock(mutex_);
+      return output_.find(mark) != std::string::npos;
+    });
     std::lock_guard lock(mutex_);
-    std::string out;
-    out.swap(output_);
+    const size_t at = output_.find(mark);
+    if (at == std::string::npos) return std::exchange(output_, {});
+    std::string out = output_.substr(0, at);
+    output_.erase(0, at + mark.size());
     return out;
   }
 
@@ -85,6 +95,7 @@ class PseudoTerminal {
   std::thread reader_;
   std::mutex mutex_;
   std::string output_;
+  int marks_ = 0;
 };
 
 }  // namespace tale::testing

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/disk_folder.h"
 #include "pc/key_table.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
+#include "story/disk_folder.h"
 #include "support/fake_host.h"
 #include "support/screen_text.h"
 #include "support/temp_folder.h"
@@ -37,7 +37,7 @@ class ReaderRun {
 
   // Runs with the keys named as in a key list ("esc", "enter", "y", ...).
   int run(const std::vector<std::string>& keys, std::string_view tail = "") {
-    pc::MachineConfig config{pc::diskFolder(folder.path())};
+    pc::MachineConfig config{story::diskFolder(folder.path())};
     config.kind = kind_;
     machine_ = std::make_unique<pc::Machine>(config);
     if (beforeRun) beforeRun(*machine_);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "screen/screen_image.h"
-#include "tools/file_io.h"
+#include "story/file_io.h"
 
 namespace tale::testing {
 
@@ -21,7 +21,7 @@ inline std::string savedScreen(const screen::Image& image, const std::string& na
     if (c == '/' || c == ' ') c = '_';
   }
   std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / (stem + ".png");
-  Result<void> written = tools::writePngFile(path, image, name);
+  Result<void> written = story::writePngFile(path, image, name);
   if (!written) return "\n(the screen could not be saved: " + written.error().message + ")";
   return "\nscreen saved to " + path.string();
 }

@@ -3,10 +3,12 @@
 // goes. Also what such tests look for in a window: the dots of a colour.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -15,38 +17,76 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
 #include "support/x_client.h"
 #include "support/x_server.h"
 
+extern char** environ;
+
 namespace tale::testing {
+
+// What a window process is started with beside its words.
+struct WindowProcessOptions {
+  std::vector<std::string> environment{};  // NAME=VALUE, over the test's own
+  std::filesystem::path folder{};          // where it runs (F12 saves there); none: here
+};
 
 class WindowProcess {
  public:
-  // Runs `tale` with `arguments` on `display`, standard input empty, its output into `log`; the
-  // user's settings and window state out of its sight.
-  WindowProcess(const std::filesystem::path& tale, const std::vector<std::string>& arguments,
-                const std::string& display, const std::filesystem::path& log)
-      : display_(display) {
-    std::vector<std::string> words = {tale.string()};
+  // Runs `program` (tale, or a window manager) with `arguments` on `display`, standard input
+  // empty, its output and errors into `log`; the user's settings and window state out of its
+  // sight unless `options` name others.
+  WindowProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                const std::string& display, const std::filesystem::path& log,
+                const WindowProcessOptions& options = {})
+      : display_(display), log_(log) {
+    // Everything the child needs is made before the fork: between fork and exec it only
+    // opens, duplicates and executes, which allocate nothing.
+    std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    pid_ = fork();
-    if (pid_ != 0) return;
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
-    setenv("XDG_STATE_HOME", "/nonexistent", 1);
-    // SDL and the X libraries keep some memory to the end, which is no leak of ours.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(log.c_str(), "w", stdout)) {
-      _exit(127);
+    std::vector<std::string> environment = {"DISPLAY=" + display, "XDG_CONFIG_HOME=/nonexistent",
+                                            "XDG_STATE_HOME=/nonexistent",
+                                            // SDL and the X libraries keep some memory to the
+                                            // end, which is no leak of ours.
+                                            "ASAN_OPTIONS=detect_leaks=0"};
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    auto named = [&](const std::string& setting) {
+      const std::string name = setting.substr(0, setting.find('=') + 1);
+      for (const std::string& own : environment) {
+        if (own.starts_with(name)) return true;
+      }
+      return false;
+    };
+    for (char** setting = environ; *setting != nullptr; ++setting) {
+      if (!named(*setting)) environment.emplace_back(*setting);
     }
-    dup2(fileno(stdout), STDERR_FILENO);
+    // Later settings of a name win: the options' over the defaults above.
+    std::vector<std::string> unique;
+    for (auto it = environment.rbegin(); it != environment.rend(); ++it) {
+      const std::string name = it->substr(0, it->find('=') + 1);
+      bool seen = false;
+      for (const std::string& kept : unique) seen = seen || kept.starts_with(name);
+      if (!seen) unique.push_back(*it);
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    std::vector<char*> envp;
+    for (std::string& setting : unique) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    const std::string folder = options.folder.string();
+    pid_ = fork();
+    if (pid_ != 0) return;
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   ~WindowProcess() {
@@ -58,46 +98,91 @@ class WindowProcess {
   WindowProcess& operator=(const WindowProcess&) = delete;
 
   // `keys` as xdotool names them. With no window manager the keys go to the window under the
-  // pointer, where they are sent.
-  void press(const std::string& keys) const {
-    std::system(("DISPLAY=" + display_ + " xdotool mousemove 512 384 key " + keys).c_str());
+  // pointer: the pointer is moved into `window` first (or to the screen's middle).
+  void press(const std::string& keys, std::optional<Window> window = std::nullopt) const {
+    const std::string move = window ? "mousemove --window " + std::to_string(*window) + " 20 20"
+                                    : std::string("mousemove 512 384");
+    std::system(("DISPLAY=" + display_ + " xdotool " + move + " key " + keys).c_str());
+  }
+
+  // Sends it `signal`, as a user's `kill` does.
+  void signal(int signal) const {
+    if (pid_ > 0 && !exitStatus_) kill(pid_, signal);
+  }
+
+  // Whether it still runs; once it has ended, its exit status is kept.
+  bool running() {
+    if (exitStatus_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  std::optional<int> exitStatus() const { return exitStatus_; }
+
+  // Waits up to `limit` for it to end: its exit status, or none when it goes on.
+  std::optional<int> wait(std::chrono::milliseconds limit = showDeadline) {
+    waitUntil([&] { return !running(); }, limit);
+    return exitStatus_;
   }
 
   // Presses ESC until the reading ends (ESC ends a story; at THE END any key does): its exit
   // status, or none when it goes on.
   std::optional<int> end() {
-    for (int attempt = 0; attempt < 10 && !exitStatus_; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + showDeadline;
+    while (!exitStatus_ && std::chrono::steady_clock::now() < deadline) {
       press("Escape");
-      exitStatus_ = waitForExit(pid_, std::chrono::seconds(1));
+      wait(std::chrono::seconds(2));
     }
     return exitStatus_;
   }
 
+  // What it wrote on standard output and standard error so far.
+  std::string log() const {
+    std::string text;
+    if (FILE* file = std::fopen(log_.c_str(), "r")) {
+      std::array<char, 4096> buffer{};
+      size_t n = 0;
+      while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0)
+        text.append(buffer.data(), n);
+      std::fclose(file);
+    }
+    return text;
+  }
+
  private:
   std::string display_;
+  std::filesystem::path log_;
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
 };
 
-// Presses `key` on the window whose title holds `title` once it is there, and again until
-// `shows` says the window shows what the key leads to: a key pressed before the window could
-// take it is lost, however long the window takes to open on a machine under load. The window,
-// or none when it never showed that within `limit`.
-inline std::optional<Window> pressUntilShown(XClient& client, const WindowProcess& process,
-                                             const std::string& title, const std::string& key,
-                                             const std::function<bool(const ScreenShot&)>& shows,
-                                             std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    std::optional<Window> window = client.findWindow(title);
-    if (!window) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      continue;
-    }
-    process.press(key);
-    if (client.waitFor(shows, std::chrono::seconds(3), window)) return window;
+// Whether `shot` shows anything but black: a window that has drawn its first frame.
+inline bool litDots(const ScreenShot& shot) {
+  for (uint8_t c : shot.rgb) {
+    if (c > 40) return true;
   }
-  return std::nullopt;
+  return false;
+}
+
+// Presses `key` once on the window whose title holds `title`, as soon as it is shown and has
+// drawn its first frame (a key pressed before the window can take it would be lost), and waits
+// for `shows` to say the window shows what the key leads to. The window, or none when it never
+// showed that within `limit`.
+inline std::optional<Window> pressWhenDrawn(XClient& client, const WindowProcess& process,
+                                            const std::string& title, const std::string& key,
+                                            const std::function<bool(const ScreenShot&)>& shows,
+                                            std::chrono::milliseconds limit = showDeadline) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  const std::optional<Window> window = client.waitForWindow(title, limit);
+  if (!window || !client.waitFor(litDots, limit, window)) return std::nullopt;
+  process.press(key, window);
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  if (!client.waitFor(shows, std::max(left, std::chrono::milliseconds(0)), window)) {
+    return std::nullopt;
+  }
+  return window;
 }
 
 // How many dots of `shot` are within a step or two of `want`.

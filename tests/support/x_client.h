@@ -1,7 +1,9 @@
 // A client of the test's own X server, through Xlib: it reads the screen back in a few
 // milliseconds (XGetImage of the root window, where an external screenshot program takes a
-// tenth of a second), waits for the screen to show something, finds a window by its title and
-// drops a file on it as a file manager does (the XDND protocol, the file as a text/uri-list).
+// tenth of a second), waits for the screen to show something, finds a shown window by its
+// title, tells its place and size, asks it to close as a window manager does, and drops a file
+// on it as a file manager does (the XDND protocol, the file as a text/uri-list). Every call
+// survives a window that goes away meanwhile: it then answers none or false.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
 #include "support/x_server.h"
 
 namespace tale::testing {
@@ -88,10 +91,83 @@ class XClient {
     return std::nullopt;
   }
 
-  // The first window whose title (WM_NAME) holds `part`, at any depth; none when there is none
-  // yet.
+  // The first shown (mapped and viewable) window whose title holds `part`, at any depth; none
+  // when there is none yet. A window made but not yet shown, or one on its way out, is not
+  // one: SDL makes its window anew for its renderer before it shows it.
   std::optional<Window> findWindow(const std::string& part) {
     return findBelow(DefaultRootWindow(display_), part);
+  }
+
+  // findWindow, asked until the window shows or `limit` has passed.
+  std::optional<Window> waitForWindow(const std::string& part,
+                                      std::chrono::milliseconds limit = showDeadline) {
+    std::optional<Window> found;
+    waitUntil([&] { return (found = findWindow(part)).has_value(); }, limit);
+    return found;
+  }
+
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+  };
+
+  // The window's place on the screen and its size, without a window manager's frame; none
+  // when it is gone.
+  std::optional<Geometry> geometry(Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y,
+                              &child) == 0) {
+      return std::nullopt;
+    }
+    return Geometry{x, y, attributes.width, attributes.height};
+  }
+
+  // The window's size as "W x H", or "gone".
+  std::string size(Window window) {
+    std::optional<Geometry> g = geometry(window);
+    return g ? std::to_string(g->width) + " x " + std::to_string(g->height) : "gone";
+  }
+
+  // Waits until the window is `width` x `height`; its size then, whatever it is.
+  std::string waitForSize(Window window, int width, int height,
+                          std::chrono::milliseconds limit = showDeadline) {
+    const std::string wanted = std::to_string(width) + " x " + std::to_string(height);
+    waitUntil([&] { return size(window) == wanted; }, limit);
+    return size(window);
+  }
+
+  // What a window manager sends when the user closes a window: WM_DELETE_WINDOW. False when
+  // the window was gone before it was asked (it may well be gone right after).
+  bool askToClose(Window window) {
+    if (!geometry(window)) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+    XSync(display_, False);
+    return sent;
+  }
+
+  // Whether a window manager runs: one that follows the desktop conventions names its check
+  // window on the root window once it has taken the screen.
+  bool windowManagerRuns() {
+    return !property(DefaultRootWindow(display_), atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)
+                .empty();
+  }
+
+  // The shown windows with their titles and sizes, one a line: what a failing test prints.
+  std::string shownWindows() {
+    std::string list;
+    listBelow(DefaultRootWindow(display_), list);
+    return list.empty() ? "no window is shown\n" : list;
   }
 
   std::string title(Window window) {
@@ -160,33 +236,59 @@ class XClient {
 
   Atom atom(const char* name) { return XInternAtom(display_, name, False); }
 
-  std::string property(Window window, Atom name) {
+  // The property's bytes (8-bit properties) or its items' bytes (32-bit ones, as Xlib holds
+  // them); empty when the window has none or is gone.
+  std::string property(Window window, Atom name, Atom wanted = AnyPropertyType) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, name, 0, 1024, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, wanted, &type, &format, &count,
+                           &after, &data) != Success ||
         data == nullptr) {
       return {};
     }
-    std::string text(reinterpret_cast<const char*>(data), format == 8 ? count : 0);
+    const size_t bytes = format == 8 ? count : format == 32 ? count * sizeof(long) : 0;
+    std::string text(reinterpret_cast<const char*>(data), bytes);
     XFree(data);
     return text;
   }
 
-  std::optional<Window> findBelow(Window window, const std::string& part) {
-    if (title(window).find(part) != std::string::npos) return window;
+  bool shown(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  }
+
+  std::vector<Window> children(Window window) {
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
+    Window* list = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) found = findBelow(children[i], part);
-    if (children != nullptr) XFree(children);
+    if (XQueryTree(display_, window, &root, &parent, &list, &count) == 0) return {};
+    std::vector<Window> found(list, list + count);
+    if (list != nullptr) XFree(list);
     return found;
+  }
+
+  void listBelow(Window window, std::string& list) {
+    for (Window child : children(window)) {
+      if (!shown(child)) continue;
+      if (std::string name = title(child); !name.empty()) {
+        list += std::to_string(child) + " \"" + name + "\" " + size(child) + "\n";
+      }
+      listBelow(child, list);
+    }
+  }
+
+  std::optional<Window> findBelow(Window window, const std::string& part) {
+    for (Window child : children(window)) {
+      if (!shown(child)) continue;
+      if (title(child).find(part) != std::string::npos) return child;
+      if (std::optional<Window> found = findBelow(child, part)) return found;
+    }
+    return std::nullopt;
   }
 
   void send(Window to, const char* message, std::vector<long> data) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "pc/disk_folder.h"
+#include "story/disk_folder.h"
 #include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
@@ -33,7 +33,7 @@ TEST(BuildCommand, TheBundledStoryComesBackFromItsUnbuiltSource) {
   Outcome b = build({(dir / "src").string(), "-o", (dir / "out").string()});
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(b.err, "");
-  pc::DiskFolder original(TALE_BUNDLED_STORY);
+  story::DiskFolder original(TALE_BUNDLED_STORY);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir / "out")) {
     names.push_back(entry.path().filename().string());

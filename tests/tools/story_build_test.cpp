@@ -146,7 +146,7 @@ TEST(StoryBuild, SourceNamesAndStoryNamesGoBothWays) {
 
 // Random story folders: random names of every kind the reader reads, random bytes, many of
 // them the bytes that mean something to the source form or to the picture interpreter.
-std::vector<pc::FileBytes> randomFolder(std::mt19937& random) {
+std::vector<story::FileBytes> randomFolder(std::mt19937& random) {
   const uint8_t special[] = {0,    '\r', '\n', '\\', '#',  ']', '[', 0xF0, 0xF1,
                              0xF4, 0xF5, 0xF6, 0xFF, 0x82, ' ', ';', '0',  ','};
   auto randomBytes = [&](size_t most) {
@@ -159,24 +159,24 @@ std::vector<pc::FileBytes> randomFolder(std::mt19937& random) {
   const char* names[] = {"credits", "CREDITS",  "story",        "banner",    "Banner",
                          "A.PIC",   "moon.pic", "B.PIC",        "story.PIC", "x.PIC.PIC",
                          "]x[.PIC", "é.PIC",    "long name.PIC"};
-  std::vector<pc::FileBytes> files;
+  std::vector<story::FileBytes> files;
   for (const char* name : names) {
     if (random() % 3 == 0) continue;
     files.push_back({name, randomBytes(random() % 4 == 0 ? 1500 : 60)});
   }
   std::sort(files.begin(), files.end(),
-            [](const pc::FileBytes& a, const pc::FileBytes& b) { return a.name < b.name; });
+            [](const story::FileBytes& a, const story::FileBytes& b) { return a.name < b.name; });
   return files;
 }
 
 TEST(StoryBuild, UnbuildThenBuildGivesBackEveryFileOfAnyFolder) {
   std::mt19937 random(2026);
   for (int round = 0; round < 300; ++round) {
-    std::vector<pc::FileBytes> folder = randomFolder(random);
+    std::vector<story::FileBytes> folder = randomFolder(random);
     StoryFiles unbuilt = unbuildStory(folder, "story");
     EXPECT_TRUE(unbuilt.diagnostics.empty());
     std::vector<SourceFile> source;
-    for (const pc::FileBytes& f : unbuilt.files) {
+    for (const story::FileBytes& f : unbuilt.files) {
       source.push_back({f.name, std::string(f.bytes.begin(), f.bytes.end())});
     }
     BuiltStory built = buildStory(source, "src");

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "pc/memory_folder.h"
+#include "story/memory_folder.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
 
@@ -172,14 +172,14 @@ TEST(StoryCheck, ReadsTheNamesOnceAndNoMoreThanTheReaderReads) {
   std::string story;
   for (int i = 0; i < 300; ++i) story += "]GONE" + std::to_string(i) + "[";
   story += "]P[" + std::string(1000000, 'x');
-  std::vector<pc::FileBytes> files = {
+  std::vector<story::FileBytes> files = {
       {"credits", bytesOf(goodCredits + std::string(10000, 'c'))},
       {"banner", bytesOf(std::string(100000, '\x01') + "\xFF")},
       {"story", bytesOf(story)},
       {"P.PIC", bytesOf(goodPicture + std::string(50000, '\xFF'))},
   };
   for (int i = 0; i < 2000; ++i) files.push_back({"OTHER" + std::to_string(i), {}});
-  pc::MemoryFolder folder(std::move(files));
+  story::MemoryFolder folder(std::move(files));
   CountingSource counting(folder);
   std::vector<Diagnostic> got = checkStory(counting, "dir");
   EXPECT_EQ(counting.listings, 1);

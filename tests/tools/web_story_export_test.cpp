@@ -20,7 +20,7 @@ std::vector<uint8_t> bytesOf(std::string_view text) {
 }
 
 TEST(WebStoryExport, PublishesTheReadersFilesAsFarAsItReads) {
-  std::vector<pc::FileBytes> folder = {
+  std::vector<story::FileBytes> folder = {
       {"Credits", bytesOf("T\0A\0C\0")},
       {"story", std::vector<uint8_t>(20000, 'x')},  // longer than the reader ever reads
       {"KITE.pic", bytesOf("pic")},
@@ -28,8 +28,8 @@ TEST(WebStoryExport, PublishesTheReadersFilesAsFarAsItReads) {
       {"PIC", bytesOf("a name that only ends in PIC")},
       {"caf\xc3\xa9.PIC", bytesOf("no marker names it")},
   };
-  pc::MemoryFolder story(std::move(folder));
-  std::vector<pc::FileBytes> files = publishedStoryFiles(story);
+  story::MemoryFolder story(std::move(folder));
+  std::vector<story::FileBytes> files = publishedStoryFiles(story);
   std::vector<std::string> names;
   names.reserve(files.size());
   for (const auto& f : files) names.push_back(f.name);
@@ -38,7 +38,7 @@ TEST(WebStoryExport, PublishesTheReadersFilesAsFarAsItReads) {
 }
 
 TEST(WebStoryExport, TheScriptCarriesNamesAndBytesSafely) {
-  const std::vector<pc::FileBytes> files = {{"A\"B.PIC", {0x00, 0xFF, 0x10}}, {"story", {}}};
+  const std::vector<story::FileBytes> files = {{"A\"B.PIC", {0x00, 0xFF, 0x10}}, {"story", {}}};
   const std::string script = storyScript("Moss </script> \\ \"Moon\"", files);
   EXPECT_NE(script.find(R"(name: "Moss <\/script> \\ \"Moon\"")"), std::string::npos) << script;
   EXPECT_NE(script.find(R"({ name: "A\"B.PIC", base64: "AP8Q" })"), std::string::npos) << script;
@@ -51,11 +51,11 @@ TEST(WebStoryExport, WritesThePageWithTheStoryAndItsTitle) {
       "<head><title>tale</title></head><script src=\"tale.js\"></script>\n"
       "<script src=\"tale-glue.js\"></script>";
   const std::string glue = "glue";
-  const std::vector<pc::FileView> page = {
+  const std::vector<story::FileView> page = {
       {"index.html", {reinterpret_cast<const uint8_t*>(index.data()), index.size()}},
       {"tale-glue.js", {reinterpret_cast<const uint8_t*>(glue.data()), glue.size()}},
   };
-  const std::vector<pc::FileBytes> files = {{"story", bytesOf("Once.\r")}};
+  const std::vector<story::FileBytes> files = {{"story", bytesOf("Once.\r")}};
   ASSERT_TRUE(writeWebStory(page, "Fish & Chips", files, out.path()));
   EXPECT_EQ(out.read("index.html"),
             "<head><title>Fish &amp; Chips \u2014 tale</title></head><script "
@@ -68,7 +68,7 @@ TEST(WebStoryExport, WritesThePageWithTheStoryAndItsTitle) {
 TEST(WebStoryExport, APageWithNoPlaceForTheStoryWritesNothing) {
   testing::TempFolder out;
   const std::string index = "<title>tale</title>";
-  const std::vector<pc::FileView> page = {
+  const std::vector<story::FileView> page = {
       {"index.html", {reinterpret_cast<const uint8_t*>(index.data()), index.size()}}};
   EXPECT_FALSE(writeWebStory(page, "T", {}, out.path()));
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
@@ -99,7 +99,7 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
   ASSERT_EQ(exportWeb().status, 0);
   EXPECT_NE(dir.read("site/story.js"), "old");
   EXPECT_EQ(exportWeb().status, 0);
-  for (const pc::FileView& file : webPageFiles()) {
+  for (const story::FileView& file : webPageFiles()) {
     EXPECT_TRUE(std::filesystem::exists(dir / "site" / std::string(file.name))) << file.name;
   }
 }

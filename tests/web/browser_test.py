@@ -173,6 +173,66 @@ class Displays(PageTest):
         self.assert_same_screen(dump, 4)
 
 
+def fit_rule(natural, area):
+    """The fit rule's placement, (scale, x, y, width, height, smooth), worked out afresh."""
+    (width, height), (area_width, area_height) = natural, area
+    if area_width * height <= area_height * width:
+        shown = (area_width, area_width * height // width)
+    else:
+        shown = (area_height * width // height, area_height)
+    scale = max(1, min(shown[0] // width, shown[1] // height, 8))
+    smooth = shown != (width * scale, height * scale)
+    return (scale, (area_width - shown[0]) // 2, (area_height - shown[1]) // 2, *shown, smooth)
+
+
+class Fit(PageTest):
+    """The screen on the page by the window's fit rule: as large as fits below the toolbar,
+    rendered at a whole scale, the rest of the way smooth."""
+
+    def placed(self, ratio, natural):
+        """The screen's placement on the stage as the page shows it, in device pixels: the
+        scale of the canvas's own pixels, and the box they are shown in."""
+        scale, left, top, width, height, rendering, stage = self.driver.execute_script("""
+          const canvas = document.getElementById("screen");
+          const stage = document.getElementById("stage");
+          const c = canvas.getBoundingClientRect(), s = stage.getBoundingClientRect();
+          return [canvas.width / arguments[0], c.left - s.left, c.top - s.top, c.width, c.height,
+                  getComputedStyle(canvas).imageRendering,
+                  [stage.clientWidth, stage.clientHeight]];
+        """, natural[0])
+        box = tuple(round(v * ratio) for v in (left, top, width, height))
+        return (scale, *box, rendering == "auto"), tuple(int(v * ratio) for v in stage)
+
+    def test_the_screen_is_as_large_as_fits_below_the_toolbar(self):
+        # (window, device pixels a CSS pixel, border, the screen at scale 1)
+        cases = [((1920, 1080), 1, True, (768, 576)),
+                 ((1920, 1080), 1, False, (640, 480)),
+                 ((1920, 1080), 2, True, (768, 576)),
+                 ((1366, 768), 1, True, (768, 576))]
+        for (width, height), ratio, border, natural in cases:
+            with self.subTest(window=(width, height), ratio=ratio, border=border):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": ratio,
+                    "mobile": False})
+                keys = ["n", "space"]
+                self.open("" if border else "?border=off")
+                self.press(keys)
+                want = fit_rule(natural, self.placed(ratio, natural)[1])
+                self.until(lambda: self.placed(ratio, natural)[0][0] == want[0],
+                           "the canvas at the fit's scale")
+                placed, _ = self.placed(ratio, natural)
+                self.assertEqual(placed[0], want[0], "the whole scale")
+                for got, wanted in zip(placed[1:5], want[1:5]):
+                    self.assertLessEqual(abs(got - wanted), 1, (placed, want))
+                self.assertEqual(placed[5], want[5], "smooth past the whole scale")
+                # The whole scale is the native renderer's, pixel for pixel.
+                dump = native_dump(None, keys, border=border,
+                                   options=["--scale", str(want[0])])
+                self.assert_same_screen(dump, TITLE)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+
+
 class Reading(PageTest):
     def test_escape_at_the_title_ends_the_story(self):
         self.open()

@@ -8,8 +8,8 @@
 #include "app/bundled_story.h"
 #include "frontend/web/web_host.h"
 #include "pc/machine.h"
+#include "story/story_folder_files.h"
 #include "support/fake_page.h"
-#include "tools/story_folder_files.h"
 
 namespace tale::frontend::web {
 namespace {
@@ -103,7 +103,7 @@ TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefused) {
   };
   readStories(page, app::bundledStorySource());
   ASSERT_GE(page.messages.size(), 2u);
-  EXPECT_EQ(page.messages[0], tools::notAStoryFolderMessage(std::string_view("notes")));
+  EXPECT_EQ(page.messages[0], story::notAStoryFolderMessage(std::string_view("notes")));
   EXPECT_EQ(page.messages[0].rfind("'notes' is not a story folder", 0), 0u);
   EXPECT_EQ(page.messages[1], "");
   ASSERT_EQ(page.texts.size(), 3u);
@@ -120,10 +120,10 @@ TEST(WebSession, StoryFilesAreFoundInAnyCase) {
       {{"X.PIC", "notes"}, false}, {{}, false},
   };
   for (const auto& c : cases) {
-    std::vector<pc::FileBytes> files;
+    std::vector<story::FileBytes> files;
     for (const auto& name : c.names) files.push_back({name, {}});
-    pc::MemoryFolder folder(std::move(files));
-    EXPECT_EQ(tools::holdsStoryFiles(folder), c.story) << (c.names.empty() ? "" : c.names[0]);
+    story::MemoryFolder folder(std::move(files));
+    EXPECT_EQ(story::holdsStoryFiles(folder), c.story) << (c.names.empty() ? "" : c.names[0]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runtime/buffer_sizes.h"
+#include "screen/frame_geometry.h"
 
 // The glue script (web/tale-glue.js) gives the module a `glue` object; these reach it.
 // Strings cross as UTF-8 in memory the caller owns.
@@ -21,8 +22,8 @@ EM_JS(int, tale_take_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0) | (k.numLock ? 8 : 0);
 });
-EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height), {
-  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale), {
+  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale);
 });
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
@@ -38,7 +39,7 @@ EM_JS(int, tale_machine, (), {
 });
 EM_JS(int, tale_screen_options, (), {
   const o = Module.glue.screenOptions();
-  return (o.flat ? 1 : 0) | (o.border ? 2 : 0);
+  return (o.flat ? 1 : 0) | (o.border ? 2 : 0) | (o.scale << 2);
 });
 EM_JS(int, tale_opened_file_count, (), {
   return Module.glue.openedStory() ? Module.glue.openedStory().files.length : -1;
@@ -114,7 +115,7 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
 }
 
 void BrowserPage::showFrame(const screen::Image& frame) {
-  tale_show_frame(frame.rgb.data(), frame.width, frame.height);
+  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_);
 }
 
 void BrowserPage::showText(const std::string& utf8) {
@@ -138,6 +139,8 @@ screen::ScreenOptions BrowserPage::screenOptions() {
   screen::ScreenOptions options;
   options.composite = (bits & 1) ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
   options.border = (bits & 2) != 0;
+  options.scale = screen::clampScale(bits >> 2);
+  scale_ = options.scale;
   return options;
 }
 
@@ -149,7 +152,7 @@ std::optional<OpenedStory> BrowserPage::takeOpenedStory() {
   tale_opened_story_name(name, nameRoom);
   story.name = fromBuffer(name);
   for (int i = 0; i < count; ++i) {
-    pc::FileBytes file;
+    story::FileBytes file;
     file.bytes.resize(static_cast<size_t>(tale_opened_file_size(i)));
     char fileName[nameRoom] = {};
     tale_opened_file_copy(i, fileName, nameRoom, file.bytes.data());

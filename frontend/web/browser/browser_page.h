@@ -22,6 +22,10 @@ class BrowserPage final : public Page {
   pc::MachineKind machine() override;
   screen::ScreenOptions screenOptions() override;
   std::optional<OpenedStory> takeOpenedStory() override;
+
+ private:
+  // The whole scale the page last asked for, at which the program renders every frame since.
+  int scale_ = 1;
 };
 
 }  // namespace tale::frontend::web

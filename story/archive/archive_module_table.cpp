@@ -1,0 +1,25 @@
+// The archive module's table.
+#include "build_stamp.h"
+#include "story/archive_module.h"
+
+namespace tale::story {
+
+namespace {
+
+Result<std::shared_ptr<pc::StorySource>> readFile(const std::filesystem::path& file,
+                                                  const ArchiveLimits& limits) {
+  return readZipArchive(file, limits);
+}
+
+constexpr ArchiveModule table{
+    .header = {.buildStamp = buildStamp},
+    .readFile = readFile,
+};
+
+}  // namespace
+
+const ArchiveModule& archiveModuleTable() {
+  return table;
+}
+
+}  // namespace tale::story

@@ -1,0 +1,42 @@
+// A picture file drawn as the reader draws it, on a fresh machine of the chosen display
+// kind, and turned into a screen image; also the images after each of its commands, so an
+// author can watch the drawing build up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "display/raster.h"
+#include "runtime/startup.h"
+#include "screen/screen_image.h"
+#include "screen/screen_options.h"
+#include "story/picture_items.h"
+
+namespace tale::story {
+
+struct PictureRenderSettings {
+  display::DisplayKind display = display::DisplayKind::composite;
+  bool frame = false;     // the outline of the picture area first, as on the story pages
+  uint16_t limitY = 136;  // 136 the picture area, 200 the whole screen
+  runtime::FillContext context = runtime::FillContext::storyPicture;
+  screen::ScreenOptions screen{};
+};
+
+using PictureBuffer = std::array<uint8_t, pictureBufferSize>;
+
+// The buffer as the reader loads a file into it: the first 1,024 bytes, the rest zero (a
+// fresh buffer, not one that holds an earlier picture).
+PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
+
+// The screen with the picture drawn.
+screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings);
+
+// One image after each drawing command (polyline, rectangles, ellipses, fill, or a command
+// the bytes cut short), in order; the last is the whole picture, exactly as renderPicture
+// draws it. A picture without drawing commands gives that one image.
+std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
+                                              const PictureRenderSettings& settings);
+
+}  // namespace tale::story

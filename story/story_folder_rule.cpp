@@ -1,0 +1,26 @@
+// The story folder rule on any story source, with no disk behind it: the web page's folders
+// are in memory.
+#include <array>
+
+#include "story/story_folder_files.h"
+
+namespace tale::story {
+
+bool holdsStoryFiles(pc::StorySource& folder) {
+  constexpr std::array<const char*, 3> names = {"credits", "banner", "story"};
+  for (const char* name : names) {
+    // One that is there but cannot be read still makes the folder a story folder: the reader
+    // takes its fallback for it.
+    pc::OpenFailure failure = folder.open(name, pc::FileAccess::read).failure;
+    if (failure != pc::OpenFailure::missing && failure != pc::OpenFailure::outside) return true;
+  }
+  return false;
+}
+
+std::string notAStoryFolderMessage(std::string_view folderName) {
+  return "'" + std::string(folderName) +
+         "' is not a story folder: it holds none of credits, banner and story (a story folder "
+         "holds those and its NAME.PIC pictures)";
+}
+
+}  // namespace tale::story
