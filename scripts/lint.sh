@@ -7,8 +7,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# A format difference does not keep the tidy check from running.
+status=0
 echo "== clang-format"
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "lint: clang-format differences above" >&2
+  status=1
+fi
 
 echo "== clang-tidy"
 folders='base|pc|runtime|display|picture|reader|screen|story|shelf|frontend|tools|app|bench|fuzz|dist'
@@ -31,5 +36,6 @@ run-clang-tidy -p "$work" -quiet -j "$(nproc)" "^$root/($folders)/" >"$log" 2>&1
 if grep -E '(warning|error): ' "$log" | grep -v 'warnings generated' >/dev/null; then
   grep -E -A3 '(warning|error): ' "$log" | grep -v 'warnings generated'
   echo "lint: clang-tidy findings above" >&2
-  exit 1
+  status=1
 fi
+exit $status
