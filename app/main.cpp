@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "base/exit_status.h"
 #include "base/interruption.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +28,5 @@ int main(int argc, char** argv) {
   } catch (...) {
     std::cerr << "tale: an unexpected failure\n";
   }
-  return 1;
+  return tale::exit_status::failed;
 }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
 #include "story/story_open.h"
 
@@ -71,11 +72,7 @@ constexpr const char* footer =
     "    tale path/to/story                  read a story\n"
     "    tale --machine pcjr --frontend headless --keys space,space --dump out\n"
     "                                        the title screen and the first two pages of\n"
-    "                                        the PCjr as files in out/\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done; 1 tale could not read or write what it needed; 2 a bad command line, or\n"
-    "    nowhere to run (no display for --frontend window, no terminal).";
+    "                                        the PCjr as files in out/\n";
 
 // The manual's own synopsis stands at its top: no generated usage line in the middle.
 class ManualFormatter : public CLI::Formatter {
@@ -208,10 +205,10 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     out << cli.help();
-    return 0;
+    return exit_status::done;
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
-    return 0;
+    return exit_status::done;
   } catch (const CLI::ExtrasError& e) {
     // CLI11 says "The following argument was not expected: x".
     std::string message = e.what();
@@ -258,7 +255,7 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
 
 int usageError(std::ostream& err, const std::string& message) {
   err << "tale: " << message << " (try 'tale --help')\n";
-  return 2;
+  return exit_status::refused;
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, std::ostream& out,
@@ -320,7 +317,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   if (split != args.end()) options.tailWords.assign(std::next(split), args.end());
 
   CLI::App cli(description, "tale");
-  cli.footer(footer);
+  // The statuses that every command shares close the manual; CLI11 ends it with a line end.
+  std::string statuses = exit_status::manualSection();
+  statuses.pop_back();
+  cli.footer(std::string(footer) + "\n" + statuses);
   cli.formatter(std::make_shared<ManualFormatter>());
   cli.set_help_flag("-h,--help", "this manual");
   cli.set_version_flag("--version", std::string("tale ") + TALE_VERSION, "the version of tale");

@@ -8,6 +8,7 @@
 #include "app/preview_host.h"
 #include "app/source_watch.h"
 #include "app/story_folder.h"
+#include "base/exit_status.h"
 #include "frontend/frontend_registry.h"
 #include "reader/reader.h"
 #include "tools/command_line.h"
@@ -38,8 +39,8 @@ constexpr const char* manual =
     "    Given a picture's text file, it shows that picture alone, as a story page after the\n"
     "    title screen, and draws it again at every save.\n"
     "\n"
-    "EXIT STATUS\n"
-    "    That of the reading; 1 when SRC cannot be read or watched, 2 a bad command line.\n";
+    "    It ends with the status of the reading: the story read to its end, or left by ESC, is\n"
+    "    done.\n";
 
 // Quiet time after a change, so that an editor's several writes of one save make one build:
 // they come within a millisecond or two of each other.
@@ -54,7 +55,7 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
   Result<std::unique_ptr<SourceWatch>> watch = SourceWatch::open(folder.empty() ? "." : folder);
   if (!watch) {
     err << "tale preview: " << watch.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   // Declared before the host, which shows the running machine to its own end.
   std::unique_ptr<pc::Machine> running;
@@ -112,7 +113,7 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (!fs::exists(source, ec)) {
     err << "tale preview: cannot read '" << tools::shownText(source)
         << "': no such file or folder\n";
-    return 1;
+    return exit_status::refused;
   }
   const frontend::Frontend* chosen = frontendName.empty() ? frontend::automaticFrontend(&err)
                                                           : frontend::findFrontend(frontendName);

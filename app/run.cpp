@@ -16,6 +16,7 @@
 #include "app/preview.h"
 #include "app/settings.h"
 #include "app/story_folder.h"
+#include "base/exit_status.h"
 #include "frontend/frontend_registry.h"
 #include "frontend/headless/headless_host.h"
 #include "frontend/settings.h"
@@ -168,7 +169,7 @@ int readDroppedShelf(const ReaderOptions& options, const frontend::Frontend& cho
   std::optional<shelf::ShelfScan> scan = scanForReading(dropped, err);
   if (!scan) {
     err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
-    return 0;
+    return exit_status::done;
   }
   return readShelf(options, chosen, dropped, *scan, windowState, err);
 }
@@ -200,7 +201,7 @@ int readInFrontend(const ReaderOptions& options, const frontend::Frontend& chose
     Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(*dropped);
     if (!opened) {
       err << "tale: " << opened.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     story = *opened;
   }
@@ -217,11 +218,11 @@ int readDropped(const ReaderOptions& options, const frontend::Frontend& chosen,
   Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped);
   if (!story) {
     err << "tale: " << story.error().message << "\n";
-    return 0;
+    return exit_status::done;
   }
   if (!story::holdsStoryFiles(**story)) {
     err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
-    return 0;
+    return exit_status::done;
   }
   return readInFrontend(options, chosen, *story, windowState, err);
 }
@@ -245,12 +246,12 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
       const int status = runOn(options, *machine, host);
       screen.keys() = host.remainingKeys();
       screen.waits() = host.waitCount();
-      return status == 0 ? std::nullopt : std::optional<int>(status);
+      return status == exit_status::done ? std::nullopt : std::optional<int>(status);
     });
   }
   auto readEntry = [&](const shelf::ShelfEntry& entry) {
     const int status = readInFrontend(options, chosen, entry.story, windowState, err);
-    return status == 0 ? std::nullopt : std::optional<int>(status);
+    return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };
   if (chosen.name == "window") {
     // The banners as the reader's display shows them.
@@ -260,12 +261,12 @@ int readShelf(const ReaderOptions& options, const frontend::Frontend& chosen,
     if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
     const std::unique_ptr<shelf::ShelfScreen> screen =
         frontend::makeWindowShelf(scan, display, windowState);
-    return shelf::runShelf(heading, scan, *screen, readEntry,
-                           [&](const std::filesystem::path& dropped) -> std::optional<int> {
-                             const int status =
-                                 readDropped(options, chosen, dropped, windowState, err);
-                             return status == 0 ? std::nullopt : std::optional<int>(status);
-                           });
+    return shelf::runShelf(
+        heading, scan, *screen, readEntry,
+        [&](const std::filesystem::path& dropped) -> std::optional<int> {
+          const int status = readDropped(options, chosen, dropped, windowState, err);
+          return status == exit_status::done ? std::nullopt : std::optional<int>(status);
+        });
   }
   shelf::TerminalShelf screen(STDIN_FILENO, STDOUT_FILENO);
   return shelf::runShelf(heading, scan, screen, readEntry);
@@ -277,7 +278,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (!chosen) {
     err << "tale: no display and no terminal to read in; use --frontend headless with "
            "--keys to read without one\n";
-    return 2;
+    return exit_status::refused;
   }
   if (!chosen->makeHost) {
     return usageError(err, "this build has no " + std::string(chosen->name) + " front end");
@@ -318,7 +319,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
         story.bundled ? bundledStorySource() : story::openStory(story.folder);
     if (!opened) {
       err << "tale: " << opened.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     if (!story.bundled && !story::holdsStoryFiles(**opened)) {
       return usageError(err, story::notAStoryFolderMessage(story.folder));
@@ -350,13 +351,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (parsed.exitStatus) return *parsed.exitStatus;
   if (parsed.printConfig) {
     out << configText(parsed.optionWords, settingsFile);
-    return 0;
+    return exit_status::done;
   }
   try {
     return read(parsed.reader, err);
   } catch (const std::exception& failure) {
     err << "tale: " << failure.what() << "\n";
-    return 1;
+    return exit_status::failed;
   }
 }
 

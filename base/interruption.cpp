@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "base/exit_status.h"
+
 namespace tale {
 
 namespace {
@@ -59,7 +61,7 @@ void endBySignal(int signal) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signal);
   // Only if the signal could not end the process (it cannot be): the shell's convention.
-  _exit(128 + signal);
+  _exit(exit_status::bySignal(signal));
 }
 
 }  // namespace tale

@@ -1,6 +1,7 @@
 // Fuzzes a whole reading: a story folder (story, credits, banner, pictures) and a key list cut
 // out of the input (see support/story_input.h), read headless on a CGA or a PCjr until the
 // keys run out. The run must end with status 0 and nothing may escape it.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -26,6 +27,18 @@ pc::KeyStroke keyFor(uint8_t code) {
   return keys[code % keys.size()].strokes[(code / keys.size()) % pc::keyColumns.size()];
 }
 
+// The key of every byte, looked up once for the process.
+const std::array<pc::KeyStroke, 256>& keysOfBytes() {
+  static const std::array<pc::KeyStroke, 256> table = [] {
+    std::array<pc::KeyStroke, 256> keys{};
+    for (size_t code = 0; code < keys.size(); ++code) {
+      keys[code] = keyFor(static_cast<uint8_t>(code));
+    }
+    return keys;
+  }();
+  return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,11 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   pc::MachineConfig config{std::make_shared<story::MemoryFolder>(std::move(files))};
   config.kind = (input.flags & 1) ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  auto machine = std::make_unique<pc::Machine>(config);
+  // One 640 KB arena for the process, cleared for every run: making it anew cost more than
+  // most readings.
+  static pc::Memory arena;
+  pc::Machine machine(config, std::move(arena));
   std::deque<pc::KeyStroke> keys;
-  for (size_t i = 0; i < input.keys.size() && i < 256; ++i) keys.push_back(keyFor(input.keys[i]));
-  frontend::HeadlessHost host(*machine, std::move(keys), std::nullopt);
-  const int status = reader::runProgram(*machine, host, (input.flags & 2) ? " %300" : "");
+  for (size_t i = 0; i < input.keys.size() && i < 256; ++i) {
+    keys.push_back(keysOfBytes()[input.keys[i]]);
+  }
+  frontend::HeadlessHost host(machine, std::move(keys), std::nullopt);
+  const int status = reader::runProgram(machine, host, (input.flags & 2) ? " %300" : "");
   if (status != 0) std::abort();
+  arena = std::move(machine.memory);
   return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzzes a story's source form. The input is cut at its 0xFF bytes into the files of a source
 // folder (credits.txt, story.txt, banner.txt, then pictures): the build must not fail other
 // than by diagnostics, and what it builds must come back the same through unbuild and build.
-// The story and credits texts are also taken as bytes, whose text form must encode to them.
+// The credits and story texts are also taken as the bytes of their files, whose text form must
+// encode to them.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -17,13 +18,11 @@ namespace {
 
 using namespace tale;
 
-void bytesComeBack(std::string_view part) {
+void bytesComeBack(std::string_view part, tools::LineEnds ends) {
   const std::vector<uint8_t> bytes(part.begin(), part.end());
-  for (tools::LineEnds ends : {tools::storyLineEnds, tools::creditsLineEnds}) {
-    const tools::EncodedText again =
-        tools::encodeSourceText(tools::decodeToSourceText(bytes, ends), ends);
-    if (!again.ok() || again.bytes != bytes) std::abort();
-  }
+  const tools::EncodedText again =
+      tools::encodeSourceText(tools::decodeToSourceText(bytes, ends), ends);
+  if (!again.ok() || again.bytes != bytes) std::abort();
 }
 
 }  // namespace
@@ -38,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (start > input.size()) break;
     const size_t end = std::min(input.find('\xFF', start), input.size());
     sources.push_back({name, std::string(input.substr(start, end - start))});
-    bytesComeBack(sources.back().text);
+    if (sources.size() == 1) bytesComeBack(sources.back().text, tools::creditsLineEnds);
+    if (sources.size() == 2) bytesComeBack(sources.back().text, tools::storyLineEnds);
     start = end + 1;
   }
   const tools::BuiltStory built = tools::buildStory(sources, "src");

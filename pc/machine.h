@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "pc/bios_text.h"
 #include "pc/dos_files.h"
@@ -25,6 +26,12 @@ class Machine {
  public:
   explicit Machine(const MachineConfig& config)
       : memory(config.memory), files(config.story), video(config.kind), text(video) {}
+  // The same on the memory of an earlier machine (which keeps its layout), cleared: for a
+  // caller that runs many short programs, to whom a new 640 KB for each would cost the most.
+  Machine(const MachineConfig& config, Memory&& earlier)
+      : memory(std::move(earlier)), files(config.story), video(config.kind), text(video) {
+    memory.clear();
+  }
 
   // The BIOS ROM's model byte at F000:FFFE.
   uint8_t readModelByte() const { return modelByteOf(video.kind()); }

@@ -11,12 +11,20 @@ constexpr uint32_t headerParagraphs = 1;
 
 Memory::Memory(const MemoryLayout& layout)
     : layout_(layout), bytes_(static_cast<size_t>(layout.totalParagraphs) * paragraphBytes) {
+  blocks_.push_back(loadBlock());
+}
+
+void Memory::clear() {
+  std::fill_n(bytes_.data(), bytes_.size(), uint8_t{0});
+  blocks_.assign(1, loadBlock());
+}
+
+Memory::Block Memory::loadBlock() const {
   // At load DOS gives the program every paragraph from its prefix to the end of memory.
-  uint32_t size = layout.totalParagraphs > layout.programPrefix
-                      ? layout.totalParagraphs - layout.programPrefix
+  uint32_t size = layout_.totalParagraphs > layout_.programPrefix
+                      ? layout_.totalParagraphs - layout_.programPrefix
                       : 0;
-  blocks_.push_back(
-      {layout.programPrefix, static_cast<uint16_t>(std::min<uint32_t>(size, 0xFFFF))});
+  return {layout_.programPrefix, static_cast<uint16_t>(std::min<uint32_t>(size, 0xFFFF))};
 }
 
 uint16_t Memory::dataSegment() const {

@@ -33,6 +33,8 @@ class MemoryFault : public std::logic_error {
 class Memory {
  public:
   explicit Memory(const MemoryLayout& layout = {});
+  // Back to the state of a memory just built: every byte 0, one block from the prefix on.
+  void clear();
 
   // DOS 48h: a block of `paragraphs` paragraphs; its first paragraph, or none when no free
   // space is large enough.
@@ -66,6 +68,8 @@ class Memory {
     uint16_t start;  // first paragraph of the block; its header paragraph lies just before
     uint16_t size;
   };
+  // The block that DOS gives the program at load.
+  Block loadBlock() const;
   uint32_t physicalAddress(uint16_t segment, uint16_t offset) const;
   std::vector<Block>::iterator find(uint16_t paragraph);
 

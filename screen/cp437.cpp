@@ -1,6 +1,8 @@
 #include "screen/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tale::screen {
 
@@ -42,6 +44,16 @@ constexpr std::array<char16_t, 256> codePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The way back: each character with its byte, in the order of the characters.
+constexpr std::array<std::pair<char16_t, uint8_t>, 256> bytesByCodePoint = [] {
+  std::array<std::pair<char16_t, uint8_t>, 256> entries{};
+  for (size_t byte = 0; byte < entries.size(); ++byte) {
+    entries[byte] = {codePoints[byte], static_cast<uint8_t>(byte)};
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}();
+
 }  // namespace
 
 char32_t cp437CodePoint(uint8_t byte) {
@@ -49,10 +61,13 @@ char32_t cp437CodePoint(uint8_t byte) {
 }
 
 std::optional<uint8_t> cp437Byte(char32_t codePoint) {
-  for (size_t byte = 0; byte < codePoints.size(); ++byte) {
-    if (codePoints[byte] == codePoint) return static_cast<uint8_t>(byte);
-  }
-  return std::nullopt;
+  // Printable ASCII, nearly all of any text, stands for itself.
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
+  const auto* at = std::lower_bound(
+      bytesByCodePoint.begin(), bytesByCodePoint.end(), codePoint,
+      [](const std::pair<char16_t, uint8_t>& entry, char32_t c) { return entry.first < c; });
+  if (at == bytesByCodePoint.end() || at->first != codePoint) return std::nullopt;
+  return at->second;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -2,6 +2,7 @@
 // story folder and back.
 #include <CLI/CLI.hpp>
 
+#include "base/exit_status.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
@@ -49,11 +50,7 @@ constexpr const char* buildManual =
     "    FOLDER is made if it is missing. A build into the folder of an earlier one replaces\n"
     "    it: the story files that this build does not make (a renamed picture's) go. A\n"
     "    FOLDER that holds any file other than a story's (credits, banner, story, NAME.PIC)\n"
-    "    is refused, so that nothing a build did not write is ever replaced or removed.\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 built (warnings allowed), 1 errors, a FOLDER that holds other files, or a folder\n"
-    "    that cannot be read or written, 2 a bad command line.\n";
+    "    is refused, so that nothing a build did not write is ever replaced or removed.\n";
 
 constexpr const char* unbuildManual =
     "NAME\n"
@@ -71,11 +68,7 @@ constexpr const char* unbuildManual =
     "    tale pic --help). A picture whose name does not end in .PIC just so, or that is\n"
     "    named like the banner, the story or the credits, keeps its whole name: moon.pic\n"
     "    becomes moon.pic.txt. Other files are left out with a warning. Files of SRC that\n"
-    "    the unbuild does not make stay as they are.\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done (warnings allowed), 1 a file or folder that cannot be read or written,\n"
-    "    2 a bad command line.\n";
+    "    the unbuild does not make stay as they are.\n";
 
 // A build writes the files that the reader reads, and no others.
 bool buildWrites(const std::string& name) {
@@ -94,7 +87,12 @@ std::optional<int> parsePaths(const std::string& command, const char* what,
   CLI::App cli(command, command);
   cli.add_option(what, paths.input, "the folder to read")->required();
   cli.add_option("-o,--output", paths.output, "the folder to write")->required();
-  return parseArguments(cli, args, {command, command + " --help"}, manual, out, err);
+  const Usage usage{command, command + " --help"};
+  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return done;
+  if (auto refusal = outputKindRefusal(paths.output, InputKind::folder)) {
+    return badUsage(err, usage, *refusal);
+  }
+  return std::nullopt;
 }
 
 void print(std::ostream& err, const std::vector<Diagnostic>& diagnostics) {
@@ -102,9 +100,9 @@ void print(std::ostream& err, const std::vector<Diagnostic>& diagnostics) {
 }
 
 int written(std::ostream& err, const std::string& command, const Result<void>& result) {
-  if (result) return 0;
+  if (result) return exit_status::done;
   err << command << ": " << result.error().message << "\n";
-  return 1;
+  return exit_status::failed;
 }
 
 }  // namespace
@@ -116,17 +114,21 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   Result<SourceFolder> source = readSourceFolder(paths.input);
   if (!source) {
     err << command << ": " << source.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(paths.input, InputKind::folder);
   }
   if (source->sources.empty() && source->diagnostics.empty()) {
     err << command << ": '" << shownText(paths.input)
         << "' holds no story source (credits.txt, story.txt, banner.txt or NAME.txt)\n";
-    return 1;
+    return exit_status::refused;
   }
   print(err, source->diagnostics);
   BuiltStory story = buildStory(source->sources, paths.input);
   print(err, story.diagnostics);
-  if (hasErrors(source->diagnostics) || !story.ok()) return 1;
+  if (hasErrors(source->diagnostics) || !story.ok()) return exit_status::failed;
+  if (auto refusal = foreignFileRefusal(paths.output, buildKind)) {
+    err << command << ": " << *refusal << "\n";
+    return exit_status::refused;
+  }
   return written(err, command, replaceFolder(paths.output, story.files, buildKind));
 }
 
@@ -139,15 +141,15 @@ int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, s
   Result<StoryFiles> story = readStoryFolder(paths.input);
   if (!story) {
     err << command << ": " << story.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(paths.input, InputKind::folder);
   }
   if (story->files.empty() && !hasErrors(story->diagnostics)) {
     err << command << ": '" << shownText(paths.input)
         << "' is not a story folder: it holds no credits, banner, story or picture file\n";
-    return 1;
+    return exit_status::refused;
   }
   print(err, story->diagnostics);
-  if (hasErrors(story->diagnostics)) return 1;
+  if (hasErrors(story->diagnostics)) return exit_status::failed;
   StoryFiles source = unbuildStory(story->files, paths.input);
   print(err, source.diagnostics);
   return written(err, command, writeFolder(paths.output, source.files));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/exit_status.h"
 #include "story/disk_folder.h"
 #include "story/story_open.h"
 #include "tools/command_line.h"
@@ -36,19 +37,16 @@ constexpr const char* manual =
     "    gives them.\n"
     "\n"
     "    A FOLDER that is missing, is a file or holds none of the credits, banner and story\n"
-    "    files is one line and status 1. A zip archive is read in place: the story's files at\n"
-    "    its top or in its one folder; a damaged archive is one line, status 1.\n"
+    "    files is one line and status 2. A zip archive is read in place: the story's files at\n"
+    "    its top or in its one folder; a damaged archive is one line, status 1. Errors make\n"
+    "    the status 1; warnings alone leave it 0.\n"
     "\n"
     "OUTPUT\n"
     "    On standard error, one line a message (control characters in names shown as \\xHH):\n"
     "    FILE:LINE:COL: error|warning: MESSAGE   for the story text, lines ending at CR\n"
     "    FILE: error|warning: MESSAGE            for credits and pictures; where a message is\n"
     "                                            about one place in them it gives its byte\n"
-    "                                            offset, counted from 0\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 no errors (warnings allowed), 1 errors or a FOLDER that is no story folder, 2 a bad\n"
-    "    command line.\n";
+    "                                            offset, counted from 0\n";
 
 const Usage usage{"tale check", "tale check --help"};
 
@@ -69,12 +67,12 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     err << "tale check: cannot read '" << shownText(folder)
         << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
         << "\n";
-    return 1;
+    return exit_status::refused;
   }
   Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(folder);
   if (!opened) {
     err << "tale check: " << opened.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   pc::StorySource& story = **opened;
   const std::vector<std::string> names = story.names();
@@ -82,11 +80,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
       !pc::matchName("story", names)) {
     err << "tale check: '" << shownText(folder)
         << "' is not a story folder: it holds no credits, banner or story file\n";
-    return 1;
+    return exit_status::refused;
   }
   std::vector<Diagnostic> diagnostics = checkStory(story, folder);
   for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
-  return hasErrors(diagnostics) ? 1 : 0;
+  return hasErrors(diagnostics) ? exit_status::failed : exit_status::done;
 }
 
 }  // namespace tale::tools

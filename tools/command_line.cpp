@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "base/exit_status.h"
+
 namespace tale::tools {
 
 int badUsage(std::ostream& err, const Usage& usage, const std::string& message) {
   err << usage.command << ": " << message << " (try '" << usage.help << "')\n";
-  return 2;
+  return exit_status::refused;
+}
+
+void printManual(std::ostream& out, std::string_view manual) {
+  out << manual << "\n" << exit_status::manualSection();
 }
 
 std::optional<int> parseArguments(CLI::App& cli, const std::vector<std::string>& args,
@@ -17,13 +23,38 @@ std::optional<int> parseArguments(CLI::App& cli, const std::vector<std::string>&
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << manual;
-    return 0;
+    printManual(out, manual);
+    return exit_status::done;
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     std::replace(message.begin(), message.end(), '\n', ' ');
     return badUsage(err, usage, message);
   }
+  return std::nullopt;
+}
+
+int unreadableInputStatus(const std::filesystem::path& input, InputKind kind) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(input, ec);
+  if (status.type() == fs::file_type::not_found) return exit_status::refused;
+  // What could not even be looked at (no permission on the way) is there but unreadable.
+  if (status.type() == fs::file_type::none) return exit_status::failed;
+  const bool ofTheKind =
+      kind == InputKind::folder ? fs::is_directory(status) : fs::is_regular_file(status);
+  return ofTheKind ? exit_status::failed : exit_status::refused;
+}
+
+std::optional<std::string> outputKindRefusal(const std::filesystem::path& output, InputKind kind) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(output, ec);
+  if (!fs::exists(status)) return std::nullopt;
+  const bool folder = fs::is_directory(status);
+  if (kind == InputKind::folder && !folder) {
+    return "-o: '" + output.string() + "' is a file, not a folder";
+  }
+  if (kind == InputKind::file && folder) return "-o: '" + output.string() + "' is a folder";
   return std::nullopt;
 }
 

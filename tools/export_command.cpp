@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/exit_status.h"
 #include "base/interruption.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -70,11 +71,7 @@ constexpr const char* manual =
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
-    "    --web             a page that reads the story, in place of its pictures\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done, 1 the story could not be read through, or DIR holds other files or could\n"
-    "    not be written, 2 a bad command line (DIR a file included).\n";
+    "    --web             a page that reads the story, in place of its pictures\n";
 
 const Usage usage{"tale export", "tale export --help"};
 
@@ -169,7 +166,7 @@ Result<std::unique_ptr<StagedFolder>, int> openStaging(const std::string& output
   if (staging) return std::move(*staging);
   if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
   err << "tale export: " << staging.error().message << "\n";
-  return 1;
+  return exit_status::failed;
 }
 
 int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
@@ -177,7 +174,7 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   if (webPageFiles().empty()) {
     err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
            "configured with TALE_WEB_PAGE carries it)\n";
-    return 1;
+    return exit_status::failed;
   }
   std::vector<story::FileBytes> files = publishedStoryFiles(story);
   auto staging = openStaging(output, err);
@@ -188,9 +185,9 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   if (written) written = staged->commit();
   if (!written) {
     err << "tale export: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace
@@ -217,7 +214,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   Result<std::shared_ptr<pc::StorySource>> story = story::openStory(folder);
   if (!story) {
     err << "tale export: " << story.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   if (!story::holdsStoryFiles(**story)) {
     return badUsage(err, story::notAStoryFolderMessage(std::filesystem::path(folder)));
@@ -225,7 +222,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
     err << "tale export: " << *refusal << "\n";
-    return 1;
+    return exit_status::refused;
   }
   if (web) return exportWebPage(**story, folder, output, err);
 
@@ -267,12 +264,12 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (const Result<void> written = writers.finish(); !written) outcome = written.error();
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   if (!outcome->finished) {
     err << "tale export: the story in '" << folder << "' did not end within " << settings.maxWaits
         << " pages\n";
-    return 1;
+    return exit_status::failed;
   }
 
   Result<void> index = staged->write(
@@ -288,9 +285,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
   if (!index) {
     err << "tale export: " << index.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace tale::tools

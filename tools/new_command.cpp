@@ -5,6 +5,7 @@
 #include <array>
 #include <system_error>
 
+#include "base/exit_status.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/folder_output.h"
@@ -24,10 +25,8 @@ constexpr const char* manual =
     "    Makes the folder DIR with a small story in its source form: credits.txt, story.txt,\n"
     "    banner.txt and two pictures, HILL.txt and TREE.txt, each with notes that explain its\n"
     "    format. Build it with `tale build DIR -o FOLDER`, read it with `tale FOLDER`, and\n"
-    "    change it to make it yours. DIR must be a new or an empty folder.\n"
-    "\n"
-    "EXIT STATUS\n"
-    "    0 done, 1 DIR holds files already or cannot be written, 2 a bad command line.\n";
+    "    change it to make it yours. DIR must be a new or an empty folder: one that holds\n"
+    "    files already is refused, and so is a file.\n";
 
 constexpr const char* credits =
     "# credits.txt: the title screen's three lines, one a line: the title, the author (shown\n"
@@ -112,7 +111,7 @@ int runNewCommand(const std::vector<std::string>& args, std::ostream& out, std::
     err << "tale new: '" << folder << "' "
         << (std::filesystem::is_directory(folder, ec) ? "holds files already" : "is a file")
         << ": give a new folder\n";
-    return 1;
+    return exit_status::refused;
   }
   auto file = [](const char* name, std::string text) {
     return story::FileBytes{name, std::vector<uint8_t>(text.begin(), text.end())};
@@ -125,11 +124,11 @@ int runNewCommand(const std::vector<std::string>& args, std::ostream& out, std::
   };
   if (Result<void> written = writeFolder(folder, files); !written) {
     err << "tale new: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   out << "Made the story '" << folder << "'. Build it with 'tale build " << folder
       << " -o FOLDER' and read it with 'tale FOLDER'.\n";
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace tale::tools

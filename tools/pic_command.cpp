@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/exit_status.h"
 #include "story/file_io.h"
 #include "story/picture_items.h"
 #include "tools/command_line.h"
@@ -77,10 +78,10 @@ constexpr const char* manual =
     "        fill 3 81,64\n"
     "        end\n"
     "\n"
-    "EXIT STATUS\n"
-    "    0 done (warnings allowed), 1 a file could not be read (a folder, a device or a\n"
-    "    FIFO included; the text for asm at most 1 MiB), written or assembled,\n"
-    "    2 a bad command line. No output file is left behind when the status is not 0.\n";
+    "FILES\n"
+    "    FILE is read only when it is an ordinary file (not a folder, a device or a FIFO),\n"
+    "    the text for asm at most 1 MiB of text. No output file is left behind when the\n"
+    "    status is not 0.\n";
 
 const Usage picUsage{"tale pic", "tale pic --help"};
 
@@ -96,7 +97,9 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   cli.add_option("FILE", input, "the file to read")->required();
   auto* o = cli.add_option("-o,--output", output, "the file to write");
   if (outputRequired) o->required();
-  return parseArguments(cli, args, picUsage, manual, out, err);
+  if (auto done = parseArguments(cli, args, picUsage, manual, out, err)) return done;
+  if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
+  return std::nullopt;
 }
 
 // The text of a picture is a few lines a command; more than this is not a picture's text.
@@ -108,7 +111,7 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
   Result<story::FileHead> picture = story::readFileHead(input, story::pictureBufferSize);
   if (!picture) {
     err << "tale pic: cannot read '" << input << "': " << picture.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
   if (!picture->complete()) {
     err << formatDiagnostic({Severity::warning, input, 0, 0,
@@ -121,13 +124,13 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
   std::string text = disassemblePicture(picture->bytes);
   if (output.empty()) {
     out << text;
-    return 0;
+    return exit_status::done;
   }
   if (Result<void> written = story::writeFile(output, text); !written) {
     err << "tale pic: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -136,12 +139,12 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Result<story::FileHead> text = story::readFileHead(input, pictureTextLimit);
   if (!text) {
     err << "tale pic: cannot read '" << input << "': " << text.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
   if (!text->complete()) {
     err << "tale pic: cannot read '" << input << "': it is over " << (pictureTextLimit >> 20)
         << " MiB, more than the text of any picture\n";
-    return 1;
+    return exit_status::refused;
   }
   // A picture file or any other binary given by mistake would be an error on every line.
   if (std::any_of(text->bytes.begin(), text->bytes.end(),
@@ -149,19 +152,19 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "tale pic: cannot read '" << shownText(input)
         << "': it is not picture text (it holds control bytes); 'tale pic disasm' reads a "
            "picture file\n";
-    return 1;
+    return exit_status::refused;
   }
   AssembledPicture picture = assemblePicture(story::asText(text->bytes));
   for (Diagnostic d : picture.diagnostics) {
     d.file = input;
     err << formatDiagnostic(d) << "\n";
   }
-  if (!picture.ok()) return 1;
+  if (!picture.ok()) return exit_status::failed;
   if (Result<void> written = story::writeFile(output, picture.bytes); !written) {
     err << "tale pic: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace
@@ -171,8 +174,8 @@ int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string& verb = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (verb == "--help" || verb == "-h" || verb == "help") {
-    out << manual;
-    return 0;
+    printManual(out, manual);
+    return exit_status::done;
   }
   if (verb == "disasm") return disasm(rest, out, err);
   if (verb == "asm") return assemble(rest, out, err);

@@ -1,5 +1,4 @@
 #include "tools/pic_render_command.h"
-#include "tools/command_line.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,9 +8,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/exit_status.h"
 #include "screen/numbered_name.h"
 #include "story/file_io.h"
 #include "story/picture_render.h"
+#include "tools/command_line.h"
 #include "tools/display_choice.h"
 #include "tools/staged_folder.h"
 
@@ -66,14 +67,11 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(output, ec)) {
-    return badUsage(err, "-o: '" + output + "' is a folder");
-  }
+  if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
   Result<story::FileHead> file = story::readFileHead(input, story::pictureBufferSize);
   if (!file) {
     err << "tale pic render: cannot read '" << input << "': " << file.error().message << "\n";
-    return 1;
+    return unreadableInputStatus(input, InputKind::file);
   }
   const story::PictureBuffer picture = story::loadPictureBuffer(file->bytes);
 
@@ -84,7 +82,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
     if (!staged) {
       if (staged.error().targetIsAFile) return badUsage(err, "--steps: " + staged.error().message);
       err << "tale pic render: " << staged.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
     steps = std::move(*staged);
     std::vector<screen::Image> images = story::renderPictureSteps(picture, settings);
@@ -92,7 +90,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
       if (auto written = story::writePngFile(steps->path() / stepName(i + 1), images[i], "");
           !written) {
         err << "tale pic render: " << written.error().message << "\n";
-        return 1;
+        return exit_status::failed;
       }
     }
     finalImage = std::move(images.back());
@@ -101,16 +99,17 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
 
   if (auto written = story::writePngFile(output, *finalImage, ""); !written) {
     err << "tale pic render: " << written.error().message << "\n";
-    return 1;
+    return exit_status::failed;
   }
   if (steps) {
     if (auto committed = steps->commit(); !committed) {
+      std::error_code ec;
       std::filesystem::remove(output, ec);
       err << "tale pic render: " << committed.error().message << "\n";
-      return 1;
+      return exit_status::failed;
     }
   }
-  return 0;
+  return exit_status::done;
 }
 
 }  // namespace tale::tools

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -28,40 +29,62 @@ Rgb pixelAt(const screen::Image& image, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
-// The colours of a block of pixels, most frequent first.
+// The colours of a block of pixels and how often each shows.
 class ColourCount {
  public:
   void add(Rgb c) {
-    for (auto& [colour, count] : counts_) {
-      if (colour == c) {
-        ++count;
+    const uint32_t key = keyOf(c);
+    for (Entry& entry : entries()) {
+      if (entry.key == key) {
+        ++entry.count;
         return;
       }
     }
-    counts_.push_back({c, 1});
+    if (more_.empty() && few_ < first_.size()) {
+      first_[few_++] = {key, 1};
+      return;
+    }
+    if (more_.empty()) more_.assign(first_.begin(), first_.end());
+    more_.push_back({key, 1});
   }
   // The most frequent colour other than `except`, if any.
   std::optional<Rgb> mostFrequent(std::optional<Rgb> except = std::nullopt) const {
-    std::optional<Rgb> best;
-    int bestCount = 0;
-    for (const auto& [colour, count] : counts_) {
-      if (count > bestCount && colour != except) {
-        best = colour;
-        bestCount = count;
-      }
+    const uint32_t skipped = except ? keyOf(*except) : noColour;
+    const Entry* best = nullptr;
+    for (const Entry& entry : entries()) {
+      if (entry.key != skipped && (!best || entry.count > best->count)) best = &entry;
     }
-    return best;
+    if (!best) return std::nullopt;
+    return Rgb{static_cast<uint8_t>(best->key >> 16), static_cast<uint8_t>(best->key >> 8),
+               static_cast<uint8_t>(best->key)};
   }
-  size_t distinct() const { return counts_.size(); }
+  size_t distinct() const { return entries().size(); }
   int count(Rgb c) const {
-    for (const auto& [colour, n] : counts_) {
-      if (colour == c) return n;
+    const uint32_t key = keyOf(c);
+    for (const Entry& entry : entries()) {
+      if (entry.key == key) return entry.count;
     }
     return 0;
   }
 
  private:
-  std::vector<std::pair<Rgb, int>> counts_;
+  // A colour as one number, compared at once.
+  struct Entry {
+    uint32_t key;
+    int count;
+  };
+  static constexpr uint32_t noColour = 0xFF000000;
+  static uint32_t keyOf(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
+  std::span<Entry> entries() { return more_.empty() ? std::span(first_).first(few_) : more_; }
+  std::span<const Entry> entries() const {
+    return more_.empty() ? std::span(first_).first(few_) : more_;
+  }
+
+  // A block shows a few colours, counted here without an allocation (a composition counts
+  // thousands of blocks); the colours of a block of more go on in `more_`.
+  std::array<Entry, 8> first_;
+  size_t few_ = 0;
+  std::vector<Entry> more_;
 };
 
 struct Block {
@@ -235,6 +258,8 @@ RowSpan rowsOfPictureText(const TerminalLayout& layout, int textRow) {
 void composePictureText(const screen::Image& image, const pc::TextGrid& text,
                         const TerminalLayout& layout, int shift, int row,
                         const std::vector<bool>& rows, CellFrame& frame) {
+  // Most rows of the picture area hold no text: nothing goes over the picture there.
+  if (std::none_of(text[row].begin(), text[row].end(), isText)) return;
   int offset = layout.pictureLeft - layout.left;
   std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
   int column = 0;

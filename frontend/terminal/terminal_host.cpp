@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/exit_status.h"
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
 #include "frontend/terminal/terminal_charset.h"
@@ -192,7 +193,7 @@ void TerminalHost::handleSignal(int signal) {
       if (mode_.resume()) drawn_ = false;
       return;
     default:
-      throw pc::ProgramExit{128 + signal};
+      throw pc::ProgramExit{exit_status::bySignal(signal)};
   }
 }
 
@@ -206,7 +207,7 @@ void TerminalHost::readInput() {
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // Readable but empty, or failing: the terminal has gone, as on a hang-up.
-  throw pc::ProgramExit{128 + SIGHUP};
+  throw pc::ProgramExit{exit_status::bySignal(SIGHUP)};
 }
 
 bool TerminalHost::deliver(pc::KeyBuffer& keys) {
@@ -323,7 +324,7 @@ void TerminalHost::present() {
   shownText_ = text;
   if (int error = writeAll(options_.output, output_.data(), output_.size()); error != 0) {
     // Whoever read the output has gone (`tale | head`), or the terminal has: the run is over.
-    throw pc::ProgramExit{128 + (error == EPIPE ? SIGPIPE : SIGHUP)};
+    throw pc::ProgramExit{exit_status::bySignal(error == EPIPE ? SIGPIPE : SIGHUP)};
   }
   drawn_ = true;
   drawnSize_ = size;

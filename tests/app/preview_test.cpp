@@ -162,7 +162,7 @@ TEST(PreviewBuild, AFailedBuildIsNotedByItsFirstError) {
 
 TEST(Preview, SourcesThatCannotBeReadAreOneLine) {
   std::ostringstream out, err;
-  EXPECT_EQ(runPreviewCommand({"/nonexistent/src"}, out, err), 1);
+  EXPECT_EQ(runPreviewCommand({"/nonexistent/src"}, out, err), 2);
   EXPECT_EQ(err.str(), "tale preview: cannot read '/nonexistent/src': no such file or folder\n");
 }
 

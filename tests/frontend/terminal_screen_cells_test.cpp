@@ -157,6 +157,18 @@ TEST(TerminalScreenCells, AOneDotLineOfThePictureStaysVisible) {
   }
 }
 
+TEST(TerminalScreenCells, TheMostFrequentOfManyColoursIsFound) {
+  // Eleven colours once each, then the last one again.
+  screen::Image image;
+  image.width = 12;
+  image.height = 1;
+  for (int x = 0; x < image.width; ++x) {
+    const auto shade = static_cast<uint8_t>(20 * std::min(x, 10));
+    image.rgb.insert(image.rgb.end(), {shade, 0, shade});
+  }
+  EXPECT_EQ(mostFrequentColour(image, 0, 12, 0, 1), (Rgb{200, 0, 200}));
+}
+
 TEST(TerminalScreenCells, CodePage437AsUtf8) {
   Screen screen;
   screen.write(20, 0, "\x82\xB0\xDB\x01\xE3");

@@ -128,7 +128,8 @@ TEST(CommandLine, DumpIntoAFolderThatCannotBeWritten) {
   ::chmod((t.path() / "locked").c_str(), 0700);
 }
 
-// Files the tools meet that cannot be read: one line that names the file, status 1.
+// Files the tools meet that cannot be read: one line that names the file; status 2 for what is
+// not a file there, 1 for a story's file that check cannot read.
 TEST(CommandLine, ToolsNameTheFileTheyCannotRead) {
   TempFolder t;
   const fs::path story = t.path() / "story-folder";
@@ -141,17 +142,18 @@ TEST(CommandLine, ToolsNameTheFileTheyCannotRead) {
   struct Case {
     std::string arguments;
     std::string named;  // the file the line must name
+    int status;
   } cases[] = {
-      {"pic disasm " + quoted((t.path() / "folder.PIC").string()), "folder.PIC"},
-      {"pic disasm " + quoted((t.path() / "missing.PIC").string()), "missing.PIC"},
+      {"pic disasm " + quoted((t.path() / "folder.PIC").string()), "folder.PIC", 2},
+      {"pic disasm " + quoted((t.path() / "missing.PIC").string()), "missing.PIC", 2},
       {"pic asm " + quoted((t.path() / "folder.PIC").string()) + " -o " +
            quoted((t.path() / "out.PIC").string()),
-       "folder.PIC"},
-      {"check " + quoted(story.string()), "A.PIC"},
+       "folder.PIC", 2},
+      {"check " + quoted(story.string()), "A.PIC", 1},
   };
   for (const Case& c : cases) {
     auto r = runTale(c.arguments);
-    EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.output;
+    EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
     EXPECT_EQ(lineCount(r.output), 1u) << c.arguments << "\n" << r.output;
     EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
   }

@@ -45,5 +45,17 @@ TEST(Memory, DataSegmentAccessIsBoundsChecked) {
   EXPECT_THROW(large.span(0xFFF0, 17), MemoryFault) << "beyond the 64 KB segment";
 }
 
+TEST(Memory, ClearedMemoryIsAsNew) {
+  Memory memory;
+  memory.write(0x1234, 0xAB);
+  ASSERT_TRUE(memory.resize(memory.programPrefix(),
+                            static_cast<uint16_t>(memory.imageEnd() - memory.programPrefix())));
+  ASSERT_TRUE(memory.allocate(16).has_value());
+  memory.clear();
+  EXPECT_EQ(memory.read(0x1234), 0);
+  EXPECT_EQ(memory.blockSize(memory.programPrefix()), Memory().blockSize(memory.programPrefix()));
+  EXPECT_FALSE(memory.allocate(1).has_value()) << "the program owns all memory again";
+}
+
 }  // namespace
 }  // namespace tale::pc

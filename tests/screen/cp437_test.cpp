@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tale::screen {
@@ -28,6 +29,15 @@ TEST(Cp437, CharactersToUtf8) {
     EXPECT_EQ(cp437CodePoint(c.byte), c.codePoint) << int(c.byte);
     const uint8_t bytes[] = {c.byte};
     EXPECT_EQ(cp437ToUtf8(bytes), c.utf8) << int(c.byte);
+  }
+}
+
+TEST(Cp437, EveryCharacterGivesItsByteAndNoOtherGivesOne) {
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(cp437Byte(cp437CodePoint(static_cast<uint8_t>(byte))), byte) << byte;
+  }
+  for (char32_t missing : {U'\u0080', U'€', U'\u00A4', U'\U0001F600'}) {
+    EXPECT_EQ(cp437Byte(missing), std::nullopt) << static_cast<uint32_t>(missing);
   }
 }
 

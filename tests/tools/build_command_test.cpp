@@ -124,7 +124,7 @@ TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
     dir.write(std::string("out/") + stranger, "mine");
     fs::remove(dir / "src/NEW.txt");
     Outcome refused = build({src, "-o", out});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 2);
     const std::string refusal = "tale build: '" + out + "' holds '" + stranger +
                                 "', which no build wrote: give a new folder, or one that a "
                                 "build made\n";
@@ -145,9 +145,9 @@ TEST(BuildCommand, BadInputAndUsage) {
     int status;
   };
   const Case cases[] = {
-      {{(dir / "none").string(), "-o", (dir / "out").string()}, 1},
-      {{(dir / "file").string(), "-o", (dir / "out").string()}, 1},
-      {{(dir / "other").string(), "-o", (dir / "out").string()}, 1},
+      {{(dir / "none").string(), "-o", (dir / "out").string()}, 2},
+      {{(dir / "file").string(), "-o", (dir / "out").string()}, 2},
+      {{(dir / "other").string(), "-o", (dir / "out").string()}, 2},
       {{(dir / "none").string()}, 2},
       {{}, 2},
       {{"a", "b", "-o", "c"}, 2},

@@ -164,7 +164,7 @@ TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
   for (const char* foreign : {"notes.txt", "0001.png", "cover.png"}) {
     dir.write(std::string("site/") + foreign, "mine");
     Outcome r = exportStory({story, "-o", site});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tale export: '" + site + "' holds '" + foreign +
                          "', which no export wrote: give a new folder, or one that an export "
                          "made\n");

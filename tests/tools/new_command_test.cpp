@@ -44,7 +44,7 @@ TEST(NewCommand, RefusesAFolderThatHoldsFiles) {
   dir.write("file", "x");
   for (const char* target : {"src", "file"}) {
     Outcome r = testing::runSubcommand(runNewCommand, {(dir / target).string()});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_EQ(dir.read("src/story.txt"), "mine");

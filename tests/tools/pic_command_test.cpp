@@ -49,7 +49,7 @@ TEST(PicCommand, AsmTakesAPictureFileForWhatItIs) {
   testing::TempFolder dir;
   dir.write("A.PIC", std::string_view("\xF0\x01\x01\x05\x05\xFF\x00\x0A", 8));
   Outcome r = pic({"asm", (dir / "A.PIC").string(), "-o", (dir / "B.PIC").string()});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "tale pic: cannot read '" + (dir / "A.PIC").string() +
                        "': it is not picture text (it holds control bytes); 'tale pic disasm' "
                        "reads a picture file\n");
@@ -60,7 +60,7 @@ TEST(PicCommand, NamesAFileItCannotRead) {
   testing::TempFolder dir;
   for (const char* verb : {"asm", "disasm"}) {
     Outcome r = pic({verb, (dir / "none").string(), "-o", (dir / "out").string()});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("cannot read '" + (dir / "none").string() + "'"), std::string::npos);
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
@@ -79,14 +79,14 @@ TEST(PicCommand, ALinkPlantedBesideTheOutputIsNotFollowed) {
   EXPECT_EQ(dir.read("victim"), "keep me");
 }
 
-// Inputs that are not a file of some bytes: one line and status 1, at once, for every verb.
+// Inputs that are not a file of some bytes: one line and status 2, at once, for every verb.
 TEST(PicCommand, RefusesWhatIsNotARegularFile) {
   testing::TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   for (const std::string& input : {std::string("/dev/zero"), (dir / "fifo").string()}) {
     for (const char* verb : {"asm", "disasm", "render"}) {
       Outcome r = pic({verb, input, "-o", (dir / "out").string()});
-      EXPECT_EQ(r.status, 1) << verb << " " << input;
+      EXPECT_EQ(r.status, 2) << verb << " " << input;
       EXPECT_EQ(r.err, std::string(verb == std::string("render") ? "tale pic render" : "tale pic") +
                            ": cannot read '" + input + "': it is not a regular file\n");
       EXPECT_FALSE(std::filesystem::exists(dir / "out"));
@@ -108,7 +108,7 @@ TEST(PicCommand, ReadsNoMoreOfAHugeFileThanTheReaderWould) {
                        "1024, and those are shown\n");
 
   Outcome a = pic({"asm", huge.string(), "-o", (dir / "OUT.PIC").string()});
-  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(a.status, 2);
   EXPECT_EQ(a.err, "tale pic: cannot read '" + huge.string() +
                        "': it is over 1 MiB, more than the text of any picture\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "OUT.PIC"));

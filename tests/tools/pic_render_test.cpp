@@ -146,7 +146,7 @@ TEST(PicRender, BadCommandLinesAndMissingFilesLeaveNothingBehind) {
   }
   Outcome missing =
       pic({"render", (dir / "NONE.PIC").string(), "-o", png, "--steps", (dir / "steps").string()});
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read '" + (dir / "NONE.PIC").string() + "'"),
             std::string::npos);
   EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1);

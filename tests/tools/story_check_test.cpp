@@ -243,7 +243,7 @@ TEST(CheckCommand, ExitStatusFollowsTheWorstMessage) {
   EXPECT_NE(out.find("EXIT STATUS"), std::string::npos);
 }
 
-TEST(CheckCommand, WhatIsNoStoryFolderIsOneLineAndStatus1) {
+TEST(CheckCommand, WhatIsNoStoryFolderIsOneLineAndStatus2) {
   testing::TempFolder dir;
   dir.write("file", "x");
   dir.write("other/README", "not a story");
@@ -256,7 +256,7 @@ TEST(CheckCommand, WhatIsNoStoryFolderIsOneLineAndStatus1) {
   };
   for (const auto& [folder, says] : cases) {
     std::string out, err;
-    EXPECT_EQ(check({folder}, out, err), 1);
+    EXPECT_EQ(check({folder}, out, err), 2);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(says), std::string::npos) << err;
   }

@@ -86,7 +86,7 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
   for (const char* foreign : {"notes.txt", "001.png"}) {
     dir.write(std::string("site/") + foreign, "mine");
     testing::Outcome r = exportWeb();
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("which no export wrote"), std::string::npos) << r.err;
     EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
     std::filesystem::remove(dir / "site" / foreign);
