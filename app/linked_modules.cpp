@@ -5,7 +5,7 @@
 
 #include "base/module.h"
 #include "frontend/terminal/chafa_module.h"
-#include "frontend/window_module.h"
+#include "frontend/window/window_module.h"
 #include "story/archive_module.h"
 
 namespace tale {

@@ -144,9 +144,9 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("DIR");
   cli.add_option("--stack", given.stack, "stack reserve size in bytes, as the tail word %N would")
       ->type_name("BYTES");
-  std::vector<std::pair<std::string, const frontend::Frontend*>> frontends{{"auto", nullptr}};
-  for (const frontend::Frontend& f : frontend::frontends()) frontends.emplace_back(f.name, &f);
-  const std::vector<std::string> words = frontend::frontendNames();
+  std::vector<std::pair<std::string, const Frontend*>> frontends{{"auto", nullptr}};
+  for (const Frontend& f : app::frontends()) frontends.emplace_back(f.name, &f);
+  const std::vector<std::string> words = frontendNames();
   std::string names;
   for (size_t i = 0; i < words.size(); ++i) {
     names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
@@ -155,7 +155,7 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("WHERE");
   cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
       ->type_name("KEYS");
-  cli.add_option("--dump", options.dumpFolder,
+  cli.add_option("--dump", options.headless.dumpFolder,
                  "headless: write the screen at every key wait into DIR")
       ->type_name("DIR");
 }
@@ -169,7 +169,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
            {{"old", screen::CgaEra::old}, {"new", screen::CgaEra::late}},
            "the CGA board: old (before 1983) or new")
       ->type_name("ERA");
-  cli.add_option("--scale", options.scale, "whole-number scale of the screen image, 1 to 8")
+  cli.add_option("--scale", options.window.scale, "whole-number scale of the screen image, 1 to 8")
       ->type_name("N")
       ->check(CLI::Range(1, 8).description(""));
   addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
@@ -181,7 +181,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
   cli.add_flag("--fullscreen", given.fullscreen,
                "window: start in full screen (--fullscreen=off: in a window)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  addWords(cli, "--scale-mode", options.scaleMode,
+  addWords(cli, "--scale-mode", options.window.scaleMode,
            {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
            "window: fit (as large as fits) or integer (whole scales)")
       ->type_name("MODE");
@@ -244,10 +244,11 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   if (given.keys) {
     auto keys = frontend::parseKeyList(*given.keys);
     if (!keys) return Failure{"--keys: " + keys.error().message};
-    options.keys = std::move(*keys);
+    options.headless.keys = std::move(*keys);
   }
-  if (options.dumpFolder && options.dumpFolder->empty()) options.dumpFolder.reset();
-  if (options.scale) options.screen.scale = *options.scale;
+  std::optional<std::filesystem::path>& dumpFolder = options.headless.dumpFolder;
+  if (dumpFolder && dumpFolder->empty()) dumpFolder.reset();
+  if (options.window.scale) options.screen.scale = *options.window.scale;
   return {};
 }
 
@@ -289,7 +290,7 @@ std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptio
       try {
         std::vector<std::string> reversed(these->rbegin(), these->rend());
         check.parse(reversed);
-        if (check.count("--fullscreen") > 0) options.fullscreen = unused.fullscreen;
+        if (check.count("--fullscreen") > 0) options.window.fullscreen = unused.fullscreen;
         words.insert(words.end(), these->begin(), these->end());
         continue;
       } catch (const CLI::ParseError& e) {
@@ -331,7 +332,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
-  if (cli.count("--fullscreen") > 0) options.fullscreen = given.fullscreen;
+  if (cli.count("--fullscreen") > 0) options.window.fullscreen = given.fullscreen;
   if (auto applied = applyGivenWords(given, options); !applied) {
     result.exitStatus = usageError(err, applied.error().message);
   }

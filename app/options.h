@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend_registry.h"
 #include "app/settings.h"
-#include "frontend/frontend_registry.h"
+#include "frontend/headless/headless_session.h"
 #include "frontend/terminal/terminal_look.h"
+#include "frontend/window/window_settings.h"
 #include "pc/key_buffer.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
@@ -24,18 +26,16 @@ enum class MonitorAnswer { ask, rgb, composite };
 struct ReaderOptions {
   std::optional<std::filesystem::path> folder;  // none: the current folder
   pc::MachineKind machine = pc::MachineKind::cga;
-  std::vector<std::string> tailWords;             // the DOS command tail's words
-  const frontend::Frontend* frontend = nullptr;   // none: chosen by what is at hand
-  std::optional<std::deque<pc::KeyStroke>> keys;  // headless: the keys in order
-  std::optional<std::filesystem::path> dumpFolder;
+  std::vector<std::string> tailWords;  // the DOS command tail's words
+  const Frontend* frontend = nullptr;  // none: chosen by what is at hand
   screen::ScreenOptions screen{};
-  std::optional<bool> border;      // none: the front end's own default
-  std::optional<int> scale;        // none: the front end's own default
-  std::optional<bool> fullscreen;  // none: as the window was last left
-  frontend::ScaleMode scaleMode = frontend::ScaleMode::fit;
-  frontend::terminal::TerminalLook terminal{};
+  std::optional<bool> border;  // none: the front end's own default
   MonitorAnswer monitor = MonitorAnswer::ask;
   std::optional<std::filesystem::path> shelf;  // shown when no story is named or found
+  // What each front end is told of its own, each its own settings.
+  frontend::WindowSettings window{};
+  frontend::terminal::TerminalLook terminal{};
+  frontend::HeadlessSettings headless{};
 };
 
 struct ParsedCommandLine {

@@ -4,12 +4,13 @@
 
 #include <chrono>
 
+#include "app/frontend_registry.h"
+#include "app/options.h"
 #include "app/preview_build.h"
 #include "app/preview_host.h"
 #include "app/source_watch.h"
 #include "app/story_folder.h"
 #include "base/exit_status.h"
-#include "frontend/frontend_registry.h"
 #include "reader/reader.h"
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
@@ -20,13 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* manual =
-    "NAME\n"
-    "    tale preview - read a story while it is being written\n"
-    "\n"
-    "SYNOPSIS\n"
-    "    tale preview SRC [--frontend window|terminal] [--machine cga|pcjr]\n"
-    "    tale preview SRC/NAME.txt [--frontend window|terminal] [--machine cga|pcjr]\n"
+// The manual after its synopsis.
+constexpr const char* manualDescription =
     "\n"
     "DESCRIPTION\n"
     "    Builds the story of the source folder SRC as tale build does, without writing it,\n"
@@ -41,6 +37,32 @@ constexpr const char* manual =
     "\n"
     "    It ends with the status of the reading: the story read to its end, or left by ESC, is\n"
     "    done.\n";
+
+// The front ends a preview can show in: those that show a reader, the scripted one aside.
+std::vector<std::string> previewFrontendNames() {
+  std::vector<std::string> names;
+  for (const Frontend& f : frontends()) {
+    if (f.start && !f.scripted) names.emplace_back(f.name);
+  }
+  return names;
+}
+
+std::string joined(const std::vector<std::string>& words, const std::string& between) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
+  return text;
+}
+
+std::string manual() {
+  const std::string options =
+      " [--frontend " + joined(previewFrontendNames(), "|") + "] [--machine cga|pcjr]\n";
+  return "NAME\n"
+         "    tale preview - read a story while it is being written\n"
+         "\n"
+         "SYNOPSIS\n"
+         "    tale preview SRC" +
+         options + "    tale preview SRC/NAME.txt" + options + manualDescription;
+}
 
 // Quiet time after a change, so that an editor's several writes of one save make one build:
 // they come within a millisecond or two of each other.
@@ -105,30 +127,32 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   CLI::App cli("tale preview", "tale preview");
   std::string source, frontendName, machineName = "cga";
   cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
-  cli.add_option("--frontend", frontendName)->check(CLI::IsMember({"window", "terminal"}));
+  cli.add_option("--frontend", frontendName)->check(CLI::IsMember(previewFrontendNames()));
   cli.add_option("--machine", machineName)->check(CLI::IsMember({"cga", "pcjr"}));
   const tools::Usage usage{"tale preview", "tale preview --help"};
-  if (auto done = tools::parseArguments(cli, args, usage, manual, out, err)) return *done;
+  if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;
   std::error_code ec;
   if (!fs::exists(source, ec)) {
     err << "tale preview: cannot read '" << tools::shownText(source)
         << "': no such file or folder\n";
     return exit_status::refused;
   }
-  const frontend::Frontend* chosen = frontendName.empty() ? frontend::automaticFrontend(&err)
-                                                          : frontend::findFrontend(frontendName);
+  const Frontend* chosen =
+      frontendName.empty() ? automaticFrontend(&err) : findFrontend(frontendName);
   if (!chosen || chosen->scripted) {
     return tools::badUsage(err, usage, "no display and no terminal to show the preview in");
   }
-  if (!chosen->makeHost) {
+  if (!chosen->start) {
     return tools::badUsage(err, usage,
                            "this build has no " + std::string(chosen->name) + " front end");
   }
-  auto makeHost = [chosen](pc::Machine& machine, pc::StorySource& story) {
-    frontend::FrontendSettings settings;
-    settings.screen.border = chosen->borderByDefault;
-    settings.title = storyTitle(story);
-    return chosen->makeHost(machine, settings);
+  // The preview reads with the reader's defaults.
+  frontend::HostSettings host;
+  host.screen.border = chosen->borderByDefault;
+  Result<std::unique_ptr<frontend::FrontendSession>> session = chosen->start(ReaderOptions{}, host);
+  if (!session) return tools::badUsage(err, usage, session.error().message);
+  auto makeHost = [&session](pc::Machine& machine, pc::StorySource& story) {
+    return (*session)->makeHost(machine, storyTitle(story));
   };
   const auto machine = machineName == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
   return runPreview(source, machine, makeHost, err);

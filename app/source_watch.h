@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/file_descriptor.h"
 #include "base/result.h"
 
 namespace tale::app {
@@ -13,9 +14,6 @@ namespace tale::app {
 class SourceWatch {
  public:
   static Result<std::unique_ptr<SourceWatch>> open(const std::filesystem::path& folder);
-  ~SourceWatch();
-  SourceWatch(const SourceWatch&) = delete;
-  SourceWatch& operator=(const SourceWatch&) = delete;
 
   // Whether anything changed since the last call; never waits.
   bool changed();
@@ -25,8 +23,8 @@ class SourceWatch {
   void settle(std::chrono::milliseconds quiet);
 
  private:
-  explicit SourceWatch(int fd) : fd_(fd) {}
-  int fd_;
+  explicit SourceWatch(FileDescriptor fd) : fd_(std::move(fd)) {}
+  FileDescriptor fd_;
 };
 
 }  // namespace tale::app

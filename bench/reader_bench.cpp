@@ -62,9 +62,10 @@ void readTo(benchmark::State& state, size_t keyCount) {
   for (auto _ : state) {
     tale::pc::MachineConfig config{tale::story::diskFolder(story.folder())};
     tale::pc::Machine machine(config);
-    tale::frontend::HeadlessHost host(machine, keys(keyCount), std::nullopt);
+    tale::frontend::HeadlessScript script{keys(keyCount), std::nullopt};
+    tale::frontend::HeadlessHost host(machine, script);
     benchmark::DoNotOptimize(tale::reader::runProgram(machine, host, ""));
-    waits = host.waitCount();
+    waits = script.waits;
   }
   state.counters["waits"] = static_cast<double>(waits);
 }

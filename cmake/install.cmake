@@ -43,9 +43,8 @@ foreach(size ${TALE_ICON_SIZES})
   list(APPEND TALE_ICONS ${TALE_DIST_OUT}/icons/hicolor/${size}x${size}/apps/tale.png)
 endforeach()
 add_custom_command(OUTPUT ${TALE_ICONS}
-  COMMAND tale_assemble asm ${TALE_DIST}/icon.txt -o ${TALE_DIST_OUT}/icon.PIC
-  COMMAND tale_make_icons ${TALE_DIST_OUT}/icon.PIC ${TALE_DIST_OUT}/icons/hicolor ${TALE_ICON_SIZES}
-  DEPENDS tale_assemble tale_make_icons ${TALE_DIST}/icon.txt
+  COMMAND tale_make_icons ${TALE_DIST}/icon.txt ${TALE_DIST_OUT}/icons/hicolor ${TALE_ICON_SIZES}
+  DEPENDS tale_make_icons ${TALE_DIST}/icon.txt
   COMMENT "Drawing the icon")
 install(DIRECTORY ${TALE_DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 

@@ -1,6 +1,7 @@
-// Draws tale's icon at build time: the picture dist/icon.txt (assembled first) as the PCjr
-// shows it, its square frame cut out and averaged down to each icon size.
-// Usage: tale_make_icons ICON.PIC OUTPUT_DIR SIZE...; writes OUTPUT_DIR/SIZExSIZE/apps/tale.png.
+// Draws tale's icon at build time: the picture dist/icon.txt, assembled, as the PCjr shows it,
+// its square frame cut out and averaged down to each icon size. The PCjr's colours are the
+// icon's, so what the picture's colours would be on other displays is no warning here.
+// Usage: tale_make_icons ICON.txt OUTPUT_DIR SIZE...; writes OUTPUT_DIR/SIZExSIZE/apps/tale.png.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,8 @@
 
 #include "story/file_io.h"
 #include "story/picture_render.h"
+#include "tools/diagnostic.h"
+#include "tools/picture_text.h"
 
 namespace {
 
@@ -54,19 +57,30 @@ Image averageDown(const Image& source, int side, int size) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: tale_make_icons ICON.PIC OUTPUT_DIR SIZE...\n";
+    std::cerr << "usage: tale_make_icons ICON.txt OUTPUT_DIR SIZE...\n";
     return 2;
   }
-  const auto file = tale::story::readFileHead(argv[1], tale::story::pictureBufferSize);
+  // A picture's text is far shorter than this.
+  const auto file = tale::story::readFileHead(argv[1], size_t{1} << 20);
   if (!file) {
     std::cerr << "tale_make_icons: '" << argv[1] << "': " << file.error().message << "\n";
+    return 1;
+  }
+  tale::tools::AssembledPicture picture =
+      tale::tools::assemblePicture(tale::story::asText(file->bytes));
+  if (!picture.ok()) {
+    for (tale::tools::Diagnostic& d : picture.diagnostics) {
+      d.file = argv[1];
+      if (d.severity == tale::tools::Severity::error)
+        std::cerr << tale::tools::formatDiagnostic(d) << "\n";
+    }
     return 1;
   }
   tale::story::PictureRenderSettings settings;
   settings.display = tale::display::DisplayKind::pcjr;
   settings.screen.scale = renderScale;
   const Image screen =
-      tale::story::renderPicture(tale::story::loadPictureBuffer(file->bytes), settings);
+      tale::story::renderPicture(tale::story::loadPictureBuffer(picture.bytes), settings);
   if (screen.width < frameSide || screen.height < frameSide) {
     std::cerr << "tale_make_icons: the screen image is too small for the icon's frame\n";
     return 1;

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < input.keys.size() && i < 256; ++i) {
     keys.push_back(keysOfBytes()[input.keys[i]]);
   }
-  frontend::HeadlessHost host(machine, std::move(keys), std::nullopt);
+  frontend::HeadlessScript script{std::move(keys), std::nullopt};
+  frontend::HeadlessHost host(machine, script);
   const int status = reader::runProgram(machine, host, (input.flags & 2) ? " %300" : "");
   if (status != 0) std::abort();
   arena = std::move(machine.memory);

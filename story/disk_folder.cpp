@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/split.h"
+
 namespace tale::story {
 
 namespace fs = std::filesystem;
@@ -24,28 +26,6 @@ namespace {
 // As many links on one name as the kernel follows on a path before it gives up.
 constexpr int mostLinks = 40;
 constexpr mode_t createdMode = 0644;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // The bytes a read or write moved, asked again when a signal broke in; none on a failure.
 template <typename Transfer>
@@ -60,34 +40,29 @@ std::optional<size_t> transferred(Transfer transfer) {
 
 class DiskFile final : public pc::StoryFile {
  public:
-  explicit DiskFile(int fd) : fd_(fd) {}
-  ~DiskFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  explicit DiskFile(FileDescriptor fd) : fd_(std::move(fd)) {}
 
   std::optional<size_t> read(std::span<uint8_t> buffer) override {
-    return transferred([&] { return ::read(fd_, buffer.data(), buffer.size()); });
+    return transferred([&] { return ::read(fd_.get(), buffer.data(), buffer.size()); });
   }
   std::optional<size_t> write(std::span<const uint8_t> bytes) override {
-    return transferred([&] { return ::write(fd_, bytes.data(), bytes.size()); });
+    return transferred([&] { return ::write(fd_.get(), bytes.data(), bytes.size()); });
   }
   std::optional<uint64_t> seek(int64_t offset, pc::SeekOrigin origin) override {
     static constexpr std::array<int, 3> whence = {SEEK_SET, SEEK_CUR, SEEK_END};
-    off_t result = ::lseek(fd_, offset, whence[static_cast<size_t>(origin)]);
+    off_t result = ::lseek(fd_.get(), offset, whence[static_cast<size_t>(origin)]);
     if (result < 0) return std::nullopt;
     return static_cast<uint64_t>(result);
   }
   std::optional<uint64_t> size() const override {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    if (::fstat(fd_.get(), &st) != 0) return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
   }
-  bool close() override { return ::close(std::exchange(fd_, -1)) == 0; }
+  bool close() override { return fd_.close(); }
 
  private:
-  int fd_;
+  FileDescriptor fd_;
 };
 
 pc::OpenFailure failureFor(int error) {
@@ -110,13 +85,11 @@ pc::OpenFailure failureFor(int error) {
   }
 }
 
+// The path's parts, the empty ones between separators left out.
 std::deque<std::string> components(std::string_view path) {
   std::deque<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) parts.emplace_back(path.substr(start, end - start));
-    start = end + 1;
+  for (std::string_view part : splitAt(path, "/")) {
+    if (!part.empty()) parts.emplace_back(part);
   }
   return parts;
 }
@@ -144,7 +117,7 @@ std::optional<std::string> linkText(int link) {
 
 DiskFolder::DiskFolder(const fs::path& folder, BeneathLookup lookup)
     : folder_(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), lookup_(lookup) {
-  if (folder_ < 0) return;
+  if (!folder_) return;
   std::error_code ec;
   givenRoot_ = withoutTrailingSlashes(fs::absolute(folder, ec).lexically_normal().string());
 }
@@ -154,21 +127,17 @@ std::vector<std::string> DiskFolder::absoluteRoots() const {
   // The folder that the descriptor holds, wherever it is now; without /proc, the path given
   // resolved again.
   std::error_code ec;
-  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(folder_), ec);
+  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(folder_.get()), ec);
   if (ec || real.is_relative()) real = fs::canonical(givenRoot_, ec);
   if (!ec) roots.push_back(withoutTrailingSlashes(real.string()));
   return roots;
 }
 
-DiskFolder::~DiskFolder() {
-  if (folder_ >= 0) ::close(folder_);
-}
-
 std::vector<std::string> DiskFolder::names() const {
   std::vector<std::string> names;
-  if (folder_ < 0) return names;
+  if (!folder_) return names;
   // A fresh descriptor each time, so the listing starts at the beginning.
-  int fd = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return names;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -191,7 +160,7 @@ int DiskFolder::openBeneath(const std::string& path, int flags) const {
   how.mode = (flags & O_CREAT) != 0 ? createdMode : 0;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    long fd = ::syscall(SYS_openat2, folder_, path.c_str(), &how, sizeof how);
+    long fd = ::syscall(SYS_openat2, folder_.get(), path.c_str(), &how, sizeof how);
     if (fd >= 0) return static_cast<int>(fd);
     // EAGAIN: a rename raced the lookup. EXDEV: out of the folder, or a link written as an
     // absolute path, which may still name a file of the folder. ENOSYS, EPERM: a kernel or a
@@ -208,8 +177,9 @@ int DiskFolder::openBeneath(const std::string& path, int flags) const {
 // link read from the descriptor of the link itself: nothing can be swapped between the look
 // and the step.
 int DiskFolder::walkBeneath(const std::string& path, int flags) const {
-  std::vector<Descriptor> below;  // the folders entered beneath the story folder, innermost last
-  auto here = [&] { return below.empty() ? folder_ : below.back().get(); };
+  std::vector<FileDescriptor>
+      below;  // the folders entered beneath the story folder, innermost last
+  auto here = [&] { return below.empty() ? folder_.get() : below.back().get(); };
   std::deque<std::string> pending = components(path);
   int links = 0;
   std::vector<std::string> roots;  // once a link written as an absolute path is met
@@ -230,7 +200,7 @@ int DiskFolder::walkBeneath(const std::string& path, int flags) const {
       if (fd >= 0 || errno != ELOOP) return fd;
       // ELOOP: the last component is a link; it is read below.
     }
-    Descriptor entry(::openat(here(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor entry(::openat(here(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!entry || ::fstat(entry.get(), &st) != 0) return -1;
     if (S_ISLNK(st.st_mode)) {
@@ -281,7 +251,7 @@ int DiskFolder::walkBeneath(const std::string& path, int flags) const {
 }
 
 pc::OpenedFile DiskFolder::openFound(std::string name, int flags) const {
-  Descriptor fd(openBeneath(name, flags));
+  FileDescriptor fd(openBeneath(name, flags));
   if (!fd) return {nullptr, failureFor(errno), std::move(name)};
   struct stat st {};
   // Only ordinary files. The open did not wait (O_NONBLOCK) for a pipe's other end.
@@ -289,12 +259,12 @@ pc::OpenedFile DiskFolder::openFound(std::string name, int flags) const {
     return {nullptr, pc::OpenFailure::notRegular, std::move(name)};
   }
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return {std::make_unique<DiskFile>(fd.release()), pc::OpenFailure::none, std::move(name)};
+  return {std::make_unique<DiskFile>(std::move(fd)), pc::OpenFailure::none, std::move(name)};
 }
 
 pc::OpenedFile DiskFolder::open(std::string_view name, pc::FileAccess access) {
   if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
-  if (folder_ < 0) return {nullptr, pc::OpenFailure::missing, {}};
+  if (!folder_) return {nullptr, pc::OpenFailure::missing, {}};
   static constexpr std::array<int, 3> modes = {O_RDONLY, O_WRONLY, O_RDWR};
   const int flags = modes[static_cast<size_t>(access)] | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   pc::OpenedFile exact = openFound(std::string(name), flags);
@@ -308,7 +278,7 @@ pc::OpenedFile DiskFolder::open(std::string_view name, pc::FileAccess access) {
 
 pc::OpenedFile DiskFolder::create(std::string_view name) {
   if (!pc::isPlainName(name)) return {nullptr, pc::OpenFailure::badName, {}};
-  if (folder_ < 0) return {nullptr, pc::OpenFailure::missing, {}};
+  if (!folder_) return {nullptr, pc::OpenFailure::missing, {}};
   const std::vector<std::string> all = names();
   std::string found = pc::matchName(name, all).value_or(std::string(name));
   return openFound(std::move(found),
@@ -316,16 +286,17 @@ pc::OpenedFile DiskFolder::create(std::string_view name) {
 }
 
 bool DiskFolder::remove(std::string_view name) {
-  if (!pc::isPlainName(name) || folder_ < 0) return false;
+  if (!pc::isPlainName(name) || !folder_) return false;
   const std::vector<std::string> all = names();
   auto found = pc::matchName(name, all);
   if (!found) return false;
   struct stat st {};
   // Only an ordinary file, and never through a link: the entry of the folder itself goes.
-  if (::fstatat(folder_, found->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstatat(folder_.get(), found->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode)) {
     return false;
   }
-  return ::unlinkat(folder_, found->c_str(), 0) == 0;
+  return ::unlinkat(folder_.get(), found->c_str(), 0) == 0;
 }
 
 std::shared_ptr<pc::StorySource> diskFolder(const fs::path& folder) {

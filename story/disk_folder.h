@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "pc/story_source.h"
 
 namespace tale::story {
@@ -22,9 +23,6 @@ class DiskFolder final : public pc::StorySource {
   // A folder that cannot be opened holds no files; every open fails as for a missing name.
   explicit DiskFolder(const std::filesystem::path& folder,
                       BeneathLookup lookup = BeneathLookup::kernelWhereItCan);
-  ~DiskFolder() override;
-  DiskFolder(const DiskFolder&) = delete;
-  DiskFolder& operator=(const DiskFolder&) = delete;
 
   std::vector<std::string> names() const override;
   pc::OpenedFile open(std::string_view name, pc::FileAccess access) override;
@@ -43,7 +41,7 @@ class DiskFolder final : public pc::StorySource {
   // waits until such a link is met.
   std::vector<std::string> absoluteRoots() const;
 
-  int folder_ = -1;
+  FileDescriptor folder_;
   BeneathLookup lookup_;
   std::string givenRoot_;  // the folder's absolute path as given
 };

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "screen/png.h"
 
 namespace tale::story {
@@ -24,21 +25,6 @@ namespace tale::story {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Closes the descriptor when the reading is over, however it ends.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 Failure cannotWrite(const fs::path& path, const std::string& why) {
   return {"cannot write '" + path.string() + "': " + why};
@@ -112,11 +98,10 @@ Result<fs::path> writeTemporary(const FileToWrite& file) {
 
 Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Failure{std::strerror(errno)};
-  OpenFile file(fd);
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file) return Failure{std::strerror(errno)};
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return Failure{std::strerror(errno)};
+  if (::fstat(file.get(), &status) != 0) return Failure{std::strerror(errno)};
   if (S_ISDIR(status.st_mode)) return Failure{"it is a folder"};
   if (!S_ISREG(status.st_mode)) return Failure{"it is not a regular file"};
 
@@ -125,7 +110,7 @@ Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
   head.bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, head.size)));
   size_t done = 0;
   while (done < head.bytes.size()) {
-    ssize_t n = ::read(fd, head.bytes.data() + done, head.bytes.size() - done);
+    ssize_t n = ::read(file.get(), head.bytes.data() + done, head.bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Failure{std::strerror(errno)};
     if (n == 0) break;

@@ -81,10 +81,4 @@ std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
   return outside;
 }
 
-std::string outsideMessage(const GroupOutside& outside) {
-  return outside.group +
-         " reaches beyond the picture area (x 0 to 159, y 0 to 135): the reader clips or wraps "
-         "what lies outside it";
-}
-
 }  // namespace tale::story

@@ -64,7 +64,4 @@ struct GroupOutside {
 std::vector<GroupOutside> groupsOutsidePictureArea(uint8_t commandByte,
                                                    std::span<const uint8_t> operands);
 
-// The message for one of them.
-std::string outsideMessage(const GroupOutside& outside);
-
 }  // namespace tale::story

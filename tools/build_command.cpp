@@ -40,12 +40,15 @@ constexpr const char* buildManual =
     "    A story's last line ends with a CR when the file ends with a line end.\n"
     "\n"
     "    Messages name the place as FILE:LINE:COL: (columns count characters). Errors are\n"
-    "    what cannot be built: text that is not UTF-8, a character that the code page has\n"
-    "    not, a control character, an unknown escape, a picture line that cannot be read.\n"
-    "    Warnings say where the reader would show the story otherwise than meant: a story over\n"
-    "    8,192 bytes, credits lines over 20 characters or beyond 60 bytes, markers that are\n"
-    "    not closed, whose name is over 15 bytes or names no picture, pictures that no marker\n"
-    "    shows, and the warnings of tale pic asm. When there is an error nothing is written.\n"
+    "    what cannot be built (text that is not UTF-8, a character that the code page has\n"
+    "    not, a control character, an unknown escape, a picture line that cannot be read)\n"
+    "    and what the reader would never show of what was written: a story over 8,192\n"
+    "    bytes, credits whose three lines end beyond their first 60 bytes, a marker that is\n"
+    "    not closed. Warnings say where the reader would show the story otherwise than\n"
+    "    meant: credits lines over 20 characters, markers whose name is over 15 bytes or\n"
+    "    names no picture, pictures that no marker shows, a missing credits, banner or\n"
+    "    story, and the warnings of tale pic asm. tale check gives each fault the same\n"
+    "    severity and words. When there is an error nothing is written.\n"
     "\n"
     "    FOLDER is made if it is missing. A build into the folder of an earlier one replaces\n"
     "    it: the story files that this build does not make (a renamed picture's) go. A\n"
@@ -68,7 +71,9 @@ constexpr const char* unbuildManual =
     "    tale pic --help). A picture whose name does not end in .PIC just so, or that is\n"
     "    named like the banner, the story or the credits, keeps its whole name: moon.pic\n"
     "    becomes moon.pic.txt. Other files are left out with a warning. Files of SRC that\n"
-    "    the unbuild does not make stay as they are.\n";
+    "    the unbuild does not make stay as they are. A folder with an error of tale check\n"
+    "    (a story over 8,192 bytes, say) unbuilds too, and its build then stops at that\n"
+    "    error until it is mended.\n";
 
 // A build writes the files that the reader reads, and no others.
 bool buildWrites(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "base/exit_status.h"
 #include "story/file_io.h"
 #include "story/picture_items.h"
+#include "tools/authoring_faults.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
@@ -40,11 +41,13 @@ constexpr const char* manual =
     "    asm turns the text into picture bytes in FILE.PIC. A line it cannot read is reported as\n"
     "    FILE.txt:LINE:COL: error: ..., and then no output file is written. Warnings in the same\n"
     "    form say where the reader would take the bytes differently from what the text says: a\n"
-    "    coordinate of 240 or more where a new group begins, a fill colour above 15, bytes\n"
-    "    that continue the command above them, lines behind the end byte, a picture beyond\n"
-    "    1,024 bytes or without an end byte, a point, rectangle, ellipse or seed beyond the\n"
-    "    picture area (x 0 to 159, y 0 to 135), which the reader clips or wraps. An unknown\n"
-    "    command names the nearest one. Every message goes to standard error.\n"
+    "    coordinate of 240 or more where a new group begins, a fill colour above 15 or one\n"
+    "    that fills nothing on some display, bytes that continue the command above them,\n"
+    "    lines behind the end byte, a picture that is empty, beyond 1,024 bytes or without\n"
+    "    an end byte in them, a point, rectangle, ellipse or seed beyond the picture area\n"
+    "    (x 0 to 159, y 0 to 135), which the reader clips or wraps; tale check gives each\n"
+    "    the same words. An unknown command names the nearest one. Every message goes to\n"
+    "    standard error.\n"
     "\n"
     "    render draws the picture as the reader draws it, on a freshly set-up display\n"
     "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
@@ -114,11 +117,8 @@ int disasm(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return unreadableInputStatus(input, InputKind::file);
   }
   if (!picture->complete()) {
-    err << formatDiagnostic({Severity::warning, input, 0, 0,
-                             "the file has " + std::to_string(picture->size) +
-                                 " bytes; the reader reads only the first " +
-                                 std::to_string(story::pictureBufferSize) +
-                                 ", and those are shown"})
+    err << formatDiagnostic(
+               faultAt(Fault::pictureTooLong, input, 0, 0, {std::to_string(picture->size)}))
         << "\n";
   }
   std::string text = disassemblePicture(picture->bytes);

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "story/picture_items.h"
+#include "tools/authoring_faults.h"
 #include "tools/picture_text.h"
+#include "tools/story_faults.h"
 
 namespace tale::tools {
 
@@ -92,7 +94,7 @@ class LineReader {
     while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) {
       word += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[pos_++])));
     }
-    if (word.empty()) return fail(column, "expected a command (" + commandWords() + ")");
+    if (word.empty()) return fail(column, Fault::expectedCommand, {commandWords()});
     Element e;
     e.line = line_;
     e.column = column;
@@ -108,10 +110,10 @@ class LineReader {
                                 : story::ItemKind::partial;
       ok = rawBytes(e);
     } else {
-      return fail(column, "unknown command '" + word + "'" + suggestion(word));
+      return fail(column, Fault::unknownCommand, {word, suggestion(word)});
     }
     if (!ok) return std::nullopt;
-    if (!atEnd()) return fail(here(), "unexpected '" + wordHere() + "'");
+    if (!atEnd()) return fail(here(), Fault::unexpectedText, {wordHere()});
     return e;
   }
 
@@ -141,16 +143,14 @@ class LineReader {
            text_[pos_] == '\r' || text_[pos_] == ';' || text_[pos_] == '#';
   }
 
-  std::nullopt_t fail(int column, std::string message) {
-    out_.push_back({Severity::error, {}, line_, column, std::move(message)});
+  std::nullopt_t fail(int column, Fault fault,
+                      std::initializer_list<std::string_view> values = {}) {
+    out_.push_back(faultAt(fault, {}, line_, column, values));
     return std::nullopt;
   }
-  bool error(int column, std::string message) {
-    fail(column, std::move(message));
+  bool error(int column, Fault fault, std::initializer_list<std::string_view> values = {}) {
+    fail(column, fault, values);
     return false;
-  }
-  void warn(int column, std::string message) {
-    out_.push_back({Severity::warning, {}, line_, column, std::move(message)});
   }
   static void emit(Element& e, uint8_t b, int column) {
     e.bytes.push_back(b);
@@ -166,11 +166,11 @@ class LineReader {
       ++pos_;
     }
     if (pos_ == start) {
-      fail(column, std::string("expected ") + what);
+      fail(column, Fault::expectedValue, {what});
       return std::nullopt;
     }
     if (value > 255) {
-      fail(column, std::string(text_.substr(start, pos_ - start)) + " is more than 255");
+      fail(column, Fault::numberAbove255, {text_.substr(start, pos_ - start)});
       return std::nullopt;
     }
     return static_cast<uint8_t>(value);
@@ -183,7 +183,7 @@ class LineReader {
     if (!x) return false;
     skipBlanks();
     if (pos_ >= text_.size() || text_[pos_] != ',') {
-      fail(here(), "expected ',' between the two numbers of a point");
+      fail(here(), Fault::expectedComma);
       return false;
     }
     ++pos_;
@@ -192,7 +192,7 @@ class LineReader {
     auto y = number("a number after ','");
     if (!y) return false;
     if (!atSeparator()) {
-      fail(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+      fail(here(), Fault::unexpectedText, {text_.substr(pos_, 1)});
       return false;
     }
     emit(e, *x, column);
@@ -206,7 +206,7 @@ class LineReader {
     int column = here();
     auto value = number(what);
     if (!value) return false;
-    if (!atSeparator()) return error(here(), "unexpected '" + std::string(1, text_[pos_]) + "'");
+    if (!atSeparator()) return error(here(), Fault::unexpectedText, {text_.substr(pos_, 1)});
     emit(e, *value, column);
     return true;
   }
@@ -232,7 +232,7 @@ class LineReader {
       const bool needed = i == 0 && command.firstBytes % 2 != 0;
       if (!needed && atEnd()) break;
       if (!more) {
-        return error(here(), "unexpected '" + wordHere() + "' after " + std::string(command.name));
+        return error(here(), Fault::unexpectedAfterCommand, {wordHere(), command.name});
       }
       const size_t at = e.bytes.size();
       if (groupStart(i) == i && groupSize(i) % 2 != 0) {
@@ -240,16 +240,9 @@ class LineReader {
       } else if (!point(e)) {
         return false;
       }
-      if (fill && i == 0 && e.bytes[at] > 15) {
-        warn(e.columns[at], "fill colour " + std::to_string(e.bytes[at]) +
-                                " is above 15: the displays have no colour for it");
-      }
       if (i >= command.firstBytes && groupStart(i) == i && e.bytes[at] >= story::firstCommandByte) {
-        warn(e.columns[at], "x " + std::to_string(e.bytes[at]) + " ends the " +
-                                std::string(command.name) +
-                                ": the reader takes a byte of 240 or more here as a command, "
-                                "not a " +
-                                std::string(command.groupName));
+        out_.push_back(faultAt(Fault::coordinateEndsCommand, {}, line_, e.columns[at],
+                               {std::to_string(e.bytes[at]), command.name, command.groupName}));
       }
     }
     const size_t count = e.bytes.size() - 1;
@@ -258,7 +251,7 @@ class LineReader {
         (command.groupBytes == 0 ? count == command.firstBytes
                                  : (count - command.firstBytes) % command.groupBytes == 0);
     if (!whole) {
-      return error(e.column, std::string(command.name) + " takes " + std::string(command.operands));
+      return error(e.column, Fault::wrongOperands, {command.name, command.operands});
     }
     return true;
   }
@@ -275,11 +268,11 @@ class LineReader {
         value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'A' + 10);
       }
       if (pos_ == start || pos_ - start > 2 || !atSeparator()) {
-        return error(column, "expected a byte in hexadecimal, such as 0F or F2");
+        return error(column, Fault::expectedHexByte);
       }
       emit(e, static_cast<uint8_t>(value), column);
     }
-    if (e.bytes.empty()) return error(e.column, "expected a byte in hexadecimal");
+    if (e.bytes.empty()) return error(e.column, Fault::expectedHexByte);
     return true;
   }
 
@@ -297,63 +290,52 @@ std::string continuation(const Element& previous) {
          std::string(previous.command->name) + " above";
 }
 
-// What the lines mean together: bytes that continue a command, lines behind the end byte, the
-// size the reader loads.
-void warnAcrossLines(const std::vector<Element>& elements, int lastLine,
-                     std::vector<Diagnostic>& out) {
-  auto warn = [&](int line, int column, std::string message) {
-    out.push_back({Severity::warning, {}, line, column, std::move(message)});
+// What the lines mean together: bytes that continue a command, lines behind the end byte.
+void warnAcrossLines(const std::vector<Element>& elements, std::vector<Diagnostic>& out) {
+  auto warn = [&](int line, int column, Fault fault,
+                  std::initializer_list<std::string_view> values = {}) {
+    out.push_back(faultAt(fault, {}, line, column, values));
   };
   bool ended = false;
   bool warnedUnread = false;
-  size_t offset = 0;
   const Element* previous = nullptr;
   for (const Element& e : elements) {
     if (e.kind == story::ItemKind::skip) {
       for (size_t i = 0; i < e.bytes.size(); ++i) {
         if (story::isCommandByte(e.bytes[i]) && !ended) {
-          warn(e.line, e.columns[i],
-               "byte " + hex(e.bytes[i]) +
-                   " is a command byte: the reader runs it instead of "
-                   "skipping it");
+          warn(e.line, e.columns[i], Fault::commandByteSkipped, {hex(e.bytes[i])});
         }
       }
     }
-    if (e.kind == story::ItemKind::tail && !ended) {
-      warn(e.line, e.column, "tail bytes before the end byte are read as commands");
-    }
+    if (e.kind == story::ItemKind::tail && !ended) warn(e.line, e.column, Fault::tailBeforeEnd);
     if (ended && e.kind != story::ItemKind::tail && !warnedUnread) {
-      warn(e.line, e.column, "the reader stops at the end byte and never reads this");
+      warn(e.line, e.column, Fault::lineAfterEnd);
       warnedUnread = true;
     }
     if (previous && !ended && e.kind != story::ItemKind::partial &&
         e.bytes[0] < story::firstCommandByte) {
       if (const std::string how = continuation(*previous); !how.empty()) {
-        warn(e.line, e.columns[0],
-             "byte " + hex(e.bytes[0]) + " is below F0: the reader takes it " + how);
+        warn(e.line, e.columns[0], Fault::continuesCommandAbove, {hex(e.bytes[0]), how});
       }
     }
-    if (offset <= story::pictureBufferSize && offset + e.bytes.size() > story::pictureBufferSize) {
-      size_t i = story::pictureBufferSize - offset;
-      warn(e.line, e.columns[i],
-           "the picture reaches beyond 1,024 bytes here: the reader loads only the first 1,024");
-    }
-    offset += e.bytes.size();
     if (e.command != nullptr && e.command->endsPicture) ended = true;
     previous = &e;
   }
+}
+
+// What the reader makes of the bytes, as `tale check` finds it in a picture file, each fault at
+// the line and column its byte came from; a fault of the whole picture at its last line.
+void warnOfTheBytes(const std::vector<Element>& elements, int lastLine,
+                    std::vector<Diagnostic>& out) {
+  std::vector<uint8_t> bytes;
+  std::vector<std::pair<int, int>> places;
   for (const Element& e : elements) {
-    if (e.kind != story::ItemKind::command) continue;
-    const std::span<const uint8_t> operands = std::span(e.bytes).subspan(1);
-    for (const story::GroupOutside& outside :
-         story::groupsOutsidePictureArea(e.command->byte, operands)) {
-      warn(e.line, e.columns[1 + outside.offset], story::outsideMessage(outside));
-    }
+    bytes.insert(bytes.end(), e.bytes.begin(), e.bytes.end());
+    for (int column : e.columns) places.emplace_back(e.line, column);
   }
-  if (!ended) {
-    warn(lastLine, 0,
-         "the picture has no end byte: the reader reads on into whatever its buffer holds "
-         "behind it");
+  for (const FoundFault& found : pictureFaults(bytes, bytes.size())) {
+    const auto [line, column] = found.offset ? places[*found.offset] : std::pair{lastLine, 0};
+    out.push_back(diagnosticOf(found, {}, line, column));
   }
 }
 
@@ -363,7 +345,7 @@ AssembledPicture assemblePicture(std::string_view text) {
   AssembledPicture result;
   std::vector<Element> elements;
   int lineNo = 0;
-  int lastContent = 1;
+  int lastContent = 0;
   int partialLine = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -374,11 +356,7 @@ AssembledPicture assemblePicture(std::string_view text) {
     if (auto e = reader.read()) {
       if (partialLine) {
         result.diagnostics.push_back(
-            {Severity::error,
-             {},
-             lineNo,
-             e->column,
-             "nothing may follow the partial command of line " + std::to_string(partialLine)});
+            faultAt(Fault::afterPartial, {}, lineNo, e->column, {std::to_string(partialLine)}));
       } else {
         if (e->kind == story::ItemKind::partial) partialLine = lineNo;
         elements.push_back(std::move(*e));
@@ -388,7 +366,8 @@ AssembledPicture assemblePicture(std::string_view text) {
     start = end + 1;
   }
   if (!result.ok()) return result;
-  warnAcrossLines(elements, lastContent, result.diagnostics);
+  warnAcrossLines(elements, result.diagnostics);
+  warnOfTheBytes(elements, lastContent, result.diagnostics);
   std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "screen/cp437.h"
+#include "tools/authoring_faults.h"
 
 namespace tale::tools {
 
@@ -72,27 +73,23 @@ class LineEncoder {
           column += 4;
           continue;
         }
-        error(column,
-              "unknown escape: write '\\\\' for a backslash, '\\xHH' for the byte HH, or '\\' "
-              "at the end of a line to join it to the next");
+        error(column, Fault::unknownEscape);
         return false;
       }
       auto decoded = nextCodePoint(text.substr(pos));
       if (!decoded) {
-        error(column, "byte " + hexByte(static_cast<uint8_t>(text[pos])) +
-                          " is not UTF-8: save the file as UTF-8");
+        error(column, Fault::notUtf8, {hexByte(static_cast<uint8_t>(text[pos]))});
         return false;
       }
       auto [c, length] = *decoded;
       if (c < 0x20 || c == 0x7F) {
-        error(column, "control character " + codePointName(c) + ": write \\x" +
-                          hexByte(static_cast<uint8_t>(c)) + " for its byte");
+        error(column, Fault::controlCharacter,
+              {codePointName(c), hexByte(static_cast<uint8_t>(c))});
         return false;
       }
       auto byte = screen::cp437Byte(c);
       if (!byte) {
-        error(column, "'" + std::string(text.substr(pos, length)) + "' (" + codePointName(c) +
-                          ") is not a character of the screen's code page 437");
+        error(column, Fault::notInCodePage, {text.substr(pos, length), codePointName(c)});
         return false;
       }
       emit(*byte, column);
@@ -110,8 +107,8 @@ class LineEncoder {
     out_.bytes.push_back(byte);
     out_.places.push_back({line_, column});
   }
-  void error(int column, std::string message) {
-    out_.diagnostics.push_back({Severity::error, {}, line_, column, std::move(message)});
+  void error(int column, Fault fault, std::initializer_list<std::string_view> values = {}) {
+    out_.diagnostics.push_back(faultAt(fault, {}, line_, column, values));
   }
 
   int line_;

@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "pc/story_source.h"
-#include "reader/reader.h"
 #include "story/file_io.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
+#include "tools/story_faults.h"
 
 namespace tale::tools {
 
@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t creditsLines = 3;  // title, author and a third line
-constexpr size_t creditsWidth = reader::creditsWindowColumns;
 // No text of a story is anywhere near this; a larger file is not a story's source.
 constexpr size_t sourceTextLimit = size_t{1} << 20;
 
@@ -36,15 +34,14 @@ class Builder {
     for (const auto& [storyName, source] : built_) build(storyName, *source);
     for (std::string_view fixed : {"credits", "banner", "story"}) {
       if (!pc::matchName(fixed, builtNames_)) {
-        warn(std::string(fixed) + ".txt", {0, 0},
-             "missing: the story will have no " + std::string(fixed) + " file");
+        report(faultAt(Fault::fileMissing, std::string(fixed) + ".txt", 0, 0, {fixed}));
       }
     }
     if (storyChecked_) {
       for (const auto& [storyName, source] : built_) {
         if (pictures_.contains(storyName) && !shown_.contains(storyName) &&
             !pc::matchName("banner", std::span(&storyName, 1))) {
-          warn(source->name, {0, 0}, "no marker in " + story_->name + " shows this picture");
+          report(faultAt(Fault::pictureNotShown, source->name, 0, 0, {story_->name}));
         }
       }
     }
@@ -57,13 +54,14 @@ class Builder {
     return std::move(out_);
   }
 
-  void report(Severity severity, const std::string& sourceName, SourcePlace place,
-              std::string message) {
-    out_.diagnostics.push_back(
-        {severity, (folder_ / sourceName).string(), place.line, place.column, std::move(message)});
+  // A message about a source file, named by its name in the source folder.
+  void report(Diagnostic d) {
+    d.file = (folder_ / d.file).string();
+    out_.diagnostics.push_back(std::move(d));
   }
-  void warn(const std::string& sourceName, SourcePlace place, std::string message) {
-    report(Severity::warning, sourceName, place, std::move(message));
+  void report(const FoundFault& found, const std::string& sourceName, const EncodedText& text) {
+    const SourcePlace place = found.offset ? placeOf(text, *found.offset) : SourcePlace{0, 0};
+    report(diagnosticOf(found, sourceName, place.line, place.column));
   }
 
   void name(const SourceFile& source) {
@@ -71,8 +69,7 @@ class Builder {
     if (!named) return;
     auto [it, added] = built_.emplace(named->name, &source);
     if (!added) {
-      report(Severity::error, source.name, {0, 0},
-             "builds '" + named->name + "', as " + it->second->name + " does");
+      report(faultAt(Fault::sourceBuildsTwice, source.name, 0, 0, {named->name, it->second->name}));
       return;
     }
     if (named->kind == StoryFileKind::picture) pictures_.insert(named->name);
@@ -81,8 +78,9 @@ class Builder {
 
   // The diagnostics of a text that knows no file, put in the source file's name.
   void take(const std::string& sourceName, const std::vector<Diagnostic>& diagnostics) {
-    for (const Diagnostic& d : diagnostics) {
-      report(d.severity, sourceName, {d.line, d.column}, d.message);
+    for (Diagnostic d : diagnostics) {
+      d.file = sourceName;
+      report(std::move(d));
     }
   }
 
@@ -97,9 +95,13 @@ class Builder {
       const bool credits = named->kind == StoryFileKind::credits;
       EncodedText text = encodeSourceText(source.text, credits ? creditsLineEnds : storyLineEnds);
       take(source.name, text.diagnostics);
-      if (text.ok()) {
+      // Only the file that the reader opens is read as the credits or the story.
+      const bool read = pc::matchName(credits ? "credits" : "story", builtNames_) == storyName;
+      if (text.ok() && read) {
         if (credits) {
-          checkCredits(source.name, text);
+          for (const FoundFault& fault : creditsFaults(text.bytes, text.bytes.size())) {
+            report(fault, source.name, text);
+          }
         } else {
           checkStory(source.name, text);
           storyChecked_ = true;
@@ -114,80 +116,19 @@ class Builder {
     return offset < text.places.size() ? text.places[offset] : SourcePlace{0, 0};
   }
 
-  void checkCredits(const std::string& file, const EncodedText& text) {
-    const std::vector<uint8_t>& bytes = text.bytes;
-    size_t start = 0;
-    size_t lines = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] != 0) continue;
-      ++lines;
-      if (lines <= creditsLines && i - start > creditsWidth) {
-        warn(file, placeOf(text, start + creditsWidth),
-             "only 20 characters fit the credits window: the rest runs on into the next row");
-      }
-      if (lines == creditsLines && i >= reader::creditsBufferBytes) {
-        warn(file, placeOf(text, i),
-             "the three lines end beyond the 60 bytes the reader reads of the credits");
-      }
-      if (lines == creditsLines + 1) {
-        warn(file, placeOf(text, start), "the reader shows only the first three lines");
-      }
-      start = i + 1;
-    }
-    if (lines < creditsLines) {
-      warn(file, {0, 0},
-           "has " + std::to_string(lines) +
-               " lines: the credits need three (the title, the author, a third line)");
-    }
-  }
-
   void checkStory(const std::string& file, const EncodedText& text) {
-    const std::vector<uint8_t>& story = text.bytes;
-    const size_t size = std::min<size_t>(story.size(), reader::storyBufferBytes);
-    if (story.size() > size) {
-      warn(file, placeOf(text, size),
-           "the story is cut here: the reader reads only its first 8,192 bytes");
-    }
-    for (size_t pos = 0; pos < size; ++pos) {
-      if (story[pos] != ']') continue;
-      const SourcePlace place = placeOf(text, pos);
-      // The byte after ']' is always the name's first, even a '['.
-      size_t close = pos + 2;
-      while (close < size && story[close] != '[') ++close;
-      if (pos + 1 >= size || close >= size) {
-        warn(file, place, "marker not closed: no '[' after it in the story");
-        return;
+    StoryScan scan = scanStory(text.bytes, text.bytes.size());
+    for (const FoundFault& fault : scan.faults) report(fault, file, text);
+    for (const StoryMarker& marker : scan.markers) {
+      if (auto found = pc::matchName(marker.pictureFile, builtNames_)) {
+        shown_.insert(*found);
+        continue;
       }
-      const std::string name(story.begin() + static_cast<std::ptrdiff_t>(pos) + 1,
-                             story.begin() + static_cast<std::ptrdiff_t>(close));
-      checkMarker(file, place, name);
-      pos = close;
+      const auto source = sourceFileOfStory(marker.pictureFile);
+      report(
+          {Fault::noPicture, marker.offset, {source ? source->name : marker.pictureFile, "source"}},
+          file, text);
     }
-  }
-
-  void checkMarker(const std::string& file, SourcePlace place, const std::string& name) {
-    if (name.size() > reader::longestPictureName) {
-      warn(file, place,
-           "picture name '" + name + "' has " + std::to_string(name.size()) +
-               " bytes: a name holds at most 15, and the reader shows no picture for it");
-      return;
-    }
-    if (!pc::isPlainName(name + ".PIC")) {
-      warn(file, place,
-           "picture name '" + name +
-               "' would leave the story folder: the reader shows no "
-               "picture for it");
-      return;
-    }
-    auto found = pc::matchName(name + ".PIC", builtNames_);
-    if (!found) {
-      warn(file, place,
-           "no picture " + name +
-               ".txt in the source folder: the page keeps the picture "
-               "before it");
-      return;
-    }
-    shown_.insert(*found);
   }
 
   std::span<const SourceFile> sources_;
@@ -229,7 +170,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
       why = "it is over 1 MiB, more than the text of any story";
     }
     if (!why.empty()) {
-      result.diagnostics.push_back({Severity::error, path.string(), 0, 0, "cannot read: " + why});
+      result.diagnostics.push_back(faultAt(Fault::fileUnreadable, path.string(), 0, 0, {why}));
       continue;
     }
     result.sources.push_back({path.filename().string(), std::string(story::asText(head->bytes))});

@@ -1,7 +1,9 @@
 // A story's source form built into the files of a story folder: the credits and the story from
-// their text form into code page 437, the pictures assembled. Faults the reader has a fallback
-// for are warnings, so that any story folder can be kept as its source and built again; what
-// cannot be turned into bytes is an error, and then no file is built.
+// their text form into code page 437, the pictures assembled. Its faults are those of the table
+// (tools/authoring_faults.h), as tale check finds them in the built folder: what cannot be
+// turned into bytes, or what the reader would never show of it, is an error, and then no file
+// is built; what the reader has a fallback for is a warning, so that any story folder that
+// tale check passes can be kept as its source and built again.
 #pragma once
 
 #include <filesystem>

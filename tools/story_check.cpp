@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "display/display_profile.h"
 #include "reader/reader.h"
 #include "story/disk_folder.h"
 #include "story/picture_items.h"
+#include "tools/story_faults.h"
 
 namespace tale::tools {
 
@@ -20,27 +20,25 @@ namespace fs = std::filesystem;
 
 constexpr size_t storyBufferSize = reader::storyBufferBytes;
 constexpr size_t creditsBufferSize = reader::creditsBufferBytes;
-constexpr size_t longestPictureName = reader::longestPictureName;
-constexpr size_t creditsWidth = reader::creditsWindowColumns;
 
-// What was read of a file: as much as the reader reads, and one byte more for a story, so that
-// a huge file costs no more than a small one; its size as the host gives it.
+// What was read of a file: as much as the reader reads, and one byte more for the story and
+// the credits, so that a huge file costs no more than a small one; its size as the host gives it.
 struct Loaded {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
 };
 
-std::string whyNotOpened(pc::OpenFailure failure) {
+Fault whyNotOpened(pc::OpenFailure failure) {
   switch (failure) {
+    case pc::OpenFailure::missing:
+      // Gone since the names were read, or a link that leads nowhere.
+      return Fault::linkLeadsNowhere;
     case pc::OpenFailure::outside:
-      return "leads outside the story folder: the reader does not follow it there";
+      return Fault::linkLeadsOutside;
     case pc::OpenFailure::notRegular:
-      return "is not an ordinary file (a folder, a device or a pipe): the reader takes it as "
-             "missing";
-    case pc::OpenFailure::denied:
-      return "cannot be read: permission denied";
+      return Fault::fileNotOrdinary;
     default:
-      return "cannot be read";
+      return Fault::fileUnreadable;
   }
 }
 
@@ -58,55 +56,34 @@ class Checker {
   }
 
  private:
-  void report(Severity s, const std::string& file, int line, int column, std::string message) {
-    out_.push_back({s, file, line, column, std::move(message)});
-  }
-
-  // A colour whose pattern is 0 leaves the area as clear as it was: the background.
-  void checkFillColour(const std::string& file, uint8_t colour, const std::string& at) {
-    std::vector<const display::DisplayProfile*> blank;
-    for (const display::DisplayProfile& profile : display::displayProfiles) {
-      if (profile.colours[colour] == 0) blank.push_back(&profile);
-    }
-    const std::string fills = "fill colour " + std::to_string(colour) + " fills nothing on ";
-    if (blank.size() == display::displayProfiles.size()) {
-      report(Severity::warning, file, 0, 0, fills + "any display" + at);
-      return;
-    }
-    for (const display::DisplayProfile* profile : blank) {
-      std::string message = fills;
-      message += profile->described;
-      message += ": it is the background there";
-      report(Severity::warning, file, 0, 0, message + at);
-    }
-  }
-
   std::string shown(const std::string& found) const { return (folder_ / found).string(); }
 
-  // The name of the folder that a DOS name stands for; an error when there is none.
+  // A fault of a file without lines: where it is, the byte it is at, follows the words.
+  void reportInFile(const FoundFault& found, const std::string& file) {
+    Diagnostic d = diagnosticOf(found, file, 0, 0);
+    if (found.offset) d.message += " (at byte " + std::to_string(*found.offset) + ")";
+    out_.push_back(std::move(d));
+  }
+
+  // The name of the folder that a DOS name stands for; a fault when there is none.
   std::optional<std::string> find(const std::string& name) {
     auto found = pc::matchName(name, names_);
-    if (!found) {
-      report(Severity::error, shown(name), 0, 0,
-             "missing: no file '" + name + "' in the story folder");
-    }
+    if (!found) out_.push_back(faultAt(Fault::fileMissing, shown(name), 0, 0, {name}));
     return found;
   }
 
   std::optional<Loaded> load(const std::string& found, size_t limit) {
     pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
-    if (opened.failure == pc::OpenFailure::missing) {
-      // Gone since the names were read, or a link that leads nowhere.
-      report(Severity::error, shown(found), 0, 0, "missing: it leads to no file");
-      return std::nullopt;
-    }
     if (!opened.file) {
-      report(Severity::error, shown(found), 0, 0, whyNotOpened(opened.failure));
+      const Fault fault = whyNotOpened(opened.failure);
+      const char* why =
+          opened.failure == pc::OpenFailure::denied ? "permission denied" : "it cannot be opened";
+      out_.push_back(faultAt(fault, shown(found), 0, 0, {why}));
       return std::nullopt;
     }
     auto bytes = pc::readUpTo(*opened.file, limit);
     if (!bytes) {
-      report(Severity::error, shown(found), 0, 0, "cannot be read: a read failed");
+      out_.push_back(faultAt(Fault::fileUnreadable, shown(found), 0, 0, {"a read failed"}));
       return std::nullopt;
     }
     uint64_t size = std::max<uint64_t>(opened.file->size().value_or(0), bytes->size());
@@ -116,28 +93,10 @@ class Checker {
   void checkCredits() {
     auto found = find("credits");
     if (!found) return;
-    auto loaded = load(*found, creditsBufferSize);
+    auto loaded = load(*found, creditsBufferSize + 1);
     if (!loaded) return;
-    const std::vector<uint8_t>& bytes = loaded->bytes;
-    const std::string file = shown(*found);
-    size_t start = 0;
-    int texts = 0;
-    for (size_t i = 0; i < bytes.size() && texts < 3; ++i) {
-      if (bytes[i] != 0) continue;
-      ++texts;
-      if (i - start > creditsWidth) {
-        report(Severity::warning, file, 0, 0,
-               "line " + std::to_string(texts) + " has " + std::to_string(i - start) +
-                   " characters: only 20 fit the credits window, the rest runs on into the "
-                   "next row");
-      }
-      start = i + 1;
-    }
-    if (texts < 3) {
-      report(Severity::error, file, 0, 0,
-             "holds " + std::to_string(texts) + " NUL-ended texts within its first " +
-                 std::to_string(creditsBufferSize) +
-                 " bytes: the credits need three (title, author, a third line)");
+    for (const FoundFault& fault : creditsFaults(loaded->bytes, loaded->size)) {
+      reportInFile(fault, shown(*found));
     }
   }
 
@@ -145,46 +104,8 @@ class Checker {
     if (!checked_.insert(found).second) return;
     auto loaded = load(found, story::pictureBufferSize);
     if (!loaded) return;
-    const std::vector<uint8_t>& bytes = loaded->bytes;
-    const std::string file = shown(found);
-    if (bytes.empty()) {
-      report(Severity::warning, file, 0, 0,
-             "is empty: the reader draws the picture before it again");
-      return;
-    }
-    if (loaded->size > story::pictureBufferSize) {
-      report(
-          Severity::warning, file, 0, 0,
-          "has " + std::to_string(loaded->size) + " bytes: the reader loads only the first 1,024");
-    }
-    bool ended = false;
-    for (const story::PictureItem& item : story::splitPicture(bytes)) {
-      if (item.is(picture::command::end)) ended = true;
-      if (item.kind != story::ItemKind::command) continue;
-      const std::span<const uint8_t> operands =
-          std::span(bytes).subspan(item.offset + 1, item.size - 1);
-      for (const story::GroupOutside& outside :
-           story::groupsOutsidePictureArea(item.command->byte, operands)) {
-        report(Severity::warning, file, 0, 0,
-               story::outsideMessage(outside) + " (the group at byte " +
-                   std::to_string(item.offset + 1 + outside.offset) + ")");
-      }
-      if (!item.is(picture::command::fill)) continue;
-      const uint8_t colour = bytes[item.offset + 1];
-      const std::string at = " (the fill at byte " + std::to_string(item.offset) + ")";
-      if (colour >= display::pictureColourCount) {
-        report(Severity::warning, file, 0, 0,
-               "fill colour " + std::to_string(colour) +
-                   " is above 15: the displays have no colour for it" + at);
-        continue;
-      }
-      checkFillColour(file, colour, at);
-    }
-    if (!ended) {
-      // A warning, as `tale pic asm` gives it: the reader draws on, which is no failure.
-      report(Severity::warning, file, 0, 0,
-             "has no end byte (FF) within its first 1,024 bytes: the reader reads on into "
-             "whatever its buffer holds");
+    for (const FoundFault& fault : pictureFaults(loaded->bytes, loaded->size)) {
+      reportInFile(fault, shown(found));
     }
   }
 
@@ -214,68 +135,22 @@ class Checker {
     if (!loaded) return;
     const std::vector<uint8_t>& story = loaded->bytes;
     const std::string file = shown(*found);
-    auto report = [&](Severity s, size_t offset, std::string message) {
-      auto [line, column] = place(story, offset);
-      this->report(s, file, line, column, std::move(message));
+    auto report = [&](const FoundFault& fault) {
+      auto [line, column] = fault.offset ? place(story, *fault.offset) : std::pair{0, 0};
+      out_.push_back(diagnosticOf(fault, file, line, column));
     };
-    if (story.empty()) {
-      this->report(Severity::warning, file, 0, 0, "is empty: the reader shows only its last page");
-    }
-    if (story.size() > storyBufferSize) {
-      report(Severity::error, storyBufferSize,
-             "the story is cut here: the reader reads only its first 8,192 bytes");
-    }
-    const size_t size = std::min(story.size(), storyBufferSize);
-    if (std::find(story.begin(), story.begin() + static_cast<std::ptrdiff_t>(size), '\r') ==
-        story.begin() + static_cast<std::ptrdiff_t>(size)) {
-      auto lf = std::find(story.begin(), story.end(), '\n');
-      if (lf != story.end()) {
-        report(Severity::warning, static_cast<size_t>(lf - story.begin()),
-               "LF line ends: the reader ends lines only at CR, so these lines run together");
+    StoryScan scan = scanStory(story, loaded->size);
+    // The story's faults and its pictures' in the order of the story.
+    size_t reported = 0;
+    for (const StoryMarker& marker : scan.markers) {
+      for (; reported < marker.faultsBefore; ++reported) report(scan.faults[reported]);
+      if (auto picture = pc::matchName(marker.pictureFile, names_)) {
+        checkPicture(*picture);
+      } else {
+        report({Fault::noPicture, marker.offset, {marker.pictureFile, "story"}});
       }
     }
-    for (size_t pos = 0; pos < size; ++pos) {
-      if (story[pos] != ']') continue;
-      if (pos + 1 >= size) {
-        report(Severity::error, pos, "a marker ']' at the end of the story has no name");
-        break;
-      }
-      // The byte after ']' is always the name's first, even a '['.
-      size_t close = pos + 2;
-      while (close < size && story[close] != '[') ++close;
-      if (close >= size) {
-        report(Severity::error, pos, "marker not closed: no '[' after it in the story");
-        break;
-      }
-      checkMarker(std::string(story.begin() + static_cast<std::ptrdiff_t>(pos) + 1,
-                              story.begin() + static_cast<std::ptrdiff_t>(close)),
-                  [&](Severity s, std::string m) { report(s, pos, std::move(m)); });
-      pos = close;
-    }
-  }
-
-  template <typename Report>
-  void checkMarker(const std::string& name, Report report) {
-    const std::string shownName = "'" + name + "'";
-    if (name.size() > longestPictureName) {
-      report(Severity::error, "picture name " + shownName + " has " + std::to_string(name.size()) +
-                                  " bytes: a name holds at most " +
-                                  std::to_string(longestPictureName));
-      return;
-    }
-    if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
-      report(Severity::error,
-             "picture name " + shownName +
-                 " would leave the story folder ('/', '\\' and ':' name other folders)");
-      return;
-    }
-    const std::string fileName = name + ".PIC";
-    auto found = pc::matchName(fileName, names_);
-    if (!found) {
-      report(Severity::error, "no picture file " + fileName + " in the story folder");
-      return;
-    }
-    checkPicture(*found);
+    for (; reported < scan.faults.size(); ++reported) report(scan.faults[reported]);
   }
 
   fs::path folder_;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "story/file_io.h"
+#include "tools/authoring_faults.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
@@ -36,8 +37,7 @@ StoryFiles unbuildStory(std::span<const story::FileBytes> files, const fs::path&
   for (const story::FileBytes& file : files) {
     auto source = sourceFileOfStory(file.name);
     if (!source) {
-      out.diagnostics.push_back({Severity::warning, (folder / file.name).string(), 0, 0,
-                                 "left out: the reader never reads it"});
+      out.diagnostics.push_back(faultAt(Fault::fileLeftOut, (folder / file.name).string(), 0, 0));
       continue;
     }
     std::string text = sourceText(*source, file.bytes);
@@ -64,17 +64,16 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
   for (const fs::path& path : paths) {
     const std::string name = path.filename().string();
     if (!sourceFileOfStory(name)) {
-      out.diagnostics.push_back(
-          {Severity::warning, path.string(), 0, 0, "left out: the reader never reads it"});
+      out.diagnostics.push_back(faultAt(Fault::fileLeftOut, path.string(), 0, 0));
       continue;
     }
     Result<story::FileHead> head = story::readFileHead(path, storyFileLimit);
     if (!head) {
       out.diagnostics.push_back(
-          {Severity::error, path.string(), 0, 0, "cannot read: " + head.error().message});
+          faultAt(Fault::fileUnreadable, path.string(), 0, 0, {head.error().message}));
     } else if (!head->complete()) {
-      out.diagnostics.push_back({Severity::error, path.string(), 0, 0,
-                                 "cannot read: it is over 1 MiB, more than any story file"});
+      out.diagnostics.push_back(faultAt(Fault::fileUnreadable, path.string(), 0, 0,
+                                        {"it is over 1 MiB, more than any story file"}));
     } else {
       out.files.push_back({name, std::move(head->bytes)});
     }

@@ -67,12 +67,13 @@ int main(int argc, char** argv) {
     const std::vector<pc::KeyStroke> keys = soak::randomKeys(random);
     const std::string tail = soak::randomTail(random);
     auto machine = std::make_unique<pc::Machine>(config);
-    frontend::HeadlessHost host(*machine, {keys.begin(), keys.end()}, std::nullopt);
+    frontend::HeadlessScript script{{keys.begin(), keys.end()}, std::nullopt};
+    frontend::HeadlessHost host(*machine, script);
     const auto begin = Clock::now();
     const int status = reader::runProgram(*machine, host, tail);
     const auto took = Clock::now() - begin;
     slowest = std::max(slowest, took);
-    waits += host.waitCount();
+    waits += script.waits;
     if (status != 0 || took > runBound) {
       ++failures;
       std::fprintf(stderr, "run %zu (%s, %zu keys, tail '%s'): status %d in %.3f s\n", run,

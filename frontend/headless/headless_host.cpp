@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/interruption.h"
+#include "base/split.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -16,19 +17,14 @@ namespace tale::frontend {
 
 Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list) {
   std::deque<pc::KeyStroke> keys;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    std::string_view name = list.substr(start, comma - start);
-    if (name.empty() && list.empty()) break;
+  if (list.empty()) return keys;
+  for (std::string_view name : splitAt(list, ",")) {
     auto key = pc::keyStrokeForName(name);
     if (!key) {
       return Failure{name.empty() ? "an empty key name in the key list"
                                   : "unknown key '" + std::string(name) + "' in the key list"};
     }
     keys.push_back(*key);
-    start = comma + 1;
   }
   return keys;
 }
@@ -43,32 +39,27 @@ std::string textGridDump(const pc::TextGrid& grid) {
   return out;
 }
 
-HeadlessHost::HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
-                           std::optional<std::filesystem::path> dumpFolder,
-                           screen::ScreenOptions screenOptions, size_t waitsBefore)
-    : machine_(&machine),
-      keys_(std::move(keys)),
-      dumpFolder_(std::move(dumpFolder)),
-      screenOptions_(screenOptions),
-      waits_(waitsBefore) {}
+HeadlessHost::HeadlessHost(const pc::Machine& machine, HeadlessScript& script,
+                           screen::ScreenOptions screenOptions)
+    : machine_(&machine), script_(script), screenOptions_(screenOptions) {}
 
 void HeadlessHost::beginKeyWait(pc::KeyWait) {
   throwIfInterrupted();
-  ++waits_;
-  if (dumpFolder_) dump();
+  ++script_.waits;
+  if (script_.dumpFolder) dump();
 }
 
 void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
   throwIfInterrupted();
   // No key will ever come once the list is used up: the run ends at this wait (a blinking one
   // would otherwise blink for ever).
-  if (keys_.empty()) throw pc::ProgramExit{0};
-  keys.push(keys_.front());
-  keys_.pop_front();
+  if (script_.keys.empty()) throw pc::ProgramExit{0};
+  keys.push(script_.keys.front());
+  script_.keys.pop_front();
 }
 
 void HeadlessHost::dump() {
-  const std::string base = (*dumpFolder_ / screen::numberedStem(waits_)).string();
+  const std::string base = (*script_.dumpFolder / screen::numberedStem(script_.waits)).string();
   const std::string text = textGridDump(machine_->text.shadowGrid());
   renderer_.render(machine_->video, screenOptions_, image_);
   Result<std::vector<uint8_t>> png =

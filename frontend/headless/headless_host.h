@@ -26,15 +26,21 @@ Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list);
 // as its byte.
 std::string textGridDump(const pc::TextGrid& grid);
 
+// The keys a headless reading presses and the screens it writes out, shared by the stories and
+// the shelf of one run: a story read from the shelf goes on with the keys the shelf left, and
+// its dumps follow the shelf's in one numbering.
+struct HeadlessScript {
+  std::deque<pc::KeyStroke> keys;  // the keys not pressed yet, in order
+  std::optional<std::filesystem::path> dumpFolder;
+  size_t waits = 0;  // the key waits met so far, every screen's
+};
+
 class HeadlessHost : public ReadingHost {
  public:
   // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it; when they
   // cannot all be written, none is left and the run ends with std::runtime_error.
-  // `waitsBefore` counts the waits of earlier screens (a shelf's, stories read before) that
-  // dumped into the same folder, so that this run's dumps follow theirs.
-  HeadlessHost(const pc::Machine& machine, std::deque<pc::KeyStroke> keys,
-               std::optional<std::filesystem::path> dumpFolder,
-               screen::ScreenOptions screenOptions = {}, size_t waitsBefore = 0);
+  HeadlessHost(const pc::Machine& machine, HeadlessScript& script,
+               screen::ScreenOptions screenOptions = {});
 
   pc::Clock::time_point now() override { return {}; }
   void beginKeyWait(pc::KeyWait kind) override;
@@ -43,20 +49,14 @@ class HeadlessHost : public ReadingHost {
   // The dumps are the program's screens alone.
   void showNote(const std::string&) override {}
 
-  size_t waitCount() const { return waits_; }
-  // The keys not pressed yet, for whatever reads on after this run.
-  const std::deque<pc::KeyStroke>& remainingKeys() const { return keys_; }
-
  private:
   void dump();
 
   const pc::Machine* machine_;
-  std::deque<pc::KeyStroke> keys_;
-  std::optional<std::filesystem::path> dumpFolder_;
+  HeadlessScript& script_;
   screen::ScreenOptions screenOptions_;
   screen::ScreenRenderer renderer_;
   screen::Image image_;
-  size_t waits_ = 0;
 };
 
 }  // namespace tale::frontend

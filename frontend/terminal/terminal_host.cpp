@@ -26,11 +26,10 @@ constexpr const char* primaryAttributesQuery = "\x1b[c";
 // Long enough for a terminal across a network; a terminal that never answers costs this once.
 constexpr auto attributesReplyTimeout = std::chrono::milliseconds(250);
 
-TerminalHostOptions standardOptions(const FrontendSettings& settings) {
+TerminalHostOptions standardOptions(const TerminalLook& look) {
   TerminalHostOptions options;
-  options.colours =
-      colourModeFor(settings.terminal.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
-  options.graphics = settings.terminal.graphics;
+  options.colours = colourModeFor(look.colours, std::getenv("COLORTERM"), std::getenv("TERM"));
+  options.graphics = look.graphics;
   options.utf8 =
       localeSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return options;
@@ -69,10 +68,11 @@ TerminalSize cellPixels(TerminalSize size) {
 
 }  // namespace
 
-TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings)
-    : TerminalHost(machine, settings, standardOptions(settings)) {}
+TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
+                           const TerminalLook& look)
+    : TerminalHost(machine, settings, standardOptions(look)) {}
 
-TerminalHost::TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
+TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
                            const TerminalHostOptions& options)
     : machine_(&machine),
       screenOptions_(settings.screen),

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/host_settings.h"
 #include "frontend/reading_host.h"
-#include "frontend/settings.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/picture_graphics.h"
 #include "frontend/terminal/signal_pipe.h"
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_layout.h"
+#include "frontend/terminal/terminal_look.h"
 #include "frontend/terminal/terminal_mode.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -40,10 +41,10 @@ struct TerminalHostOptions {
 
 class TerminalHost : public ReadingHost {
  public:
-  // On standard input and output, with the colours that COLORTERM promises. Throws
-  // std::runtime_error when standard input is not a terminal.
-  TerminalHost(pc::Machine& machine, const FrontendSettings& settings);
-  TerminalHost(pc::Machine& machine, const FrontendSettings& settings,
+  // On standard input and output, with the colours `look` asks for or else those that
+  // COLORTERM promises. Throws std::runtime_error when standard input is not a terminal.
+  TerminalHost(pc::Machine& machine, const HostSettings& settings, const TerminalLook& look);
+  TerminalHost(pc::Machine& machine, const HostSettings& settings,
                const TerminalHostOptions& options);
 
   pc::Clock::time_point now() override { return pc::Clock::now(); }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/split.h"
 #include "story/memory_folder.h"
 
 namespace tale::story {
@@ -28,20 +30,6 @@ struct ArchiveFree {
 };
 using ArchiveHandle = std::unique_ptr<archive, ArchiveFree>;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // A regular file's entry, by where it lies: at the top (folder empty) or one folder down.
 struct Candidate {
   std::string folder;
@@ -51,13 +39,8 @@ struct Candidate {
 // The path's parts, "." parts and separators of either kind left out ("./a\\b" is a, b).
 std::vector<std::string> pathParts(std::string_view path) {
   std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
+  for (std::string_view part : splitAt(path, "/\\")) {
     if (!part.empty() && part != ".") parts.emplace_back(part);
-    start = end + 1;
   }
   return parts;
 }
@@ -140,7 +123,7 @@ Result<std::shared_ptr<pc::StorySource>> readZipArchive(const std::filesystem::p
   const std::string shown = file.string();
   // Not blocking on a pipe or a device that stands at the name: only a regular file is read.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) {
+  if (!fd) {
     return Failure{"cannot read '" + shown + "': " + std::strerror(errno)};
   }
   struct stat info {};

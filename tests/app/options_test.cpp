@@ -42,21 +42,21 @@ TEST(Options, WordsBecomeTheirValues) {
   EXPECT_EQ(o.screen.era, screen::CgaEra::late);
   EXPECT_FALSE(o.screen.aspect);
   EXPECT_EQ(o.border, true);
-  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.window.scale, 3);
   EXPECT_EQ(o.screen.scale, 3);
   ASSERT_NE(o.frontend, nullptr);
   EXPECT_EQ(o.frontend->name, "headless");
-  ASSERT_TRUE(o.keys);
-  EXPECT_EQ(o.keys->size(), 2u);
-  EXPECT_EQ(o.dumpFolder, std::filesystem::path("out"));
+  ASSERT_TRUE(o.headless.keys);
+  EXPECT_EQ(o.headless.keys->size(), 2u);
+  EXPECT_EQ(o.headless.dumpFolder, std::filesystem::path("out"));
 
   // Left out, each is the front end's or the screen's own default.
   ParsedCommandLine plain = parse({"--frontend", "auto"});
   ASSERT_FALSE(plain.exitStatus);
   EXPECT_EQ(plain.reader.frontend, nullptr);
   EXPECT_FALSE(plain.reader.border);
-  EXPECT_FALSE(plain.reader.scale);
-  EXPECT_FALSE(plain.reader.keys);
+  EXPECT_FALSE(plain.reader.window.scale);
+  EXPECT_FALSE(plain.reader.headless.keys);
   EXPECT_TRUE(plain.reader.screen.aspect);
   EXPECT_EQ(plain.reader.screen.composite, screen::CompositeMode::ntsc);
 }
@@ -101,8 +101,9 @@ TEST(Options, TheManualHasNoUsageBlockAndNamesEveryValue) {
 }
 
 TEST(Options, ScaleMode) {
-  EXPECT_EQ(parse({}).reader.scaleMode, frontend::ScaleMode::fit);
-  EXPECT_EQ(parse({"--scale-mode", "integer"}).reader.scaleMode, frontend::ScaleMode::integer);
+  EXPECT_EQ(parse({}).reader.window.scaleMode, frontend::ScaleMode::fit);
+  EXPECT_EQ(parse({"--scale-mode", "integer"}).reader.window.scaleMode,
+            frontend::ScaleMode::integer);
 }
 
 TEST(Options, TerminalColoursAndGraphics) {

@@ -68,9 +68,9 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   ParsedCommandLine fromFile = parseCommandLine({}, read, out, err);
   ASSERT_FALSE(fromFile.exitStatus) << err.str();
   EXPECT_EQ(fromFile.reader.machine, pc::MachineKind::pcjr);
-  EXPECT_EQ(fromFile.reader.scale, 3);
+  EXPECT_EQ(fromFile.reader.window.scale, 3);
   EXPECT_EQ(fromFile.reader.border, false);
-  EXPECT_EQ(fromFile.reader.fullscreen, true);
+  EXPECT_EQ(fromFile.reader.window.fullscreen, true);
   EXPECT_EQ(fromFile.reader.monitor, MonitorAnswer::rgb);
   EXPECT_EQ(fromFile.reader.terminal.colours, frontend::terminal::ColourChoice::palette256);
   EXPECT_FALSE(fromFile.reader.screen.aspect);
@@ -86,7 +86,7 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
       read, out, err);
   ASSERT_FALSE(given.exitStatus) << err.str();
   EXPECT_EQ(given.reader.machine, pc::MachineKind::cga);
-  EXPECT_EQ(given.reader.scale, 2);
+  EXPECT_EQ(given.reader.window.scale, 2);
   EXPECT_EQ(given.reader.border, true);
   EXPECT_EQ(given.reader.monitor, MonitorAnswer::ask);
   EXPECT_TRUE(given.reader.screen.aspect);
@@ -121,7 +121,7 @@ TEST(Settings, FullScreenOnOrOffIsSaidAndTheLastWordWins) {
     ParsedCommandLine parsed = parseCommandLine(c.args, parseSettings(c.file, "f"), out, err);
     ASSERT_FALSE(parsed.exitStatus) << err.str();
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(parsed.reader.fullscreen, c.fullscreen);
+    EXPECT_EQ(parsed.reader.window.fullscreen, c.fullscreen);
     const std::string printed = configText(parsed.optionWords, std::nullopt);
     EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
   }
@@ -173,7 +173,7 @@ TEST(Settings, PrintedSettingsReadBackAsThemselves) {
   EXPECT_EQ(asFile.reader.screen.era, none.reader.screen.era);
   EXPECT_EQ(asFile.reader.screen.aspect, none.reader.screen.aspect);
   EXPECT_EQ(asFile.reader.monitor, none.reader.monitor);
-  EXPECT_EQ(asFile.reader.fullscreen, none.reader.fullscreen);
+  EXPECT_EQ(asFile.reader.window.fullscreen, none.reader.window.fullscreen);
   EXPECT_EQ(asFile.reader.terminal.colours, none.reader.terminal.colours);
   EXPECT_EQ(asFile.reader.terminal.graphics, none.reader.terminal.graphics);
 }

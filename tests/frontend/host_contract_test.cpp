@@ -26,7 +26,7 @@
 #include "support/fake_page.h"
 #include "support/pseudo_terminal.h"
 #ifdef TALE_HAVE_SDL2
-#include "frontend/window/window_host.h"
+#include "frontend/window/sdl/window_host.h"
 #endif
 
 namespace tale::frontend {
@@ -58,13 +58,14 @@ class HeadlessRig {
   void pressLater(const Press& key, pc::Clock::duration) { press(key); }
   void endKeys() {}
   pc::Host& host() {
-    if (!host_) host_.emplace(machine_, keys_, std::nullopt);
+    if (!host_) host_.emplace(machine_, script_);
     return *host_;
   }
 
  private:
   pc::Machine& machine_;
-  std::deque<pc::KeyStroke> keys_;
+  HeadlessScript script_;
+  std::deque<pc::KeyStroke>& keys_ = script_.keys;
   std::optional<HeadlessHost> host_;
 };
 
@@ -156,7 +157,7 @@ class WindowRig {
   static constexpr bool hasClock = true;
   static constexpr int endStatus = 0;
   explicit WindowRig(pc::Machine& machine)
-      : host_(machine, FrontendSettings{.title = "", .scale = 2}) {}
+      : host_(machine, HostSettings{}, WindowSettings{.scale = 2}) {}
 
   void press(const Press& key) {
     SDL_Event down{};

@@ -83,7 +83,7 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_NE(r.err.find((dir / "story/README").string() +
                        ": warning: left out: the reader never reads it"),
             std::string::npos);
-  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot read: it is a folder"),
+  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot be read: it is a folder"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "src"));
   fs::remove(dir / "story/X.PIC");

@@ -104,8 +104,8 @@ TEST(PicCommand, ReadsNoMoreOfAHugeFileThanTheReaderWould) {
   EXPECT_EQ(d.out.rfind("fill 3\nend\ntail 00", 0), 0u) << d.out.substr(0, 80);
   EXPECT_LT(d.out.size(), 8192u);
   EXPECT_EQ(d.err, huge.string() +
-                       ": warning: the file has 1073741824 bytes; the reader reads only the first "
-                       "1024, and those are shown\n");
+                       ": warning: the picture has 1073741824 bytes: the reader loads only the "
+                       "first 1,024\n");
 
   Outcome a = pic({"asm", huge.string(), "-o", (dir / "OUT.PIC").string()});
   EXPECT_EQ(a.status, 2);

@@ -147,7 +147,8 @@ TEST(PictureText, WarnsWhereTheReaderReadsOtherwise) {
       {"skip 12 F5\nend\n", Severity::warning, 1, 9, "command byte"},
       {"end\nfill 1\n", Severity::warning, 2, 1, "never reads"},
       {"fill 1\n\n; done\n", Severity::warning, 1, 0, "no end byte"},
-      {"", Severity::warning, 1, 0, "no end byte"},
+      {"", Severity::warning, 0, 0, "is empty: the reader draws the picture before it again"},
+      {"; nothing but notes\n", Severity::warning, 0, 0, "is empty"},
       {"polyline 10,10 170,20\nend\n", Severity::warning, 1, 16,
        "point 170,20 reaches beyond the picture area (x 0 to 159, y 0 to 135)"},
       {"rects 0,0 1,1 150,10 20,5\nend\n", Severity::warning, 1, 15, "rectangle 150,10 20,5"},
@@ -173,13 +174,17 @@ TEST(PictureText, WarnsAtTheByteThatPassesTheBuffer) {
   text += "polyline 1,1 2,2\nend\n";
   AssembledPicture p = assemblePicture(text);
   ASSERT_EQ(p.bytes.size(), 1026u);
-  ASSERT_EQ(p.diagnostics.size(), 1u);
+  // The end byte lies beyond what the reader loads too.
+  ASSERT_EQ(p.diagnostics.size(), 2u);
   EXPECT_EQ(p.diagnostics[0].line, 205);
   EXPECT_EQ(p.diagnostics[0].column, 16);  // the y of the second point, byte 1,024
-  EXPECT_NE(p.diagnostics[0].message.find("1,024"), std::string::npos);
+  EXPECT_EQ(p.diagnostics[0].message,
+            "the picture has 1026 bytes: the reader loads only the first 1,024");
+  EXPECT_EQ(p.diagnostics[1].line, 206);
+  EXPECT_EQ(p.diagnostics[1].message.rfind("no end byte (FF) in the first 1,024 bytes", 0), 0u);
 
-  text.resize(text.size() - 4);
-  EXPECT_EQ(assemblePicture(text + "end\n").diagnostics.size(), 1u);
+  // One rectangle fewer, and all of it is loaded.
+  EXPECT_TRUE(assemblePicture(text.substr(text.find('\n') + 1)).diagnostics.empty());
 }
 
 TEST(PictureText, FormatsDiagnosticsForEditors) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tools/source_names.h"
+#include "tools/story_check.h"
 #include "tools/story_unbuild.h"
 
 namespace tale::tools {
@@ -66,38 +67,28 @@ struct WarningCase {
 TEST(StoryBuild, WarnsWhereTheReaderWouldShowTheStoryOtherwise) {
   const WarningCase cases[] = {
       {{{"credits.txt", "A title of twenty-one\nB\nC\n"}},
-       "src/credits.txt:1:21: warning: only 20 characters fit the credits window: the rest runs "
-       "on into the next row"},
+       "src/credits.txt:1:21: warning: line 1 has 21 characters: only 20 fit the credits "
+       "window, the rest runs on into the next row"},
       {{{"credits.txt", "T\nA\n"}},
        "src/credits.txt: warning: has 2 lines: the credits need three (the title, the author, "
        "a third line)"},
       {{{"credits.txt", "T\nA\nB\nD\n"}},
        "src/credits.txt:4:1: warning: the reader shows only the first three lines"},
-      {{{"credits.txt",
-         std::string(20, 'x') + "\n" + std::string(20, 'y') + "\n" + std::string(20, 'z') + "\n"}},
-       "src/credits.txt:3:21: warning: the three lines end beyond the 60 bytes the reader reads "
-       "of the credits"},
       {{{"story.txt", "]A[One.\n]B[Two.\n"}},
        "src/story.txt:2:1: warning: no picture B.txt in the source folder: the page keeps the "
        "picture before it"},
       {{{"story.txt", "]A[One.\n]a[\n"}}, nullptr},  // names match regardless of case
-      {{{"story.txt", "]A[\n ]A"}},
-       "src/story.txt:2:2: warning: marker not closed: no '[' after it in the story"},
       {{{"story.txt", "]A[\n]ABCDEFGHIJKLMNOP[\n"}},
        "src/story.txt:2:1: warning: picture name 'ABCDEFGHIJKLMNOP' has 16 bytes: a name holds "
        "at most 15, and the reader shows no picture for it"},
       {{{"story.txt", "]A[\n]../A[\n"}},
-       "src/story.txt:2:1: warning: picture name '../A' would leave the story folder: the "
-       "reader shows no picture for it"},
+       "src/story.txt:2:1: warning: picture name '../A' would leave the story folder ('/', '\\' "
+       "and ':' name other folders): the reader shows no picture for it"},
       {{{"B.txt", picture}}, "src/B.txt: warning: no marker in story.txt shows this picture"},
-      {{{"story.txt", "]A[" + std::string(8189, 'w') + "\nmore"}},
-       "src/story.txt:1:8193: warning: the story is cut here: the reader reads only its first "
-       "8,192 bytes"},
-      {{{"banner.txt", ""}},
-       "src/banner.txt: warning: missing: the story will have no banner file"},
+      {{{"banner.txt", ""}}, "src/banner.txt: warning: missing: the story has no banner file"},
       {{{"A.txt", "rects 1,1 5,5\n"}},
-       "src/A.txt:1: warning: the picture has no end byte: the reader reads on into whatever "
-       "its buffer holds behind it"},
+       "src/A.txt:1: warning: no end byte (FF) in the first 1,024 bytes: the reader reads on "
+       "into whatever its buffer holds"},
   };
   for (const WarningCase& c : cases) {
     BuiltStory built = buildStory(sources(c.change), "src");
@@ -108,16 +99,30 @@ TEST(StoryBuild, WarnsWhereTheReaderWouldShowTheStoryOtherwise) {
 }
 
 TEST(StoryBuild, AnErrorBuildsNoFile) {
-  const std::vector<SourceFile> cases[] = {
-      {{"story.txt", "]A[5 €\n"}},
-      {{"A.txt", "polyine 1,1 2,2\nend\n"}},
-      {{"moon.txt", picture}, {"moon.PIC.txt", picture}},
+  const WarningCase cases[] = {
+      {{{"story.txt", "]A[5 €\n"}},
+       "src/story.txt:1:6: error: '€' (U+20AC) is not a character of the screen's code page 437"},
+      {{{"A.txt", "polyine 1,1 2,2\nend\n"}},
+       "src/A.txt:1:1: error: unknown command 'polyine'; did you mean 'polyline'?"},
+      {{{"moon.txt", picture}, {"moon.PIC.txt", picture}},
+       "src/moon.PIC.txt: error: builds 'moon.PIC', as moon.txt does"},
+      // What the reader would never show of what was written.
+      {{{"credits.txt",
+         std::string(20, 'x') + "\n" + std::string(20, 'y') + "\n" + std::string(20, 'z') + "\n"}},
+       "src/credits.txt:3:19: error: the three lines end beyond the 60 bytes the reader reads "
+       "of the credits, and it never shows the rest"},
+      {{{"story.txt", "]A[\n ]A"}},
+       "src/story.txt:2:2: error: marker not closed: no '[' after it in the story, so the "
+       "reading ends here"},
+      {{{"story.txt", "]A[" + std::string(8189, 'w') + "\nmore"}},
+       "src/story.txt:1:8193: error: the story is cut here: the reader reads only its first "
+       "8,192 bytes and never shows the rest"},
   };
-  for (const auto& change : cases) {
-    BuiltStory built = buildStory(sources(change), "src");
+  for (const WarningCase& c : cases) {
+    BuiltStory built = buildStory(sources(c.change), "src");
     EXPECT_FALSE(built.ok());
     EXPECT_TRUE(built.files.empty());
-    EXPECT_NE(messages(built).find(": error: "), std::string::npos);
+    EXPECT_EQ(messages(built), std::string(c.message) + "\n");
   }
 }
 
@@ -169,8 +174,22 @@ std::vector<story::FileBytes> randomFolder(std::mt19937& random) {
   return files;
 }
 
-TEST(StoryBuild, UnbuildThenBuildGivesBackEveryFileOfAnyFolder) {
+// What the errors say, without where they are: a source's line or a folder file's byte.
+std::vector<std::string> errorWords(const std::vector<Diagnostic>& diagnostics) {
+  std::vector<std::string> words;
+  for (const Diagnostic& d : diagnostics) {
+    if (d.severity == Severity::error)
+      words.push_back(d.message.substr(0, d.message.find(" (at byte ")));
+  }
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// Any folder's source builds it again byte for byte, unless the folder has a fault that check
+// calls an error: the build then refuses it with the same errors.
+TEST(StoryBuild, UnbuildThenBuildGivesBackEveryFileOfAnyFolderThatCheckPasses) {
   std::mt19937 random(2026);
+  int builtAgain = 0;
   for (int round = 0; round < 300; ++round) {
     std::vector<story::FileBytes> folder = randomFolder(random);
     StoryFiles unbuilt = unbuildStory(folder, "story");
@@ -180,13 +199,19 @@ TEST(StoryBuild, UnbuildThenBuildGivesBackEveryFileOfAnyFolder) {
       source.push_back({f.name, std::string(f.bytes.begin(), f.bytes.end())});
     }
     BuiltStory built = buildStory(source, "src");
-    ASSERT_TRUE(built.ok()) << messages(built);
+    story::MemoryFolder original(folder);
+    const std::vector<Diagnostic> checked = checkStory(original, "story");
+    ASSERT_EQ(errorWords(built.diagnostics), errorWords(checked)) << "round " << round << "\n"
+                                                                  << messages(built);
+    if (!built.ok()) continue;
+    ++builtAgain;
     ASSERT_EQ(built.files.size(), folder.size());
     for (size_t i = 0; i < folder.size(); ++i) {
       EXPECT_EQ(built.files[i].name, folder[i].name);
       EXPECT_EQ(built.files[i].bytes, folder[i].bytes) << folder[i].name << " in round " << round;
     }
   }
+  EXPECT_GT(builtAgain, 100);
 }
 
 }  // namespace

@@ -62,35 +62,45 @@ TEST(StoryCheck, ReportsWhatTheReaderWouldTakeOtherwise) {
       // DOS names know no letter case.
       {{{"credits", "-"}, {"CREDITS", goodCredits}, {"story", "]a[x"}, {"A.pic", goodPicture}}, {}},
       {{{"credits", "-"}, {"banner", "-"}, {"story", "-"}},
-       {"credits: error: missing", "banner: error: missing", "story: error: missing"}},
+       {"credits: warning: missing: the story has no credits file",
+        "banner: warning: missing: the story has no banner file",
+        "story: warning: missing: the story has no story file"}},
       {{{"story", "one\rtwo ]NONE[ and ]B[\r"}, {"B.PIC", goodPicture}},
-       {"story:2:5: error: no picture file NONE.PIC"}},
+       {"story:2:5: warning: no picture NONE.PIC in the story folder"}},
       {{{"story", "x\r\r  ]OPEN"}}, {"story:3:3: error: marker not closed"}},
       {{{"story", "]ABCDEFGHIJKLMNOP[ ]../x[ ]a/b[ ]c:d["}},
-       {"story:1:1: error: picture name 'ABCDEFGHIJKLMNOP' has 16 bytes",
-        "story:1:20: error: picture name '../x' would leave",
-        "story:1:27: error: picture name 'a/b' would leave",
-        "story:1:33: error: picture name 'c:d' would leave"}},
+       {"story:1:1: warning: picture name 'ABCDEFGHIJKLMNOP' has 16 bytes",
+        "story:1:20: warning: picture name '../x' would leave",
+        "story:1:27: warning: picture name 'a/b' would leave",
+        "story:1:33: warning: picture name 'c:d' would leave"}},
+      // The reader ends a name at a NUL.
+      {{{"story", std::string("]B\0x[", 5)}, {"B.PIC", goodPicture}}, {}},
       {{{"story", big}}, {"story:1:8193: error: the story is cut here"}},
       {{{"story", "one\ntwo\n"}}, {"story:1:4: warning: LF line ends"}},
       {{{"banner", longPicture}},
-       {"banner: warning: has 1101 bytes", "banner: warning: has no end byte"}},
-      {{{"banner", "\xF5\x01\x02"}}, {"banner: warning: has no end byte"}},
+       {"banner: warning: the picture has 1101 bytes: the reader loads only the first 1,024 "
+        "(at byte 1024)",
+        "banner: warning: no end byte (FF) in the first 1,024 bytes"}},
+      {{{"banner", "\xF5\x01\x02"}}, {"banner: warning: no end byte (FF)"}},
+      {{{"banner", ""}}, {"banner: warning: is empty: the reader draws the picture before it"}},
       {{{"banner", "\xF0\x05\x05\xA0\x01\xF5\x01\x01\x05\x05\x64\x64\x05\x40\xFF"}},
        {"banner: warning: point 160,1 reaches beyond the picture area (x 0 to 159, y 0 to "
-        "135): the reader clips or wraps what lies outside it (the group at byte 3)",
+        "135): the reader clips or wraps what lies outside it (at byte 3)",
         "banner: warning: rectangle 100,100 5,64 reaches beyond the picture area (x 0 to 159, y "
-        "0 to 135): the reader clips or wraps what lies outside it (the group at byte 10)"}},
+        "0 to 135): the reader clips or wraps what lies outside it (at byte 10)"}},
       {{{"banner", "\xF4\x10\xF4\x0F\x01\x01\xF4\x05\xF4\x03\xFF"}},
        {"banner: warning: fill colour 16 is above 15",
-        "banner: warning: fill colour 15 fills nothing on any display (the fill at byte 2)",
+        "banner: warning: fill colour 15 fills nothing on any display (at byte 3)",
         "banner: warning: fill colour 5 fills nothing on an RGB display"}},
       {{{"credits", std::string("Title\0Author", 12)}},
-       {"credits: error: holds 1 NUL-ended texts"}},
+       {"credits: warning: has 1 lines: the credits need three"}},
+      {{{"credits", goodCredits + "more"}},
+       {"credits: warning: the reader shows only the first three lines (at byte 19)"}},
       {{{"credits", std::string("Twenty-one characters\0B\0C\0", 26)}},
        {"credits: warning: line 1 has 21 characters"}},
       {{{"credits", std::string(58, 'x') + std::string("\0\0\0", 3)}},
-       {"credits: warning: line 1 has 58", "credits: error: holds 2 NUL-ended texts"}},
+       {"credits: warning: line 1 has 58",
+        "credits: error: the three lines end beyond the 60 bytes the reader reads"}},
   };
   for (const Case& c : cases) {
     testing::TempFolder dir;
@@ -184,7 +194,7 @@ TEST(StoryCheck, ReadsTheNamesOnceAndNoMoreThanTheReaderReads) {
   std::vector<Diagnostic> got = checkStory(counting, "dir");
   EXPECT_EQ(counting.listings, 1);
   EXPECT_EQ(counting.opened, (std::vector<std::string>{"credits", "banner", "story", "P.PIC"}));
-  EXPECT_EQ(counting.bytesRead["credits"], 60u);
+  EXPECT_EQ(counting.bytesRead["credits"], 61u) << "60 and one to tell that there is more";
   EXPECT_EQ(counting.bytesRead["banner"], 1024u);
   EXPECT_EQ(counting.bytesRead["story"], 8193u) << "8,192 and one to tell that there is more";
   EXPECT_EQ(counting.bytesRead["P.PIC"], 1024u);
@@ -193,10 +203,11 @@ TEST(StoryCheck, ReadsTheNamesOnceAndNoMoreThanTheReaderReads) {
       return (d.file + ": " + d.message).rfind(start, 0) == 0;
     });
   };
-  EXPECT_EQ(count("dir/story: no picture file GONE"), 300);
+  EXPECT_EQ(count("dir/story: no picture GONE"), 300);
   EXPECT_EQ(count("dir/story: the story is cut here"), 1);
-  EXPECT_EQ(count("dir/banner: has 100001 bytes"), 1) << "the size without reading it all";
-  EXPECT_EQ(count("dir/P.PIC: has 50006 bytes"), 1);
+  EXPECT_EQ(count("dir/banner: the picture has 100001 bytes"), 1)
+      << "the size without reading it all";
+  EXPECT_EQ(count("dir/P.PIC: the picture has 50006 bytes"), 1);
 }
 
 TEST(StoryCheck, AHugeStoryCostsNoMoreThanASmallOne) {
@@ -225,14 +236,15 @@ TEST(CheckCommand, ExitStatusFollowsTheWorstMessage) {
   testing::TempFolder clean, warned, broken;
   makeFolder(clean, {});
   makeFolder(warned, {{"banner", "\xF4\x05\xFF"}});
-  makeFolder(broken, {{"story", "]X["}});
+  makeFolder(broken, {{"story", "]X"}});
   EXPECT_EQ(check({clean.path().string()}, out, err), 0);
   EXPECT_EQ(err, "");
   EXPECT_EQ(check({warned.path().string()}, out, err), 0);
   EXPECT_EQ(err.find(warned.path().string() + "/banner: warning: "), 0u) << err;
   EXPECT_EQ(check({broken.path().string()}, out, err), 1);
   EXPECT_EQ(err, broken.path().string() +
-                     "/story:1:1: error: no picture file X.PIC in the story folder\n");
+                     "/story:1:1: error: marker not closed: no '[' after it in the story, so the "
+                     "reading ends here\n");
   EXPECT_EQ(out, "");  // every message goes to standard error
 
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a", "b"}, {"--bad"}}) {
@@ -266,8 +278,8 @@ TEST(CheckCommand, ControlCharactersInANameAreShownEscaped) {
   testing::TempFolder dir;
   makeFolder(dir, {{"story", "]A\rB[\r"}});
   std::string out, err;
-  EXPECT_EQ(check({dir.path().string()}, out, err), 1);
-  EXPECT_NE(err.find("no picture file A\\x0DB.PIC"), std::string::npos) << err;
+  EXPECT_EQ(check({dir.path().string()}, out, err), 0);
+  EXPECT_NE(err.find("no picture A\\x0DB.PIC"), std::string::npos) << err;
   EXPECT_EQ(err.find('\r'), std::string::npos);
 }
 

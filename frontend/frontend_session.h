@@ -1,0 +1,28 @@
+// One front end as a run of tale reads in it: the host that shows each story and the screen
+// that shows a shelf, both where this front end shows things and as its settings say. A front
+// end's row in the registry starts it (app/frontend_registry.h).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "display/display_profile.h"
+#include "frontend/reading_host.h"
+#include "pc/machine.h"
+#include "shelf/shelf_session.h"
+
+namespace tale::frontend {
+
+class FrontendSession {
+ public:
+  virtual ~FrontendSession() = default;
+  // The host of a story titled `title` (UTF-8, may be empty) on `machine`. Throws
+  // std::runtime_error with one line when it cannot be shown.
+  virtual std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string& title) = 0;
+  // The screen of the shelf `scan`, its banners drawn as `display` shows them. Throws
+  // std::runtime_error with one line when it cannot be shown.
+  virtual std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan& scan,
+                                                        display::DisplayKind display) = 0;
+};
+
+}  // namespace tale::frontend

@@ -1,0 +1,72 @@
+#include "frontend/headless/headless_session.h"
+
+#include <system_error>
+
+#include "frontend/headless/headless_host.h"
+#include "frontend/headless/headless_shelf.h"
+#include "story/file_io.h"
+
+namespace tale::frontend {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The dump folder must be a folder we can write into; it is made if it does not exist.
+Result<void> prepareDumpFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
+  }
+  // The outermost folder that this call makes, so that a failure takes back all it made.
+  fs::path made;
+  for (fs::path p = fs::absolute(folder, ec); !p.empty() && !fs::exists(p, ec);
+       p = p.parent_path()) {
+    made = p;
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  auto fail = [&](const std::string& message) {
+    if (!made.empty()) fs::remove_all(made, ec);
+    return Failure{message};
+  };
+  if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
+  if (!story::checkWritableFolder(folder)) {
+    return fail("--dump: cannot write into '" + folder.string() + "'");
+  }
+  return {};
+}
+
+// One script for the whole run: the shelf and every story read from it press its keys in turn.
+class HeadlessSession final : public FrontendSession {
+ public:
+  HeadlessSession(const HostSettings& host, const HeadlessSettings& settings)
+      : screen_(host.screen),
+        script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder} {}
+
+  std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
+    return std::make_unique<HeadlessHost>(machine, script_, screen_);
+  }
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan&,
+                                                display::DisplayKind) override {
+    return std::make_unique<HeadlessShelf>(script_);
+  }
+
+ private:
+  screen::ScreenOptions screen_;
+  HeadlessScript script_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
+                                                       const HeadlessSettings& settings) {
+  if (settings.dumpFolder) {
+    if (Result<void> prepared = prepareDumpFolder(*settings.dumpFolder); !prepared) {
+      return prepared.error();
+    }
+  }
+  return std::unique_ptr<FrontendSession>(std::make_unique<HeadlessSession>(host, settings));
+}
+
+}  // namespace tale::frontend

@@ -1,0 +1,29 @@
+// The headless front end as a run of tale reads in it: its own settings, and the session that
+// reads stories and shelves with the keys given and writes their screens out.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "base/result.h"
+#include "frontend/frontend_session.h"
+#include "frontend/host_settings.h"
+#include "pc/key_buffer.h"
+
+namespace tale::frontend {
+
+struct HeadlessSettings {
+  std::optional<std::deque<pc::KeyStroke>> keys;    // --keys: the keys to press, in order
+  std::optional<std::filesystem::path> dumpFolder;  // --dump: where each key wait is written
+  // Whether the command line asks for a headless reading by giving its keys or its dumps.
+  bool given() const { return keys || dumpFolder; }
+};
+
+// The session; its dump folder made, if it is missing. A failure ("--dump: ...") when the
+// folder cannot be made or written into; nothing it made is left then.
+Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
+                                                       const HeadlessSettings& settings);
+
+}  // namespace tale::frontend

@@ -1,0 +1,28 @@
+// The chafa module's table.
+#include <memory>
+
+#include "build_stamp.h"
+#include "frontend/terminal/chafa/chafa_art.h"
+#include "frontend/terminal/chafa_module.h"
+
+namespace tale::frontend::terminal {
+
+namespace {
+
+std::unique_ptr<PictureArt> makeArt() {
+  return std::make_unique<ChafaArt>();
+}
+
+constexpr ChafaModule table{
+    .header = {.buildStamp = buildStamp},
+    .pixelProtocol = chafaPixelProtocol,
+    .makeArt = makeArt,
+};
+
+}  // namespace
+
+const ChafaModule& chafaModuleTable() {
+  return table;
+}
+
+}  // namespace tale::frontend::terminal

@@ -1,0 +1,23 @@
+// The window module's table: the windows of a run, the reading window and the shelf's.
+#include "build_stamp.h"
+#include "frontend/window/sdl/window_host.h"
+#include "frontend/window/sdl/window_session.h"
+#include "frontend/window/window_module.h"
+
+namespace tale::frontend {
+
+namespace {
+
+constexpr WindowModule table{
+    .header = {.buildStamp = buildStamp},
+    .displayAvailable = WindowHost::displayAvailable,
+    .start = startWindowSession,
+};
+
+}  // namespace
+
+const WindowModule& windowModuleTable() {
+  return table;
+}
+
+}  // namespace tale::frontend
