@@ -2,7 +2,6 @@
 
 #include "reader/reader.h"
 #include "screen/cp437.h"
-#include "story/disk_folder.h"
 
 namespace tale::story {
 
@@ -26,16 +25,6 @@ std::string creditsLine(pc::StorySource& story, size_t index) {
 
 std::string creditsTitle(pc::StorySource& story) {
   return creditsLine(story, 0);
-}
-
-std::string creditsTitle(const std::filesystem::path& folder) {
-  story::DiskFolder story(folder);
-  return creditsTitle(story);
-}
-
-std::string creditsAuthor(const std::filesystem::path& folder) {
-  story::DiskFolder story(folder);
-  return creditsLine(story, 1);
 }
 
 }  // namespace tale::story

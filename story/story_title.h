@@ -2,7 +2,6 @@
 // name a story (the export's page title) and the window's title.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "pc/story_source.h"
@@ -12,12 +11,8 @@ namespace tale::story {
 // The credits' first line within the 60 bytes the reader reads, code page 437 as UTF-8, the
 // blanks around it cut; empty when there are no credits.
 std::string creditsTitle(pc::StorySource& story);
-// Any of the credits' three lines (0 the title, 1 the author), as the title is given.
-std::string creditsLine(pc::StorySource& story, size_t index);
-std::string creditsTitle(const std::filesystem::path& folder);
 // The credits' line of that index (0 the title, 1 the author) in the same way; empty when the
 // credits end before it.
 std::string creditsLine(pc::StorySource& story, size_t index);
-std::string creditsAuthor(const std::filesystem::path& folder);
 
 }  // namespace tale::story

@@ -1,5 +1,6 @@
 // The archive module's table.
 #include "build_stamp.h"
+#include "story/archive/zip_archive.h"
 #include "story/archive_module.h"
 
 namespace tale::story {

@@ -12,13 +12,9 @@
 
 #include "base/result.h"
 #include "pc/story_source.h"
+#include "story/archive_module.h"
 
 namespace tale::story {
-
-struct ArchiveLimits {
-  size_t fileBytes = 0;   // kept of each file; the rest is skipped unread where the format allows
-  size_t entries = 1024;  // more than this and the archive is not taken for a story
-};
 
 // A read-only source of the archive's story files (names matched regardless of letter case, as
 // on disk); a failure when the archive cannot be opened or read (damaged, encrypted, not a
