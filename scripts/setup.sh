@@ -6,6 +6,7 @@
 #   package  the Debian package (scripts/package.sh), on top of run
 #   test     every test, the lint and the fuzz run (scripts/test.sh): all of the above and more
 #   stress   the tests under load (scripts/stress-tests.sh), on top of test
+#   npm      the npm client, for the browser tests on a machine whose Node.js has none
 set -euo pipefail
 
 run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
@@ -18,6 +19,7 @@ test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3
   desktop-file-utils appstream lintian man-db bash-completion zsh fish
   chromium chromium-driver python3-selenium python3-pil)
 stress=(stress-ng)
+npm=(npm)
 
 packages=()
 for role in "${@:-test}"; do
@@ -27,7 +29,8 @@ for role in "${@:-test}"; do
     package) packages+=("${run[@]}" "${package[@]}") ;;
     test) packages+=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}") ;;
     stress) packages+=("${run[@]}" "${web[@]}" "${package[@]}" "${test[@]}" "${stress[@]}") ;;
-    *) echo "setup: no role '$role' (run, web, package, test or stress)" >&2; exit 2 ;;
+    npm) packages+=("${npm[@]}") ;;
+    *) echo "setup: no role '$role' (run, web, package, test, stress or npm)" >&2; exit 2 ;;
   esac
 done
 

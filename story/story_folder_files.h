@@ -19,5 +19,7 @@ bool holdsStoryFiles(const std::filesystem::path& folder);
 // folder holds.
 std::string notAStoryFolderMessage(std::string_view folderName);
 std::string notAStoryFolderMessage(const std::filesystem::path& folder);
+// The one line for a folder that holds nothing at all.
+std::string emptyFolderMessage(std::string_view folderName);
 
 }  // namespace tale::story
