@@ -16,7 +16,12 @@ CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON \
   -DTALE_WEB_PAGE="$root/build-web/page"
 (cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
 "$root/scripts/setup.sh" chromium chromium-driver python3-selenium python3-pil
-/usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-test/tale" "$root/build-web/page"
+# axe-core checks the page's accessibility: from npm, into the web build's own folder.
+command -v npm >/dev/null || "$root/scripts/setup.sh" npm
+npm install --silent --no-audit --no-fund --no-save --no-package-lock \
+  --prefix "$root/build-web/axe" axe-core@4.11.4 >/dev/null
+TALE_AXE="$root/build-web/axe/node_modules/axe-core/axe.min.js" \
+  /usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-test/tale" "$root/build-web/page"
 
 echo "== sanitizer build (clang, ASan + UBSan, with the fuzz targets)"
 CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON \

@@ -21,4 +21,9 @@ std::string notAStoryFolderMessage(std::string_view folderName) {
          "holds those and its NAME.PIC pictures)";
 }
 
+std::string emptyFolderMessage(std::string_view folderName) {
+  return "'" + std::string(folderName) +
+         "' is empty: a story folder holds credits, banner and story, and its NAME.PIC pictures";
+}
+
 }  // namespace tale::story

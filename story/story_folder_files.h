@@ -16,5 +16,7 @@ bool holdsStoryFiles(pc::StorySource& folder);
 // The one line for a folder that holds none of them: it names the folder and what a story
 // folder holds.
 std::string notAStoryFolderMessage(std::string_view folderName);
+// The one line for a folder that holds nothing at all.
+std::string emptyFolderMessage(std::string_view folderName);
 
 }  // namespace tale::story
