@@ -28,5 +28,5 @@ cmake --build "$out/wasm" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\] ' || tru
 
 mkdir -p "$out/page"
 cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
-  "$out/page/"
+  "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
 echo "web: $out/page/index.html"
