@@ -484,6 +484,79 @@
     download(baseName() + ".PIC", glue.lastBytes, "application/octet-stream");
   });
 
+  // Served by `tale edit`: the source folder's pictures, opened and saved in place. The page
+  // beats while it is open, and says when it closes, so that tale edit ends with it.
+  const folder = { pictures: null, saved: "" };
+  async function openFromFolder(name) {
+    const response = await fetch("api/file/" + encodeURIComponent(name), { cache: "no-store" });
+    if (!response.ok) {
+      $("saved").textContent = (await response.text()).trim();
+      return;
+    }
+    const text = await response.text();
+    $("name").value = name;
+    $("banner").checked = /^banner\.txt$/i.test(name);
+    call("name", name);
+    selected = -1;
+    setText(text, false);
+    history.texts = [text];
+    history.at = 0;
+    folder.saved = text;
+  }
+  async function saveToFolder() {
+    const name = baseName() + ".txt";
+    const text = textPane.value;
+    const response = await fetch("api/file/" + encodeURIComponent(name), { method: "PUT",
+      headers: { "Content-Type": "text/plain; charset=utf-8" }, body: text });
+    $("saved").textContent = response.ok ? "Saved " + name + " in the folder." :
+      (await response.text()).trim();
+    if (!response.ok) return;
+    folder.saved = text;
+    if (!folder.pictures.includes(name)) {
+      folder.pictures.push(name);
+      const option = document.createElement("option");
+      option.textContent = name;
+      $("picture-choice").appendChild(option);
+    }
+    $("picture-choice").value = name;
+  }
+  async function joinFolder() {
+    if (!location.protocol.startsWith("http")) return;
+    let listing = null;
+    try {
+      const response = await fetch("api/files", { cache: "no-store" });
+      if (response.ok) listing = await response.json();
+    } catch (e) {
+      return;
+    }
+    if (!listing || !Array.isArray(listing.pictures)) return;
+    folder.pictures = listing.pictures;
+    const choice = $("picture-choice");
+    for (const name of listing.pictures) {
+      const option = document.createElement("option");
+      option.textContent = name;
+      choice.appendChild(option);
+    }
+    $("folder-pictures").hidden = false;
+    $("save-folder").hidden = false;
+    document.title = listing.folder + " — tale picture editor";
+    choice.addEventListener("change", () => {
+      if (textPane.value !== folder.saved &&
+        !window.confirm("Leave the changes to " + $("name").value + " unsaved?")) {
+        choice.value = $("name").value;
+        return;
+      }
+      openFromFolder(choice.value);
+    });
+    $("save-folder").addEventListener("click", saveToFolder);
+    const beat = () => fetch("api/alive", { method: "POST", body: "" }).catch(() => {});
+    beat();
+    setInterval(beat, 10000);
+    window.addEventListener("pagehide", () => navigator.sendBeacon("api/close", "closed"));
+    if (listing.pictures.length > 0) await openFromFolder(listing.pictures[0]);
+    state.folder = listing.folder;
+  }
+
   state.setText = (text) => setText(text, true);
   state.text = () => textPane.value;
   state.answer = () => answered;
@@ -506,7 +579,8 @@
     zoomTo();
     setText("end\n", false);
     history.texts = ["end\n"];
+    return joinFolder();
+  }).then(() => {
     state.ready = true;
-    if (window.taleEditorStarted) window.taleEditorStarted(program, session, glue);
   });
 })();

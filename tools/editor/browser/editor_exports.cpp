@@ -12,6 +12,7 @@
 
 #include "display/display_profile.h"
 #include "story/picture_render.h"
+#include "tools/editor/json_string.h"
 #include "tools/editor/picture_editing.h"
 
 // clang-format off
@@ -75,25 +76,6 @@ std::vector<int32_t> inputNumbers() {
   return numbers;
 }
 
-// A JSON string of UTF-8 text.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      constexpr std::string_view hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 15];
-      out += hex[c & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string pointJson(const editor::Point& p) {
   return "[" + std::to_string(p.x) + "," + std::to_string(p.y) + "]";
 }
@@ -110,28 +92,28 @@ std::string listJson(const std::vector<T>& items, F each) {
 void answer(const EditorSession& session, bool withText, std::optional<size_t> selected = {}) {
   const editor::EditedPicture& p = session.picture;
   std::string json = "{\"ok\":" + std::string(p.assembled.ok() ? "true" : "false");
-  if (withText) json += ",\"text\":" + quoted(session.text);
+  if (withText) json += ",\"text\":" + editor::jsonString(session.text);
   if (selected) json += ",\"selected\":" + std::to_string(*selected);
   json += ",\"messages\":" + listJson(p.assembled.diagnostics, [&](const tools::Diagnostic& d) {
     tools::Diagnostic named = d;
     named.file = session.name;
     return "{\"line\":" + std::to_string(d.line) + ",\"column\":" + std::to_string(d.column) +
            ",\"error\":" + (d.severity == tools::Severity::error ? "true" : "false") +
-           ",\"text\":" + quoted(tools::formatDiagnostic(named)) + "}";
+           ",\"text\":" + editor::jsonString(tools::formatDiagnostic(named)) + "}";
   });
   json += ",\"budget\":{\"used\":" + std::to_string(p.budget.used) +
           ",\"limit\":" + std::to_string(p.budget.limit) +
           ",\"near\":" + (p.budget.nearLimit ? "true" : "false") +
           ",\"over\":" + (p.budget.overLimit ? "true" : "false") + "}";
   json += ",\"commands\":" + listJson(p.commands, [](const editor::EditedCommand& c) {
-    return "{\"name\":" + quoted(c.command->name) + ",\"line\":" + std::to_string(c.line) +
+    return "{\"name\":" + editor::jsonString(c.command->name) + ",\"line\":" + std::to_string(c.line) +
            ",\"own\":" + (c.ownLine ? "true" : "false") + ",\"handles\":" +
            listJson(c.handles, [](const editor::Handle& h) { return pointJson(h.at); }) + "}";
   });
   json += ",\"marks\":" + listJson(p.marks, [](const editor::Mark& m) {
     return "{\"at\":" + pointJson(m.at) +
            ",\"error\":" + (m.severity == tools::Severity::error ? "true" : "false") +
-           ",\"text\":" + quoted(m.message) + "}";
+           ",\"text\":" + editor::jsonString(m.message) + "}";
   });
   tale_editor_answer((json + "}").c_str());
 }
