@@ -29,7 +29,7 @@
   const history = { texts: [""], at: 0, typing: false };
 
   // What the page's tests read.
-  const state = { ready: false, redraws: [], saved: null };
+  const state = { ready: false, redraws: [], moves: [], saved: null };
   window.taleEditor = state;
 
   const glue = {
@@ -253,6 +253,7 @@
     $("pointer").textContent = "x " + at.x + ", y " + at.y +
       (at.y >= pictureRows ? " (below the picture area)" : "");
     if (!gesture || !canDraw()) return;
+    const started = performance.now();
     if (gesture.kind === "handle") {
       edit(edits.handle, [selected, gesture.handle, at.x, at.y], false);
     } else if (gesture.kind === "rects") {
@@ -264,6 +265,9 @@
       edit(edits.replacePolyline, [selected, ...gesture.points.flatMap((p) => [p.x, p.y])],
         false);
     }
+    // From the pointer's move to the picture drawn again: what the tests time.
+    state.moves.push(performance.now() - started);
+    if (state.moves.length > 500) state.moves.shift();
   });
 
   overlay.addEventListener("pointerup", () => {

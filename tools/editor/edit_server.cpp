@@ -16,6 +16,7 @@
 #include "story/file_io.h"
 #include "tools/editor/edit_requests.h"
 #include "tools/editor/json_string.h"
+#include "tools/web_page_files.h"
 
 namespace tale::tools::editor {
 
@@ -39,7 +40,7 @@ const char* contentType(std::string_view name) {
 }
 
 bool isEditorFile(std::string_view name) {
-  return name == "tale.js" || name.starts_with("editor.");
+  return name == "tale.js" || isEditorPageFile(name);
 }
 
 // When the page is gone: no end until it first beats, then the end when it stops beating or
