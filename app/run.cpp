@@ -18,9 +18,7 @@
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
 #include "pc/host.h"
-#include "pc/key_table.h"
 #include "pc/machine.h"
-#include "reader/reader.h"
 #include "runtime/startup.h"
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
@@ -73,20 +71,15 @@ struct Reading {
 std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
                                         std::shared_ptr<pc::StorySource> story) {
   pc::MachineConfig config{std::move(story)};
-  config.kind = options.machine;
+  config.kind = options.display.machine;
   return std::make_unique<pc::Machine>(config);
 }
 
 // One run of the program on `host`, the CGA's monitor question answered as the settings say:
 // the exit status.
 int runOn(const ReaderOptions& options, pc::Machine& machine, pc::Host& host) {
-  const std::string tail = runtime::commandTailFromWords(options.tailWords);
-  if (options.monitor == MonitorAnswer::ask || options.machine != pc::MachineKind::cga) {
-    return reader::runProgram(machine, host, tail);
-  }
-  const char answer = options.monitor == MonitorAnswer::rgb ? 'y' : 'n';
-  MonitorAnswerHost answering(host, *pc::keyStrokeForCharacter(answer));
-  return reader::runProgram(machine, answering, tail);
+  return runProgramOn(machine, host, options.display,
+                      runtime::commandTailFromWords(options.tailWords));
 }
 
 int readShelf(const Reading& reading, const std::filesystem::path& folder,
@@ -166,11 +159,8 @@ int readShelf(const Reading& reading, const std::filesystem::path& folder,
   const ReaderOptions& options = reading.options;
   const std::string heading = "A shelf of stories: " + story::storyFileName(folder);
   // The banners as the reader's display shows them.
-  display::DisplayKind display = options.monitor == MonitorAnswer::rgb
-                                     ? display::DisplayKind::rgb
-                                     : display::DisplayKind::composite;
-  if (options.machine == pc::MachineKind::pcjr) display = display::DisplayKind::pcjr;
-  const std::unique_ptr<shelf::ShelfScreen> screen = reading.session.makeShelf(scan, display);
+  const std::unique_ptr<shelf::ShelfScreen> screen =
+      reading.session.makeShelf(scan, options.display.profile().kind);
   auto endsTheShelf = [](int status) {
     return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };

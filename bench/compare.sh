@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks pinned to one core, with interleaved repetitions, and prints tale's
-# figures (medians) beside the references built into the benchmark binary, with the ratios.
+# figures (medians) beside the references built into the benchmark binary, with the ratios and,
+# where a speed goal is set, whether the ratio meets it.
 # Usage: compare.sh [TALE_BENCH] [CORE] [REPETITIONS]
 set -euo pipefail
 bench=${1:-$(dirname "$0")/../build/bench/tale_bench}
@@ -20,27 +21,46 @@ median() {
 }
 figure() { [ -n "$1" ] && printf '%.2f µs' "$1" || printf 'n/a'; }
 ratio() { [ -n "$1" ] && [ -n "$2" ] && echo "$1 / $2" | bc -l | xargs printf '%.2f' || printf 'n/a'; }
-row() {  # work, tale's benchmark, the reference's benchmark
-  local ours theirs
+# Whether a ratio is at most the goal's.
+verdict() {
+  [ "$1" = n/a ] && { printf 'n/a'; return; }
+  [ "$(echo "$1 <= $2" | bc -l)" = 1 ] && printf 'met' || printf 'not met'
+}
+row() {  # work, tale's benchmark, the reference's benchmark[, the most the ratio may be]
+  local ours theirs quotient goal=''
   ours=$(median "$2")
   theirs=$(median "$3")
-  printf '| %s | %s (%s) | %s (%s) | %s |\n' "$1" "$(figure "$ours")" "$2" "$(figure "$theirs")" \
-    "$3" "$(ratio "$ours" "$theirs")"
+  quotient=$(ratio "$ours" "$theirs")
+  [ -n "${4:-}" ] && goal="at most $4: $(verdict "$quotient" "$4")"
+  printf '| %s | %s (%s) | %s (%s) | %s | %s |\n' "$1" "$(figure "$ours")" "$2" \
+    "$(figure "$theirs")" "$3" "$quotient" "$goal"
 }
 
-echo "| work | tale | reference | ratio |"
-echo "|---|---|---|---|"
-row "full-frame fill, composite" BM_FillFrame/0 BM_FillReferenceFrame
-row "full-frame fill, rgb" BM_FillFrame/1 BM_FillReferenceFrame
-row "full-frame fill, pcjr" BM_FillFrame/2 BM_FillReferenceFrame
+echo "| work | tale | reference | ratio | goal |"
+echo "|---|---|---|---|---|"
+row "full-frame fill, composite" BM_FillFrame/0 BM_FillReferenceFrame 0.05
+row "full-frame fill, rgb" BM_FillFrame/1 BM_FillReferenceFrame 0.05
+row "full-frame fill, pcjr" BM_FillFrame/2 BM_FillReferenceFrame 0.05
 row "48 small fills, composite" BM_FillSmallBoxes/0 BM_FillReferenceSmallBoxes
 row "48 small fills, rgb" BM_FillSmallBoxes/1 BM_FillReferenceSmallBoxes
 row "48 small fills, pcjr" BM_FillSmallBoxes/2 BM_FillReferenceSmallBoxes
+row "48 box outlines, composite" BM_SmallBoxOutlines/0 BM_OutlineReferenceSmallBoxes
+row "48 box outlines, rgb" BM_SmallBoxOutlines/1 BM_OutlineReferenceSmallBoxes
+row "48 box outlines, pcjr" BM_SmallBoxOutlines/2 BM_OutlineReferenceSmallBoxes
+row "small picture (clear, outlines, fills), composite" BM_ManySmallFills/0 \
+  BM_SmallPictureReference 0.50
+row "small picture (clear, outlines, fills), rgb" BM_ManySmallFills/1 BM_SmallPictureReference 0.50
+row "small picture (clear, outlines, fills), pcjr" BM_ManySmallFills/2 \
+  BM_SmallPictureReference 0.50
+row "10000 lines, composite" BM_TenThousandLines/0 BM_LineReference
+row "10000 lines, pcjr" BM_TenThousandLines/2 BM_LineReference
+row "1000 ellipses, composite" BM_ThousandEllipses/0 BM_EllipseReference
+row "1000 ellipses, pcjr" BM_ThousandEllipses/2 BM_EllipseReference
 row "composite decode with fringes" BM_CompositeNtsc BM_CompositeReference
 row "composite decode with fringes" BM_CompositeNtsc BM_FrameCopy
-row "composite flat" BM_CompositeFlat BM_FrameCopy
-row "RGB" BM_ScreenRgb BM_FrameCopy
-row "PCjr" BM_ScreenPcjr BM_FrameCopy
+row "composite flat" BM_CompositeFlat BM_FrameCopy 2.00
+row "RGB" BM_ScreenRgb BM_FrameCopy 2.00
+row "PCjr" BM_ScreenPcjr BM_FrameCopy 2.00
 row "fringes with aspect" BM_CompositeNtscAspect BM_CompositeNtsc
 row "a page's text window, composite" BM_PageText/0 BM_FrameCopy
 row "a page's text window, pcjr" BM_PageText/2 BM_FrameCopy

@@ -1,7 +1,7 @@
 // Speed of the picture renderer: the full-frame fill of a story page, a picture of many small
 // fills, ellipses and lines, on each display kind; a count of heap allocations made inside
-// drawPicture, which must be none; and, for scale, a plain scanline fill over one byte a pixel
-// on the same regions.
+// drawPicture, which must be none; and, for scale, plain drawing over one byte a pixel: a
+// scanline fill on the same regions, Bresenham's lines and the midpoint ellipse.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,9 +102,13 @@ void drawEachIteration(benchmark::State& state, Bench& bench, const std::vector<
 // The frame and its fill as one picture, drawn on a clear story page: what a page costs.
 void BM_FramePictureAndFill(benchmark::State& state) {
   Bench bench(kindOf(state));
-  std::vector<uint8_t> picture(tale::picture::framePicture.begin(),
-                               tale::picture::framePicture.end() - 1);
-  picture.insert(picture.end(), {command::fill, 0x01, 80, 60, command::end});
+  // Built in place: g++ 12 at -O3 takes an insert into the copied frame for a read past it.
+  std::vector<uint8_t> picture;
+  picture.reserve(tale::picture::framePicture.size() + 4);
+  for (size_t i = 0; i + 1 < tale::picture::framePicture.size(); ++i)
+    picture.push_back(tale::picture::framePicture[i]);
+  for (uint8_t byte : {command::fill, uint8_t{0x01}, uint8_t{80}, uint8_t{60}, command::end})
+    picture.push_back(byte);
   drawEachIteration(state, bench, picture);
   state.SetItemsProcessed(state.iterations() * frameInside);
   setLabel(state);
@@ -164,6 +168,14 @@ void BM_ManySmallFills(benchmark::State& state) {
   setLabel(state);
 }
 BENCHMARK(BM_ManySmallFills)->DenseRange(0, lastProfile);
+
+// The boxes' outlines alone, on a clear story page.
+void BM_SmallBoxOutlines(benchmark::State& state) {
+  Bench bench(kindOf(state));
+  drawEachIteration(state, bench, SmallBoxes().picture(false));
+  setLabel(state);
+}
+BENCHMARK(BM_SmallBoxOutlines)->DenseRange(0, lastProfile);
 
 // The 48 fills alone, over the outlines drawn once.
 void BM_FillSmallBoxes(benchmark::State& state) {
@@ -268,6 +280,119 @@ void BM_FillReferenceSmallBoxes(benchmark::State& state) {
 }
 BENCHMARK(BM_FillReferenceSmallBoxes);
 
+// The outline yardsticks, as plainly written: Bresenham's line and the midpoint ellipse, each
+// pixel a byte set in the grid when it lies on it.
+void referencePlot(uint8_t* grid, int x, int y) {
+  if (x >= 0 && x < referenceWidth && y >= 0 && y < referenceHeight)
+    grid[y * referenceWidth + x] = 1;
+}
+
+void referenceLine(uint8_t* grid, int x0, int y0, int x1, int y1) {
+  const int dx = std::abs(x1 - x0);
+  const int dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1;
+  const int sy = y0 < y1 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    referencePlot(grid, x0, y0);
+    if (x0 == x1 && y0 == y1) return;
+    const int doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void referenceEllipse(uint8_t* grid, int cx, int cy, int rx, int ry) {
+  auto plot4 = [&](int x, int y) {
+    referencePlot(grid, cx + x, cy + y);
+    referencePlot(grid, cx - x, cy + y);
+    referencePlot(grid, cx + x, cy - y);
+    referencePlot(grid, cx - x, cy - y);
+  };
+  const int64_t rx2 = int64_t{rx} * rx;
+  const int64_t ry2 = int64_t{ry} * ry;
+  int x = 0;
+  int y = ry;
+  // The region where the outline is flatter than 45 degrees, stepping x; then the steep one,
+  // stepping y. The decision values are scaled by 4 to stay whole.
+  int64_t decision = 4 * ry2 - 4 * rx2 * ry + rx2;
+  while (ry2 * x <= rx2 * y) {
+    plot4(x, y);
+    if (decision >= 0) {
+      decision -= 8 * rx2 * (y - 1);
+      --y;
+    }
+    decision += 4 * ry2 * (2 * x + 3);
+    ++x;
+  }
+  decision = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+  while (y >= 0) {
+    plot4(x, y);
+    if (decision <= 0) {
+      decision += 8 * ry2 * (x + 1);
+      ++x;
+    }
+    decision -= 4 * rx2 * (2 * y - 3);
+    --y;
+  }
+}
+
+void referenceBoxes(uint8_t* grid, const SmallBoxes& boxes) {
+  // The rectangles command's groups: corner and size, four bytes each, after the command.
+  for (size_t i = 1; i + 3 < boxes.outlines.size(); i += 4) {
+    const int x = boxes.outlines[i];
+    const int y = boxes.outlines[i + 1];
+    const int right = x + boxes.outlines[i + 2];
+    const int bottom = y + boxes.outlines[i + 3];
+    referenceLine(grid, x, y, right, y);
+    referenceLine(grid, x, y, x, bottom);
+    referenceLine(grid, x, bottom, right, bottom);
+    referenceLine(grid, right, y, right, bottom);
+  }
+}
+
+// The boxes' outlines on a clear grid: the same pixels as the renderer's.
+void BM_OutlineReferenceSmallBoxes(benchmark::State& state) {
+  const SmallBoxes boxes;
+  ReferenceGrid grid(referenceWidth * referenceHeight);
+  referenceBoxes(grid.data(), boxes);
+  if (grid != referenceGrid(boxes.picture(false))) {
+    state.SkipWithError("the reference outlines differ from the renderer's");
+    return;
+  }
+  for (auto _ : state) {
+    std::memset(grid.data(), 0, grid.size());
+    referenceBoxes(grid.data(), boxes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_OutlineReferenceSmallBoxes);
+
+// The whole small picture as BM_ManySmallFills draws it: a clear grid, the outlines, the fills.
+void BM_SmallPictureReference(benchmark::State& state) {
+  const SmallBoxes boxes;
+  ReferenceGrid grid(referenceWidth * referenceHeight);
+  std::vector<Seed> stack;
+  stack.reserve(grid.size());
+  for (auto _ : state) {
+    std::memset(grid.data(), 0, grid.size());
+    referenceBoxes(grid.data(), boxes);
+    for (size_t i = 0; i + 1 < boxes.seeds.size(); i += 2)
+      referenceFill(grid.data(), boxes.seeds[i], boxes.seeds[i + 1], 2, stack);
+    benchmark::ClobberMemory();
+  }
+  if (std::count(grid.begin(), grid.end(), 2) != SmallBoxes::pixels)
+    state.SkipWithError("the reference picture misses the regions");
+  state.SetItemsProcessed(state.iterations() * SmallBoxes::pixels);
+}
+BENCHMARK(BM_SmallPictureReference);
+
 void BM_ThousandEllipses(benchmark::State& state) {
   Bench bench(kindOf(state));
   for (auto _ : state) {
@@ -283,6 +408,17 @@ void BM_ThousandEllipses(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandEllipses)->DenseRange(0, lastProfile);
 
+void BM_EllipseReference(benchmark::State& state) {
+  ReferenceGrid grid(referenceWidth * referenceHeight);
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i)
+      referenceEllipse(grid.data(), 20 + i % 120, 10 + i % 110, 5 + i % 60, 3 + i % 45);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_EllipseReference);
+
 void BM_TenThousandLines(benchmark::State& state) {
   Bench bench(kindOf(state));
   for (auto _ : state) {
@@ -297,5 +433,16 @@ void BM_TenThousandLines(benchmark::State& state) {
   setLabel(state);
 }
 BENCHMARK(BM_TenThousandLines)->DenseRange(0, lastProfile);
+
+void BM_LineReference(benchmark::State& state) {
+  ReferenceGrid grid(referenceWidth * referenceHeight);
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i)
+      referenceLine(grid.data(), i % 160, i % 136, (i * 7) % 160, (i * 3) % 136);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_LineReference);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // addresses, plotting, the picture view and the fill colour of the display.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -124,6 +125,155 @@ inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
   return {true, pc::cgaMode4.layout.segment, static_cast<uint16_t>(rowStart(false, y) + x / 2),
           static_cast<uint8_t>(x % 2)};
 }
+
+// In view, every pixel's byte lies within video memory.
+static_assert(size_t{*std::max_element(rowStarts<false>.begin(), rowStarts<false>.end())} +
+                  rasterWidth / 2 <=
+              pc::cgaMode4.layout.memoryBytes);
+static_assert(size_t{*std::max_element(rowStarts<true>.begin(), rowStarts<true>.end())} +
+                  rasterWidth <=
+              pc::pcjrMode9.layout.memoryBytes);
+
+// Pixels plotted as plotPixel plots them, for the many plots of a line: what every plot looks
+// up (the view, the plot mode, where the raster's memory is) looked up once. A value, passed
+// and returned by value, so that its copy lives in registers while a line is drawn (stores
+// through a byte pointer could alias it in memory); the bytes it changed are told to the
+// adapter once, by noteChanges(changes()), when the drawing is done.
+class PixelPlotter {
+ public:
+  explicit PixelPlotter(Raster& raster)
+      : raster_(&raster), view_(raster.view), pcjr_(raster.isPcjr()), flip_(raster.plotMode != 0) {
+    pc::VideoAdapter& video = raster.video();
+    // A raster that addresses memory this adapter does not show plots through the adapter.
+    if (raster.rawPixelAddress(0, 0).segment == video.segment()) {
+      memory_ = video.memory().data();
+      wrap_ = video.memory().size() - 1;
+    }
+  }
+  uint64_t changes() const { return changes_; }
+
+  void plot(uint16_t x, uint16_t y) {
+    const int row = rowOf(y);
+    const int column = columnOf(x);
+    if (row < 0 || column < 0) return;
+    if (memory_ == nullptr) {
+      raster_->plotPixel(x, y);
+      return;
+    }
+    set(static_cast<size_t>(row) + byteOf(column), maskOf(column));
+  }
+  // `count` pixels of row y from x on, `step` (1 or -1) apart, x wrapping at 16 bits.
+  void plotRow(uint16_t x, uint16_t y, int step, int count) {
+    const int row = rowOf(y);
+    if (row < 0) return;
+    const int from = inView(x, step, count, view_.originX, rasterWidth);
+    if (from < 0 || memory_ == nullptr) {
+      for (int k = 0; k < count; ++k, x = static_cast<uint16_t>(x + step)) plot(x, y);
+      return;
+    }
+    // Columns [from, to] of one row, a byte's pixels set in it at once.
+    uint8_t* const bytes = memory_ + row;
+    if (pcjr_) {
+      changes_ += setBytes(bytes + from, count, pixelMasks[2], pixelMasks[2], flip_);
+      return;
+    }
+    const int to = from + count - 1;
+    const uint8_t firstBits = pixelMasks[2] >> 4 * (from % 2);
+    const auto lastBits = static_cast<uint8_t>(pixelMasks[2] << 4 * (1 - to % 2));
+    const int bytesSpanned = to / 2 - from / 2 + 1;
+    if (bytesSpanned == 1) {
+      changes_ += setBytes(bytes + from / 2, 1, firstBits & lastBits, 0, flip_);
+    } else {
+      changes_ += setBytes(bytes + from / 2, bytesSpanned, firstBits, lastBits, flip_);
+    }
+  }
+  // `count` pixels of column x from y on, `step` (1 or -1) apart, y wrapping at 16 bits.
+  void plotColumn(uint16_t x, uint16_t y, int step, int count) {
+    const int column = columnOf(x);
+    if (column < 0) return;
+    const int limit = std::min<int>(view_.limitY, rasterHeight);
+    const int from = inView(y, step, count, view_.originY, limit);
+    if (from < 0 || memory_ == nullptr) {
+      for (int k = 0; k < count; ++k, y = static_cast<uint16_t>(y + step)) plot(x, y);
+      return;
+    }
+    // Rows [from, from + count) of one column, in any order: setting or flipping bits of
+    // distinct bytes does not depend on it.
+    const uint16_t* const starts =
+        (pcjr_ ? rowStarts<true>.data() : rowStarts<false>.data()) + from;
+    uint8_t* const bytes = memory_ + byteOf(column);
+    const uint8_t bits = maskOf(column);
+    auto each = [&]<bool Flip>() {
+      uint8_t differ = 0;
+      for (int k = 0; k < count; ++k) {
+        uint8_t& cell = bytes[starts[k]];
+        const auto value = static_cast<uint8_t>(Flip ? cell ^ bits : cell | bits);
+        differ |= value ^ cell;
+        cell = value;
+      }
+      return differ != 0 ? 1 : 0;
+    };
+    changes_ += flip_ ? each.template operator()<true>() : each.template operator()<false>();
+  }
+
+ private:
+  // The offset of the screen row that y shows, or -1 when it is out of view.
+  int rowOf(uint16_t y) const {
+    const auto sy = static_cast<uint16_t>((y & 0xFF) + view_.originY);
+    if (sy >= view_.limitY) return -1;
+    if (sy >= rasterHeight) return rowStart(pcjr_, sy);
+    return pcjr_ ? rowStarts<true>[sy] : rowStarts<false>[sy];
+  }
+  // `count` bytes from `bytes`, the first's bits `first` and the last's `last` (a single byte
+  // takes `first`) and all the bits of those between, set or flipped. Counts one change when
+  // any bit changed.
+  static int setBytes(uint8_t* bytes, int count, uint8_t first, uint8_t last, bool flip) {
+    uint8_t differ = 0;
+    auto put = [&](uint8_t& cell, uint8_t bits) {
+      const auto value = static_cast<uint8_t>(flip ? cell ^ bits : cell | bits);
+      differ |= value ^ cell;
+      cell = value;
+    };
+    put(bytes[0], first);
+    for (int k = 1; k + 1 < count; ++k) put(bytes[k], pixelMasks[2]);
+    if (count > 1) put(bytes[count - 1], last);
+    return differ != 0 ? 1 : 0;
+  }
+  // The first screen place of `count` places from `at` on, `step` apart, when they are one
+  // stretch all below `limit` once moved by `origin`, without wrapping at 8 or 16 bits: then
+  // they fill [result, result + count). Otherwise -1.
+  static int inView(uint16_t at, int step, int count, uint16_t origin, int limit) {
+    const int first = step > 0 ? at : at - (count - 1);
+    const int last = first + count - 1;
+    if (first < 0 || last > 0xFF || last + origin >= limit) return -1;
+    return first + origin;
+  }
+  // The screen column that x shows, or -1 when it is out of view.
+  int columnOf(uint16_t x) const {
+    const auto sx = static_cast<uint16_t>((x & 0xFF) + view_.originX);
+    return sx < rasterWidth ? sx : -1;
+  }
+  size_t byteOf(int column) const { return pcjr_ ? column : column / 2; }
+  uint8_t maskOf(int column) const { return pcjr_ ? pixelMasks[2] : pixelMasks[column % 2]; }
+  // The pixel bits `bits` of the byte at `offset` set or flipped; nothing for no bits.
+  void set(size_t offset, uint8_t bits) {
+    if (bits == 0) return;
+    uint8_t& cell = memory_[offset & wrap_];
+    const auto value = static_cast<uint8_t>(flip_ ? cell ^ bits : cell | bits);
+    if (value != cell) {
+      cell = value;
+      ++changes_;
+    }
+  }
+
+  Raster* raster_;
+  PictureView view_;
+  bool pcjr_;
+  bool flip_;
+  uint8_t* memory_ = nullptr;
+  size_t wrap_ = 0;
+  uint64_t changes_ = 0;
+};
 
 // A fresh raster set up for the profile's display as the reader's start sets it up, with the
 // monitor question answered as the profile says. The raster's machine must be the profile's.

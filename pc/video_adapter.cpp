@@ -94,14 +94,4 @@ void VideoAdapter::writeWrappingRun(std::span<uint8_t> mem, const VideoRun& run)
   put(last, run.lastMask);
 }
 
-std::span<const uint8_t> VideoAdapter::memory() const {
-  if (kind_ == MachineKind::pcjr) return pcjr_;
-  return cga_;
-}
-
-std::span<uint8_t> VideoAdapter::memory() {
-  if (kind_ == MachineKind::pcjr) return pcjr_;
-  return cga_;
-}
-
 }  // namespace tale::pc

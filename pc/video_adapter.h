@@ -49,8 +49,14 @@ class VideoAdapter {
   // The layout of the memory that the display shows: the CGA's 16 KB or the PCjr's 32 KB.
   const VideoLayout& layout() const { return graphicsModeOf(kind_).layout; }
   uint16_t segment() const { return layout().segment; }
-  std::span<const uint8_t> memory() const;
-  std::span<uint8_t> memory();
+  std::span<const uint8_t> memory() const {
+    if (kind_ == MachineKind::pcjr) return pcjr_;
+    return cga_;
+  }
+  std::span<uint8_t> memory() {
+    if (kind_ == MachineKind::pcjr) return pcjr_;
+    return cga_;
+  }
   uint8_t mode() const { return mode_; }
   uint8_t modeControl() const { return modeControl_; }
   uint8_t colourSelect() const { return colourSelect_; }
@@ -58,6 +64,9 @@ class VideoAdapter {
   uint8_t crtcIndex() const { return crtcIndex_; }
   // Counts every change of memory or registers, so that a front end redraws only on change.
   uint64_t generation() const { return generation_; }
+  // Counts `changes` changes made to memory() directly: the picture's drawing writes it
+  // through its own pointers and counts once when it is done.
+  void noteChanges(uint64_t changes) { generation_ += changes; }
   // Counts the mode sets, each of which clears the memory.
   uint64_t modeSets() const { return modeSets_; }
 
@@ -82,19 +91,22 @@ class VideoAdapter {
   uint64_t modeSets_ = 0;
 };
 
-// `count` bytes of `value` from `bytes`. Most of a picture's runs are a few bytes long: those are
-// two overlapping stores, cheaper than a call of memset.
+// `count` bytes of `value` from `bytes`. Most of a picture's runs are short: those are a few
+// stores, the last ones overlapping, cheaper than a call of memset.
 inline void fillBytes(uint8_t* bytes, size_t count, uint8_t value) {
-  if (count > 16) {
-    std::memset(bytes, value, count);
+  const uint64_t word = value * uint64_t{0x0101010101010101};
+  if (count >= 16) {
+    std::array<uint64_t, 2> block = {word, word};
+    for (size_t at = 0; at + sizeof block < count; at += sizeof block)
+      std::memcpy(bytes + at, block.data(), sizeof block);
+    std::memcpy(bytes + count - sizeof block, block.data(), sizeof block);
   } else if (count >= 8) {
-    const uint64_t word = value * uint64_t{0x0101010101010101};
     std::memcpy(bytes, &word, sizeof word);
     std::memcpy(bytes + count - sizeof word, &word, sizeof word);
   } else if (count >= 4) {
-    const uint32_t word = value * uint32_t{0x01010101};
-    std::memcpy(bytes, &word, sizeof word);
-    std::memcpy(bytes + count - sizeof word, &word, sizeof word);
+    const auto half = static_cast<uint32_t>(word);
+    std::memcpy(bytes, &half, sizeof half);
+    std::memcpy(bytes + count - sizeof half, &half, sizeof half);
   } else if (count > 0) {
     bytes[0] = value;
     bytes[count / 2] = value;
@@ -102,23 +114,29 @@ inline void fillBytes(uint8_t* bytes, size_t count, uint8_t value) {
   }
 }
 
-// In the header, so that the fill's many short runs inline it.
+// In the header, so that the fill's many short runs inline it. The run is read whole before the
+// first store: a store through a byte pointer may alias it, and the compiler would read its
+// fields again after each.
 inline void VideoAdapter::writeRun(const VideoRun& run) {
-  const std::span<uint8_t> mem = memoryAt(run.segment);
-  if (mem.empty() || run.bytes == 0) return;
-  if (size_t{run.offset} + run.bytes > mem.size()) {
-    writeWrappingRun(mem, run);
+  const VideoRun r = run;
+  const std::span<uint8_t> mem = memoryAt(r.segment);
+  if (mem.empty() || r.bytes == 0) return;
+  if (size_t{r.offset} + r.bytes > mem.size()) {
+    writeWrappingRun(mem, r);
   } else {
-    uint8_t* bytes = mem.data() + run.offset;
-    auto put = [&run](uint8_t& cell, uint8_t mask) {
-      cell = static_cast<uint8_t>((cell & ~mask) | (run.value & mask));
+    uint8_t* bytes = mem.data() + r.offset;
+    const uint8_t value = r.value;
+    auto put = [value](uint8_t& cell, uint8_t mask) {
+      cell = static_cast<uint8_t>((cell & ~mask) | (value & mask));
     };
-    if (run.bytes == 1) {
-      put(bytes[0], run.firstMask & run.lastMask);
+    if (r.bytes == 1) {
+      put(bytes[0], r.firstMask & r.lastMask);
     } else {
-      put(bytes[0], run.firstMask);
-      fillBytes(bytes + 1, run.bytes - 2u, run.value);
-      put(bytes[run.bytes - 1], run.lastMask);
+      uint8_t& last = bytes[r.bytes - 1];
+      const uint8_t lastMask = r.lastMask;
+      put(bytes[0], r.firstMask);
+      fillBytes(bytes + 1, r.bytes - 2u, value);
+      put(last, lastMask);
     }
   }
   // Counted as a change without comparing every byte, as a register write is.

@@ -32,6 +32,18 @@ constexpr bool wordsFromEveryRowFit(const pc::VideoLayout& layout) {
 }
 static_assert(wordsFromEveryRowFit<false>(pc::cgaMode4.layout));
 static_assert(wordsFromEveryRowFit<true>(pc::pcjrMode9.layout));
+
+// The rare cases, kept out of the fill's loop so that it stays small: the row of a screen y
+// beyond the raster, and the word of a leftward run that ends within video memory's first
+// seven bytes (those before its start taken as clear).
+[[gnu::cold, gnu::noinline]] uint16_t rowStartBeyond(bool pcjr, uint16_t screenY) {
+  return display::rowStart(pcjr, screenY);
+}
+[[gnu::cold, gnu::noinline]] uint64_t wordAtStart(const uint8_t* bytes, int offset) {
+  uint64_t word = 0;
+  for (int i = 0; i <= offset; ++i) word |= uint64_t{bytes[i]} << (8 * (i + 7 - offset));
+  return word;
+}
 }  // namespace
 
 struct PictureRenderer::FillPlan {
@@ -49,7 +61,7 @@ struct PictureRenderer::FillPlan {
     if (screenY >= limitY) return {};
     constexpr bool pcjr = Pixels == 1;
     const uint16_t start = screenY < display::rasterHeight ? display::rowStarts<pcjr>[screenY]
-                                                           : display::rowStart(pcjr, screenY);
+                                                           : rowStartBeyond(pcjr, screenY);
     return {true, start * Pixels + columnShift, patterns[y & 1]};
   }
   bool inBounds(int x) const { return x >= low && x < high; }
@@ -138,7 +150,7 @@ struct RunLayout {
     if (Step > 0 || offset >= 7) {
       std::memcpy(&word, bytes + offset - (Step > 0 ? 0 : 7), sizeof word);
     } else {
-      for (int i = 0; i <= offset; ++i) word |= uint64_t{bytes[i]} << (8 * (i + 7 - offset));
+      word = wordAtStart(bytes, offset);
     }
     return word;
   }
@@ -156,14 +168,14 @@ struct RunLayout {
   }
   // In the word from `first`'s byte, the bits of the pixel that a run from `first` meets before
   // it: on a CGA, the byte's other pixel when `first` is not the one the run meets first.
+  // Computed without a branch: the pixels' parity is hard to foresee.
+  static int leadPixels(int first) {
+    if constexpr (Pixels == 1) return 0;
+    return Step > 0 ? inByte(first) : 1 - inByte(first);
+  }
   static uint64_t leadBits(int first) {
-    if constexpr (Pixels == 1) {
-      return 0;
-    } else if constexpr (Step > 0) {
-      return inByte(first) != 0 ? 0xF0 : 0;
-    } else {
-      return inByte(first) == 0 ? uint64_t{0x0F} << 56 : 0;
-    }
+    constexpr uint64_t bits = Step > 0 ? 0xF0 : uint64_t{0x0F} << 56;
+    return static_cast<uint64_t>(leadPixels(first)) * bits;
   }
   // The top bit of each clear pixel's bits, and no other.
   static uint64_t clearPixels(uint64_t word) {
@@ -176,11 +188,17 @@ struct RunLayout {
     int offset = byteOf(first);
     const uint64_t lead = leadBits(first);
     uint64_t word = wordAt(bytes, offset) & ~lead;
-    int count = lead != 0 ? -1 : 0;
+    int count = -leadPixels(first);
     while (word == 0) {
       count += wordPixels;
-      if (count >= room) return room;
       offset += 8 * Step;
+      // A long run two words a step, while the second still starts in the room.
+      while (count + wordPixels < room &&
+             (wordAt(bytes, offset) | wordAt(bytes, offset + 8 * Step)) == 0) {
+        count += 2 * wordPixels;
+        offset += 16 * Step;
+      }
+      if (count >= room) return room;
       word = wordAt(bytes, offset);
     }
     return std::min(room, count + std::countr_zero(inMeetingOrder(word)) / unitBits);
@@ -193,7 +211,7 @@ struct RunLayout {
     const uint64_t lead = leadBits(first);
     // The pixel met before `first` counts as set.
     uint64_t word = wordAt(bytes, offset) | lead;
-    int count = lead != 0 ? -1 : 0;
+    int count = -leadPixels(first);
     for (;;) {
       const uint64_t clear = clearPixels(word);
       if (clear != 0) {
@@ -207,16 +225,23 @@ struct RunLayout {
     }
   }
 
-  // The run of `count` pixels from `first` on, as the adapter writes it.
-  static pc::VideoRun run(uint16_t segment, int first, int count, uint8_t pattern) {
+  // Writes the run of `count` pixels from `first` on into its row, as the adapter's writeRun
+  // would: the pattern into the run's pixels, the other pixels of its end bytes kept.
+  static void write(uint8_t* bytes, int first, int count, uint8_t pattern) {
     const int low = Step > 0 ? first : first - (count - 1);
     const int high = Step > 0 ? first + (count - 1) : first;
-    return {.segment = segment,
-            .offset = static_cast<uint16_t>(byteOf(low)),
-            .bytes = static_cast<uint16_t>(byteOf(high) - byteOf(low) + 1),
-            .value = pattern,
-            .firstMask = maskFrom(low),
-            .lastMask = maskTo(high)};
+    uint8_t* from = bytes + byteOf(low);
+    uint8_t* to = bytes + byteOf(high);
+    auto put = [pattern](uint8_t& cell, uint8_t mask) {
+      cell = static_cast<uint8_t>((cell & ~mask) | (pattern & mask));
+    };
+    if (from == to) {
+      put(*from, static_cast<uint8_t>(maskFrom(low) & maskTo(high)));
+    } else {
+      put(*from, maskFrom(low));
+      pc::fillBytes(from + 1, static_cast<size_t>(to - from - 1), pattern);
+      put(*to, maskTo(high));
+    }
   }
 };
 
@@ -230,13 +255,16 @@ int fillRunFrom(const auto& plan, int base, uint8_t pattern, int x) {
   const int room = Step > 0 ? plan.high - x : x - plan.low + 1;
   const int first = base + x;
   const int count = Layout::clearRun(plan.memory, first, room);
-  if (count > 0) plan.video->writeRun(Layout::run(plan.segment, first, count, pattern));
+  if (count > 0) {
+    Layout::write(plan.memory, first, count, pattern);
+    plan.video->noteChanges(1);
+  }
   return count;
 }
 
 // The first x in [from, to) whose pixel in the row is clear; -1 when there is none.
 template <int Pixels>
-int firstClear(const uint8_t* bytes, int base, int from, int to) {
+[[gnu::always_inline]] inline int firstClear(const uint8_t* bytes, int base, int from, int to) {
   if (from >= to) return -1;
   // Mostly the first pixel looked at is clear: the pixel below or above the start of a run.
   if (RunLayout<Pixels, 1>::pixelClear(bytes, base + from)) return from;
@@ -247,11 +275,11 @@ int firstClear(const uint8_t* bytes, int base, int from, int to) {
 // Where a child of `span` starts in the row `childY` of the plan, looking from `cursor` on and
 // moving the cursor past what it looked at: the x of the row's first clear pixel there, with
 // the row in `childRow`; -1 when there is none. A span found below its parent skips the
-// parent's run in the row above (and one found above, below): `skipFor` is the relation that
-// skips.
+// parent's run [parentLeft, parentRight) in the row above (and one found above, below):
+// `skipFor` is the relation that skips.
 template <int Pixels>
-[[gnu::always_inline]] inline int childOf(const auto& plan, const SpanRecord& span,
-                                          const SpanRecord* parent, uint8_t& cursor, int childY,
+[[gnu::always_inline]] inline int childOf(const auto& plan, const SpanRecord& span, int parentLeft,
+                                          int parentRight, uint8_t& cursor, int childY,
                                           uint8_t skipFor, auto& childRow) {
   const int from = cursor;
   const int to = span.right;
@@ -260,9 +288,9 @@ template <int Pixels>
   // What lies before the parent's run, then what lies after it.
   int firstEnd = to;
   int secondFrom = to;
-  if (span.relation == skipFor && from < parent->right) {
-    firstEnd = std::min<int>(to, parent->left);
-    secondFrom = parent->right;
+  if (span.relation == skipFor && from < parentRight) {
+    firstEnd = std::min<int>(to, parentLeft);
+    secondFrom = parentRight;
   }
   if (from >= firstEnd && secondFrom >= to) return -1;
   childRow = plan.template row<Pixels>(childY);
@@ -311,13 +339,15 @@ uint16_t PictureRenderer::fillRunLeft(uint8_t x, uint8_t y) {
   return fillRun(x, y, -1);
 }
 
-// The span stack's depth and counts live in locals while the fill runs: the runs write video
-// memory through byte pointers, which would make the compiler read every member again after
-// each run.
+// The plan, the span on top of the stack, its parent's run and the stack's depth and counts
+// live in locals while the fill runs: the runs write video memory through byte pointers, which
+// would make the compiler read every member and every record again after each run. The stack
+// in memory holds the spans below the top, each as it was when its child started.
 template <int Pixels>
-void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t seedY) {
+void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_t seedY) {
   using Right = RunLayout<Pixels, 1>;
   using Left = RunLayout<Pixels, -1>;
+  const FillPlan plan = fillPlan;
   // The span to start next: from the clear pixel `x` of row `y`, which is in view.
   int x = seedX;
   int y = seedY;
@@ -325,13 +355,16 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
   uint8_t relation = relation::seed;
   if (!row.inView || !plan.inBounds(x) || !Right::pixelClear(plan.memory, row.base + x)) return;
 
-  const uint8_t* const memory = plan.memory;
+  uint8_t* const memory = plan.memory;
   SpanRecord* const stack = spans_.data();
   const size_t capacity = capacity_;
   SpanObserver* const observer = observer_;
   size_t depth = 0;
   size_t deepest = 0;
   size_t startedCount = 0;
+  SpanRecord top;      // stack[depth - 1]
+  int parentLeft = 0;  // the run of stack[depth - 2], when there is one
+  int parentRight = 0;
 
   for (;;) {
     // The span's run: the clear pixels from x rightward and from x - 1 leftward, written at
@@ -343,20 +376,26 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
     if (x > plan.low && Left::pixelClear(memory, first - 1)) {
       left -= Left::clearRun(memory, first - 1, x - plan.low);
     }
-    plan.video->writeRun(Right::run(plan.segment, row.base + left, right - left, row.pattern));
+    Right::write(memory, row.base + left, right - left, row.pattern);
 
-    SpanRecord& started = stack[depth++];
-    started.relation = relation;
-    started.y = static_cast<uint8_t>(y);
-    started.left = static_cast<uint8_t>(left);
-    started.right = static_cast<uint8_t>(right);
-    started.aboveCursor = started.left;
-    started.belowCursor = started.left;
+    if (depth > 0) {
+      stack[depth - 1] = top;
+      parentLeft = top.left;
+      parentRight = top.right;
+    }
+    top.relation = relation;
+    top.y = static_cast<uint8_t>(y);
+    top.left = static_cast<uint8_t>(left);
+    top.right = static_cast<uint8_t>(right);
+    top.aboveCursor = top.left;
+    top.belowCursor = top.left;
+    ++depth;
     deepest = std::max(deepest, depth);
     ++startedCount;
     if (observer != nullptr) {
       deepest_ = deepest;
       started_ = startedCount;
+      const SpanRecord started = top;
       observer->spanStarted(started, depth);
     }
 
@@ -364,31 +403,38 @@ void PictureRenderer::fillRegion(const FillPlan& plan, uint8_t seedX, uint8_t se
     // one is finished, and its parent resumes at its right end, the pixel that stopped its
     // run, so that it never tests the pixels just filled.
     for (;;) {
-      SpanRecord& span = stack[depth - 1];
-      const SpanRecord* parent = depth > 1 ? &span - 1 : nullptr;
       // A full stack takes no child.
       if (depth < capacity) {
-        y = (span.y - 1) & 0xFF;
+        y = (top.y - 1) & 0xFF;
         relation = relation::above;
-        x = childOf<Pixels>(plan, span, parent, span.aboveCursor, y, relation::below, row);
+        x = childOf<Pixels>(plan, top, parentLeft, parentRight, top.aboveCursor, y, relation::below,
+                            row);
         if (x < 0) {
-          y = (span.y + 1) & 0xFF;
+          y = (top.y + 1) & 0xFF;
           relation = relation::below;
-          x = childOf<Pixels>(plan, span, parent, span.belowCursor, y, relation::above, row);
+          x = childOf<Pixels>(plan, top, parentLeft, parentRight, top.belowCursor, y,
+                              relation::above, row);
         }
         if (x >= 0) break;
       }
       --depth;
-      if (parent == nullptr) {
+      if (depth == 0) {
         deepest_ = deepest;
         started_ = startedCount;
+        // One change a run, as the adapter counts each run it writes.
+        plan.video->noteChanges(startedCount);
         return;
       }
-      SpanRecord& resumed = stack[depth - 1];
-      if (span.relation == relation::below) {
-        resumed.belowCursor = span.right;
+      const SpanRecord finished = top;
+      top = stack[depth - 1];
+      if (finished.relation == relation::below) {
+        top.belowCursor = finished.right;
       } else {
-        resumed.aboveCursor = span.right;
+        top.aboveCursor = finished.right;
+      }
+      if (depth > 1) {
+        parentLeft = stack[depth - 2].left;
+        parentRight = stack[depth - 2].right;
       }
     }
   }

@@ -1,5 +1,5 @@
 // The outline rasterisers: integer lines, rectangles as four lines and ellipses as 31 lines,
-// every pixel plotted through the raster, which clips it and keeps only its low 8 bits.
+// every pixel plotted as the raster plots it, clipped and kept to its low 8 bits.
 #include "picture/outline.h"
 
 #include "picture/picture.h"
@@ -23,11 +23,11 @@ int16_t abs16(int16_t v) {
 }
 }  // namespace
 
-void PictureRenderer::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  const int16_t sx = signOf(sub16(x2, x1));
-  const int16_t sy = signOf(sub16(y2, y1));
-  const int16_t dx = abs16(sub16(x2, x1));
-  const int16_t dy = abs16(sub16(y2, y1));
+namespace {
+
+// Any other line, a pixel at a time.
+void plotSlanted(display::PixelPlotter& plotter, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                 int16_t sx, int16_t sy, int16_t dx, int16_t dy) {
   // A diagonal steps along x.
   const bool xMajor = dx >= dy;
   const int16_t major = xMajor ? dx : dy;
@@ -41,7 +41,7 @@ void PictureRenderer::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   // here and once after the loop.
   if (xMajor) {
     do {
-      raster_.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      plotter.plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
       error = add16(error, minor);
       if (error >= major) {
         error = sub16(error, major);
@@ -51,7 +51,7 @@ void PictureRenderer::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     } while (x != x2);
   } else {
     do {
-      raster_.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+      plotter.plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
       error = add16(error, minor);
       if (error >= major) {
         error = sub16(error, major);
@@ -60,7 +60,39 @@ void PictureRenderer::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
       y = add16(y, sy);
     } while (y != y2);
   }
-  raster_.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+  plotter.plot(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+}
+
+void drawLineWith(display::PixelPlotter& plotter, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  const int16_t sx = signOf(sub16(x2, x1));
+  const int16_t sy = signOf(sub16(y2, y1));
+  const int16_t dx = abs16(sub16(x2, x1));
+  const int16_t dy = abs16(sub16(y2, y1));
+  // A row or a column (but a length that overflows 16 bits): the pixels from the start to
+  // the end, each once, but a line whose ends meet, whose one point is plotted twice, as the
+  // slanted line's loop plots it.
+  if (dy == 0 && dx >= 0) {
+    plotter.plotRow(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), sx, dx + 1);
+    if (dx == 0) plotter.plot(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1));
+    return;
+  }
+  if (dx == 0 && dy > 0) {
+    plotter.plotColumn(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), sy, dy + 1);
+    return;
+  }
+  // A copy held here, which the compiler keeps in registers: the plots store through a byte
+  // pointer, which might alias the shared one in memory.
+  display::PixelPlotter local = plotter;
+  plotSlanted(local, x1, y1, x2, y2, sx, sy, dx, dy);
+  plotter = local;
+}
+
+}  // namespace
+
+void PictureRenderer::drawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  display::PixelPlotter plotter(raster_);
+  drawLineWith(plotter, x1, y1, x2, y2);
+  raster_.video().noteChanges(plotter.changes());
 }
 
 void PictureRenderer::drawRectangle(uint16_t x, uint16_t y, uint16_t w, uint16_t h) {
@@ -70,17 +102,20 @@ void PictureRenderer::drawRectangle(uint16_t x, uint16_t y, uint16_t w, uint16_t
   const auto top = static_cast<int16_t>(y);
   const auto right = static_cast<int16_t>(static_cast<uint16_t>(x + w));
   const auto bottom = static_cast<int16_t>(static_cast<uint16_t>(y + h));
-  drawLine(left, top, right, top);
-  drawLine(left, top, left, bottom);
-  drawLine(left, bottom, right, bottom);
-  drawLine(right, top, right, bottom);
+  display::PixelPlotter plotter(raster_);
+  drawLineWith(plotter, left, top, right, top);
+  drawLineWith(plotter, left, top, left, bottom);
+  drawLineWith(plotter, left, bottom, right, bottom);
+  drawLineWith(plotter, right, top, right, bottom);
+  raster_.video().noteChanges(plotter.changes());
 }
 
 void PictureRenderer::drawEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry) {
   const EllipsePoints p = ellipsePoints(cx, cy, rx, ry);
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    drawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
-  }
+  display::PixelPlotter plotter(raster_);
+  for (size_t i = 0; i + 1 < p.size(); ++i)
+    drawLineWith(plotter, p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+  raster_.video().noteChanges(plotter.changes());
 }
 
 }  // namespace tale::picture

@@ -46,42 +46,6 @@ std::array<Rgb, 4> rgbPalette(uint8_t modeControl, uint8_t colourSelect) {
           standardColours[base[2] + intensity]};
 }
 
-// The picture row from bytes whose pixels `table` holds, each byte `pixels` grid dots wide, at
-// frame column `left`, with the border colour either side. Whole bytes inside the row are
-// copied; those across an edge are cut.
-template <int pixels>
-void expandRow(const uint8_t* bytes, int count, const ByteTable& table, int left, const Rgb& border,
-               uint8_t* row, int width) {
-  int pictureLeft = std::clamp(left, 0, width);
-  int pictureRight = std::clamp(left + count * pixels, 0, width);
-  putRun(row, width, 0, pictureLeft, border);
-  putRun(row, width, pictureRight, width - pictureRight, border);
-  constexpr size_t span = 3 * static_cast<size_t>(pixels);
-  // The bytes wholly inside the row, then the one or two cut by its edges.
-  const int first = std::clamp((-left + pixels - 1) / pixels, 0, count);
-  const int last = std::clamp(left >= width ? 0 : (width - left) / pixels, first, count);
-  uint8_t* out = row + 3 * static_cast<ptrdiff_t>(left + first * pixels);
-  for (int i = first; i < last; ++i, out += span) std::memcpy(out, table[bytes[i]].data(), span);
-  for (int i : {first - 1, last}) {
-    if (i < 0 || i >= count) continue;
-    const int x = left + i * pixels;
-    const uint8_t* from = table[bytes[i]].data();
-    for (int k = 0; k < pixels; ++k) {
-      if (x + k >= 0 && x + k < width)
-        std::memcpy(row + 3 * static_cast<size_t>(x + k), from + 3 * k, 3);
-    }
-  }
-}
-
-void setPixels(ByteTable& table, unsigned byte, int first, int count, const Rgb& c) {
-  for (int k = first; k < first + count; ++k) {
-    uint8_t* p = table[byte].data() + 3 * k;
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-  }
-}
-
 }  // namespace
 
 namespace {
@@ -137,27 +101,21 @@ void ScreenRenderer::compositeRow(const uint8_t* bytes, int left, uint8_t* row, 
   }
 }
 
-int ScreenRenderer::buildByteTable(const pc::VideoAdapter& video, bool pcjr, bool hires) {
+void ScreenRenderer::buildDotTable(const pc::VideoAdapter& video, bool pcjr, bool hires) {
   if (pcjr) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      setPixels(bytes_, byte, 0, 2, standardColours[byte >> 4]);
-      setPixels(bytes_, byte, 2, 2, standardColours[byte & 0x0F]);
-    }
-    return 4;
+    dots_.build(ByteLayout::nibbles2, standardColours);
+    return;
   }
+  std::array<Rgb, 16> colours{};
   if (hires) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      setPixels(bytes_, byte, 0, 4, decoder_.solid(byte >> 4));
-      setPixels(bytes_, byte, 4, 4, decoder_.solid(byte & 0x0F));
-    }
-    return 8;
+    for (unsigned nibble = 0; nibble < colours.size(); ++nibble)
+      colours[nibble] = decoder_.solid(nibble);
+    dots_.build(ByteLayout::nibbles4, colours);
+    return;
   }
-  std::array<Rgb, 4> palette = rgbPalette(video.modeControl(), video.colourSelect());
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    for (int k = 0; k < 4; ++k)
-      setPixels(bytes_, byte, 2 * k, 2, palette[(byte >> (6 - 2 * k)) & 3]);
-  }
-  return 8;
+  const std::array<Rgb, 4> palette = rgbPalette(video.modeControl(), video.colourSelect());
+  std::copy(palette.begin(), palette.end(), colours.begin());
+  dots_.build(ByteLayout::crumbs2, colours);
 }
 
 ScreenRenderer::FrameSetup ScreenRenderer::setUpFrame(const pc::VideoAdapter& video,
@@ -188,12 +146,23 @@ ScreenRenderer::FrameSetup ScreenRenderer::setUpFrame(const pc::VideoAdapter& vi
   // black. Only white dots are modelled; any other colour but black shows as white.
   frame.noLitDots = hires && (video.colourSelect() & pc::colourbit::colour) == 0;
   if (hires) decoder_.configure(options.era, !(video.modeControl() & pc::modebit::burstOff));
-  frame.pixels = buildByteTable(video, pcjr, hires);
+  buildDotTable(video, pcjr, hires);
   frame.border =
       (pcjr || hires) ? Rgb{} : standardColours[video.colourSelect() & pc::colourbit::colour];
   frame.layout = &layout;
+  frame.bankShift = std::countr_zero(layout.banks);
   frame.memory = memory.size() >= layout.banks * layout.bankBytes ? memory.data() : nullptr;
   return frame;
+}
+
+// The offset of picture row y in video memory: the banks are a power of two, which makes the
+// division of the layout's own rowOffset two shifts.
+static_assert(std::has_single_bit(pc::cgaMode4.layout.banks) &&
+              std::has_single_bit(pc::pcjrMode9.layout.banks));
+size_t ScreenRenderer::rowOffset(const FrameSetup& frame, int y) {
+  const auto row = static_cast<unsigned>(y);
+  return (row & (frame.layout->banks - 1)) * frame.layout->bankBytes +
+         (row >> frame.bankShift) * frame.layout->rowBytes;
 }
 
 void ScreenRenderer::renderRow(const FrameSetup& frame, int fy, uint8_t* row) {
@@ -204,16 +173,17 @@ void ScreenRenderer::renderRow(const FrameSetup& frame, int fy, uint8_t* row) {
     return;
   }
   static constexpr std::array<uint8_t, pc::cgaMode4.layout.rowBytes> unlit{};
-  const uint8_t* source = frame.noLitDots
-                              ? unlit.data()
-                              : frame.memory + frame.layout->rowOffset(static_cast<unsigned>(y));
+  const uint8_t* source = frame.noLitDots ? unlit.data() : frame.memory + rowOffset(frame, y);
   if (frame.fringes) {
     compositeRow(source, frame.left, row, width);
-  } else {
-    auto expand = frame.pixels == 4 ? expandRow<4> : expandRow<8>;
-    expand(source, static_cast<int>(frame.layout->rowBytes), bytes_, frame.left, frame.border, row,
-           width);
+    return;
   }
+  const int count = static_cast<int>(frame.layout->rowBytes);
+  const int pictureLeft = std::clamp(frame.left, 0, width);
+  const int pictureRight = std::clamp(frame.left + count * dots_.dotsPerByte(), 0, width);
+  putRun(row, width, 0, pictureLeft, frame.border);
+  putRun(row, width, pictureRight, width - pictureRight, frame.border);
+  dots_.expandRow(source, count, frame.left, row, width);
 }
 
 void ScreenRenderer::render(const pc::VideoAdapter& video, const ScreenOptions& options,
@@ -243,7 +213,8 @@ RowBand ScreenRenderer::renderRows(const pc::VideoAdapter& video, const ScreenOp
   int previous = -1;
   for (int oy = rows.first; oy < rows.end; ++oy) {
     uint8_t* row = out.rgb.data() + oy * rowBytes;
-    const int fy = sourceRow(oy, size.height, frame.size.height);
+    const int fy =
+        size.height == frame.size.height ? oy : sourceRow(oy, size.height, frame.size.height);
     if (fy == previous) {
       std::memcpy(row, row - rowBytes, rowBytes);
       continue;

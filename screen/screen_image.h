@@ -9,6 +9,7 @@
 
 #include "pc/video_adapter.h"
 #include "screen/composite.h"
+#include "screen/dot_table.h"
 #include "screen/frame_geometry.h"
 #include "screen/screen_options.h"
 
@@ -22,10 +23,6 @@ struct Image {
     return rgb.data() + 3 * (static_cast<size_t>(y) * width + x);
   }
 };
-
-// The grid dots that each value of a video memory byte shows, 3 bytes a dot: 8 dots for the
-// CGA's bytes, 4 for the PCjr's.
-using ByteTable = std::array<std::array<uint8_t, 24>, 256>;
 
 class ScreenRenderer {
  public:
@@ -46,25 +43,27 @@ class ScreenRenderer {
     int left = 0;  // the frame column of the picture's first dot
     int top = 0;   // the frame row of the picture's first row
     bool fringes = false;
-    int pixels = 8;  // grid dots a byte
     Rgb border;
     const uint8_t* memory = nullptr;  // null when the memory does not hold the whole layout
     const pc::VideoLayout* layout = nullptr;
+    int bankShift = 0;       // log2 of the layout's banks
     bool noLitDots = false;  // the 640-dot mode with black lit dots: every dot black
   };
   FrameSetup setUpFrame(const pc::VideoAdapter& video, const ScreenOptions& options);
+  // Where picture row y starts in the frame's video memory.
+  static size_t rowOffset(const FrameSetup& frame, int y);
   // Frame row `fy`, one pixel a grid dot.
   void renderRow(const FrameSetup& frame, int fy, uint8_t* row);
   // Decodes the 640 dots of `bytes` at frame column `left` with the filters' fringes.
   void compositeRow(const uint8_t* bytes, int left, uint8_t* row, int width);
-  // Fills bytes_ for the frame's display kind and registers; returns the grid dots a byte.
-  int buildByteTable(const pc::VideoAdapter& video, bool pcjr, bool hires);
+  // Makes dots_ hold the dots of the frame's display kind and registers.
+  void buildDotTable(const pc::VideoAdapter& video, bool pcjr, bool hires);
 
   std::vector<uint8_t> row_;  // one frame row, when the output widens it
   CompositeDecoder decoder_;
   // One composite row's dots as a bit string, with room for the filters' reach.
   std::vector<uint8_t> bits_;
-  ByteTable bytes_{};
+  DotTable dots_;
 };
 
 }  // namespace tale::screen

@@ -21,7 +21,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
-#include "tools/display_choice.h"
+#include "tools/display_options.h"
 #include "tools/export_html.h"
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
@@ -34,12 +34,9 @@ namespace tale::tools {
 
 namespace {
 
-constexpr const char* manual =
-    "NAME\n"
-    "    tale export - a story as pictures and a web page, to share and read anywhere\n"
-    "\n"
-    "SYNOPSIS\n"
-    "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
+// The manual after its synopsis's display.
+constexpr const char* manualAfterDisplay =
+    " [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "    tale export --web FOLDER -o DIR\n"
     "\n"
@@ -65,13 +62,25 @@ constexpr const char* manual =
     "    did not write is ever replaced or removed.\n"
     "\n"
     "OPTIONS\n"
-    "    --display KIND    composite (the default), rgb or pcjr\n"
+    "    --display KIND    the display, composite unless it is given; or --machine and\n"
+    "                      --monitor, as the reader takes them\n"
     "    --scale N         whole-number scale of the images, 1 to 8 (default 1)\n"
     "    --aspect on|off   correct to the monitor's 4:3 (640 x 480 at scale 1) or not\n"
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
     "    --web             a page that reads the story, in place of its pictures\n";
+
+std::string manual() {
+  return std::string(
+             "NAME\n"
+             "    tale export - a story as pictures and a web page, to share and read "
+             "anywhere\n"
+             "\n"
+             "SYNOPSIS\n"
+             "    tale export FOLDER|ARCHIVE.zip -o DIR [--display ") +
+         display::wordList(display::displayWords(), "|") + "]" + manualAfterDisplay;
+}
 
 const Usage usage{"tale export", "tale export --help"};
 
@@ -194,17 +203,19 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale export", "tale export");
-  std::string folder, output, displayName = "composite", aspect = "on", composite = "ntsc";
+  std::string folder, output, aspect = "on", composite = "ntsc";
+  display::DisplayChoice chosen;
+  chosen.choose(display::displayProfiles.front());
   int scale = 1;
   bool web = false;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_flag("--web", web);
   cli.add_option("-o,--output", output, "the folder to write");
-  cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
+  addDisplayOptions(cli, chosen, MonitorQuestion::answered);
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
-  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
+  if (auto done = parseArguments(cli, args, usage, manual(), out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
   std::error_code ec;
@@ -227,7 +238,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (web) return exportWebPage(**story, folder, output, err);
 
   ExportSettings settings;
-  settings.display = *display::displayKindNamed(displayName);
+  settings.display = chosen.profile().kind;
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
   settings.screen.composite =

@@ -124,7 +124,7 @@ TEST(Preview, ASavedChangeRebuildsTheStoryOnThePageBeingReadInTheSameHost) {
     return std::make_unique<EditingHost>(machine, shown, scripts);
   };
   std::ostringstream err;
-  EXPECT_EQ(runPreview(src.path(), pc::MachineKind::cga, makeHost, err), 7);
+  EXPECT_EQ(runPreview(src.path(), display::DisplayChoice{}, makeHost, err), 7);
   const std::string first =
       "story.txt:1:7: error: '€' (U+20AC) is not a character of the screen's "
       "code page 437";
