@@ -17,6 +17,10 @@ CXX=g++ "$root/scripts/build.sh" "$root/build-test" -DTALE_WERROR=ON \
 (cd "$root/build-test" && ctest --output-on-failure -j"$jobs")
 "$root/scripts/setup.sh" chromium chromium-driver python3-selenium python3-pil
 /usr/bin/python3 "$root/tests/web/browser_test.py" "$root/build-test/tale" "$root/build-web/page"
+# The picture editor's page and tale edit, with axe-core from the npm registry (its lock file).
+command -v npm >/dev/null || "$root/scripts/setup.sh" npm
+npm ci --prefix "$root/tests/web" --no-audit --no-fund --silent
+/usr/bin/python3 "$root/tests/web/editor_test.py" "$root/build-test/tale" "$root/build-web/page"
 
 echo "== sanitizer build (clang, ASan + UBSan, with the fuzz targets)"
 CXX=clang++ "$root/scripts/build.sh" "$root/build-asan" -DTALE_WERROR=ON -DTALE_SANITIZE=ON \
