@@ -134,10 +134,12 @@ class FillWatch final : public picture::SpanObserver {
 std::vector<ShortFill> shortFills(std::span<const uint8_t> picture, display::DisplayKind display,
                                   runtime::FillContext context, uint16_t reserveSize) {
   const PictureBuffer loaded = loadPictureBuffer(picture);
+  std::vector<Seed> seeds = fillSeeds(loaded);
+  if (seeds.empty()) return {};
   PictureScreen screen(display, pictureAreaHeight);
   picture::PictureRenderer renderer(screen.raster, reserveSize);
   renderer.drawPicture(picture::framePicture, context);
-  FillWatch watch(screen, display, fillSeeds(loaded), renderer.spanCapacity(context), context);
+  FillWatch watch(screen, display, std::move(seeds), renderer.spanCapacity(context), context);
   renderer.setSpanObserver(&watch);
   renderer.drawPicture(loaded, context);
   return watch.finish();

@@ -72,7 +72,12 @@
 
   function redraw() {
     const started = performance.now();
-    program._tale_editor_draw(session, displayIndex(), $("frame").checked ? 1 : 0, step);
+    if (banner()) {
+      // The banner on the title screen, the credits over it, as the reader shows it.
+      call("title", $("credits").value, displayIndex(), step);
+    } else {
+      program._tale_editor_draw(session, displayIndex(), $("frame").checked ? 1 : 0, step);
+    }
     blit(glue.lastImage, context);
     drawOverlay();
     state.redraws.push(performance.now() - started);
@@ -419,9 +424,17 @@
   $("zoom").addEventListener("change", zoomTo);
   $("frame").addEventListener("change", redraw);
   $("grid").addEventListener("change", drawOverlay);
+  const showCredits = () => {
+    $("credits-pane").hidden = !banner();
+    $("frame").disabled = !!banner();
+  };
   for (const id of ["banner", "reserve"]) {
-    $(id).addEventListener("change", () => setText(textPane.value, false));
+    $(id).addEventListener("change", () => {
+      showCredits();
+      setText(textPane.value, false);
+    });
   }
+  $("credits").addEventListener("input", redraw);
   $("step").addEventListener("input", () => {
     const slider = $("step");
     step = Number(slider.value) >= Number(slider.max) ? -1 : Number(slider.value);
@@ -453,6 +466,7 @@
     const isText = /\.txt$/i.test(file.name);
     $("name").value = isText ? file.name : file.name.replace(/\.pic$/i, "") + ".txt";
     $("banner").checked = /^banner(\.txt)?$/i.test(file.name);
+    showCredits();
     call("name", $("name").value);
     selected = -1;
     if (isText) {
@@ -500,6 +514,7 @@
     const text = await response.text();
     $("name").value = name;
     $("banner").checked = /^banner\.txt$/i.test(name);
+    showCredits();
     call("name", name);
     selected = -1;
     setText(text, false);
@@ -535,6 +550,10 @@
     }
     if (!listing || !Array.isArray(listing.pictures)) return;
     folder.pictures = listing.pictures;
+    if (listing.credits) {
+      const credits = await fetch("api/file/" + encodeURIComponent(listing.credits));
+      if (credits.ok) $("credits").value = await credits.text();
+    }
     const choice = $("picture-choice");
     for (const name of listing.pictures) {
       const option = document.createElement("option");

@@ -296,6 +296,25 @@ class EditorTest(unittest.TestCase):
         # The goal is a frame (16 ms); the bound leaves room for a loaded machine.
         self.assertLess(median, 100)
 
+    def test_the_banner_is_drawn_on_the_title_screen_with_the_credits(self):
+        source = os.path.join(self.work, "src")
+        built = os.path.join(self.work, "built")
+        self.assertEqual(run("new", source).returncode, 0)
+        self.assertEqual(run("build", source, "-o", built).returncode, 0)
+        with open(os.path.join(source, "banner.txt")) as banner:
+            self.page.set_text(banner.read())
+        with open(os.path.join(source, "credits.txt")) as credits:
+            self.page.js("document.getElementById('credits').value = arguments[0]", credits.read())
+        self.driver.find_element(By.ID, "banner").click()
+        for index, (machine, keys) in enumerate([("cga", "n"), ("cga", "y"), ("pcjr", "")]):
+            self.page.display(index)
+            dump = tempfile.mkdtemp(prefix="tale-editor-title-", dir=self.work)
+            result = run("--frontend", "headless", "--machine", machine, "--border", "off",
+                         "--aspect", "off", "--keys", keys or "space", "--dump", dump, built)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            title = "001.png" if machine == "pcjr" else "002.png"
+            self.assertEqual(self.page.canvas_rgb(), png_rgb(os.path.join(dump, title)), machine)
+
     def test_axe_finds_nothing(self):
         self.page.set_text(DRAWN)
         with open(AXE) as source:

@@ -14,6 +14,7 @@
 #include "story/picture_render.h"
 #include "tools/editor/json_string.h"
 #include "tools/editor/picture_editing.h"
+#include "tools/editor/title_screen.h"
 
 // clang-format off
 EM_JS(int, tale_editor_input_size, (), {
@@ -287,6 +288,16 @@ EMSCRIPTEN_KEEPALIVE void tale_editor_draw(EditorSession* session, int display, 
   story::PictureBuffer picture = story::loadPictureBuffer(session->good);
   if (steps >= 0) picture = story::pictureAfter(picture, static_cast<size_t>(steps));
   showImage(story::renderPicture(picture, settings));
+}
+
+// The title screen with the last good picture as its banner, after its first `steps` drawing
+// commands (all when negative): glue.input is the credits' source text.
+EMSCRIPTEN_KEEPALIVE void tale_editor_title(EditorSession* session, int display, int steps) {
+  const story::PictureRenderSettings settings = settingsFor(display, session->use);
+  story::PictureBuffer picture = story::loadPictureBuffer(session->good);
+  if (steps >= 0) picture = story::pictureAfter(picture, static_cast<size_t>(steps));
+  showImage(editor::titleScreen(picture, inputText(), settings.display, session->use.reserveSize,
+                                settings.screen));
 }
 
 // The drawing commands of the last good picture, for the step slider.
