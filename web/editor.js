@@ -37,8 +37,8 @@
     answer(value) {
       glue.lastAnswer = value;
     },
-    image(rgb, width, height) {
-      glue.lastImage = { rgb, width, height };
+    image(pixels) {
+      glue.lastImage = pixels;
     },
     bytes(bytes) {
       glue.lastBytes = bytes;
@@ -56,20 +56,6 @@
   const reserve = () => Number($("reserve").value) || 2048;
   const banner = () => ($("banner").checked ? 1 : 0);
 
-  // The picture: drawn by the program into the canvas, one pixel a dot of the 640 x 200 frame.
-  function blit(image, target) {
-    const pixels = target.createImageData(image.width, image.height);
-    const rgba = pixels.data;
-    const rgb = image.rgb;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
-    }
-    target.putImageData(pixels, 0, 0);
-  }
-
   function redraw() {
     const started = performance.now();
     if (banner()) {
@@ -78,7 +64,8 @@
     } else {
       program._tale_editor_draw(session, displayIndex(), $("frame").checked ? 1 : 0, step);
     }
-    blit(glue.lastImage, context);
+    // The program's drawing, one pixel a dot of the 640 x 200 frame.
+    context.putImageData(glue.lastImage, 0, 0);
     drawOverlay();
     state.redraws.push(performance.now() - started);
     if (state.redraws.length > 200) state.redraws.shift();
@@ -381,7 +368,7 @@
     const full = document.createElement("canvas");
     full.width = image.width;
     full.height = image.height;
-    blit(image, full.getContext("2d"));
+    full.getContext("2d").putImageData(image, 0, 0);
     const palette = $("palette");
     if (palette.children.length === 0) {
       answer.swatches.forEach((_, i) => {

@@ -165,7 +165,9 @@ def draw_each_command(page):
     page.click((30, 30))
 
 
-class EditorTest(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """Tests that share one browser."""
+
     @classmethod
     def setUpClass(cls):
         cls.driver = start_browser()
@@ -174,6 +176,8 @@ class EditorTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.driver.quit()
 
+
+class EditorTest(BrowserCase):
     def setUp(self):
         self.page = EditorPage(self.driver, "file://" + os.path.join(PAGE, "editor.html"))
         self.work = tempfile.mkdtemp(prefix="tale-editor-test-")
@@ -326,16 +330,8 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(violations, [])
 
 
-class EditCommandTest(unittest.TestCase):
+class EditCommandTest(BrowserCase):
     """`tale edit` on a source folder, its page in the browser."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.driver = start_browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="tale-edit-test-")

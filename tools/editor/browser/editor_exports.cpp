@@ -4,6 +4,7 @@
 // gives back it hands to the glue: an answer as JSON, an image, bytes.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,8 +34,9 @@ EM_JS(void, tale_editor_input_numbers, (int32_t* out), {
 EM_JS(void, tale_editor_answer, (const char* json), {
   Module.glue.answer(JSON.parse(UTF8ToString(json)));
 });
-EM_JS(void, tale_editor_image, (const uint8_t* rgb, int width, int height), {
-  Module.glue.image(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+EM_JS(void, tale_editor_image, (const uint8_t* rgba, int width, int height), {
+  Module.glue.image(new ImageData(new Uint8ClampedArray(HEAPU8.subarray(rgba,
+    rgba + width * height * 4)), width, height));
 });
 EM_JS(void, tale_editor_bytes, (const uint8_t* bytes, int size), {
   Module.glue.bytes(HEAPU8.slice(bytes, bytes + size));
@@ -158,8 +160,14 @@ enum class Edit {
   replaceRectangle,  // command, corner, opposite corner
 };
 
+// The image as the canvas takes it, four bytes a pixel.
 void showImage(const tale::screen::Image& image) {
-  tale_editor_image(image.rgb.data(), image.width, image.height);
+  std::vector<uint8_t> rgba(image.rgb.size() / 3 * 4, 0xFF);
+  for (size_t i = 0, j = 0; i < image.rgb.size(); i += 3, j += 4) {
+    std::copy_n(image.rgb.begin() + static_cast<std::ptrdiff_t>(i), 3,
+                rgba.begin() + static_cast<std::ptrdiff_t>(j));
+  }
+  tale_editor_image(rgba.data(), image.width, image.height);
 }
 
 story::PictureRenderSettings settingsFor(int display, const tools::PictureUse& use) {
