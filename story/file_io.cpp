@@ -194,8 +194,8 @@ int makeTemporaryAt(int folder, const std::string& stem, mode_t mode, std::strin
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = "." + stem + ".";
     for (int i = 0; i < 6; ++i) name += letters[random() % letters.size()];
-    int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      mode);
+    int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

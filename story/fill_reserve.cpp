@@ -84,7 +84,8 @@ class FillWatch final : public picture::SpanObserver {
 
   void clearRun(std::span<uint8_t> memory, const picture::SpanRecord& run) const {
     for (int x = run.left; x < run.right; ++x) {
-      const display::PixelLocation at = screen_.raster.pixelAddress(static_cast<uint16_t>(x), run.y);
+      const display::PixelLocation at =
+          screen_.raster.pixelAddress(static_cast<uint16_t>(x), run.y);
       if (at.inView) memory[at.offset] &= static_cast<uint8_t>(~display::pixelMasks[at.maskIndex]);
     }
   }

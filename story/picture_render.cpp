@@ -64,7 +64,8 @@ std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings) {
   const size_t count = drawingCommandCount(picture);
   std::vector<screen::Image> steps;
-  for (size_t i = 1; i < count; ++i) steps.push_back(renderPicture(pictureAfter(picture, i), settings));
+  for (size_t i = 1; i < count; ++i)
+    steps.push_back(renderPicture(pictureAfter(picture, i), settings));
   steps.push_back(renderPicture(picture, settings));
   return steps;
 }

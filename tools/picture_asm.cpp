@@ -328,7 +328,8 @@ void warnAcrossLines(const std::vector<Element>& elements, std::vector<Diagnosti
 void warnOfTheBytes(const AssembledPicture& picture, const PictureUse& use, int lastLine,
                     std::vector<Diagnostic>& out) {
   for (const FoundFault& found : pictureFaults(picture.bytes, picture.bytes.size(), use)) {
-    const SourcePlace place = found.offset ? picture.places[*found.offset] : SourcePlace{lastLine, 0};
+    const SourcePlace place =
+        found.offset ? picture.places[*found.offset] : SourcePlace{lastLine, 0};
     out.push_back(diagnosticOf(found, {}, place.line, place.column));
   }
 }

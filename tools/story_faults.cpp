@@ -79,11 +79,12 @@ void checkFillRoom(std::span<const uint8_t> picture, const PictureUse& use,
   }
   for (const auto& [offset, cut] : cuts) {
     const std::string seed = number(picture[offset]) + "," + number(picture[offset + 1]);
-    faults.push_back({Fault::fillCutShort,
-                      offset,
-                      {seed, number(cut.room), number(use.reserveSize),
-                       cut.count == display::displayProfiles.size() ? "every display" : cut.displays,
-                       number(cut.pixels)}});
+    faults.push_back(
+        {Fault::fillCutShort,
+         offset,
+         {seed, number(cut.room), number(use.reserveSize),
+          cut.count == display::displayProfiles.size() ? "every display" : cut.displays,
+          number(cut.pixels)}});
   }
 }
 

@@ -308,8 +308,8 @@ class SaveFileAt : public ::testing::Test {
 
 TEST_F(SaveFileAt, KeepsThePreviousVersionAndItsMode) {
   dir_.write("HILL.txt", "old");
-  fs::permissions(dir_ / "HILL.txt", fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+  fs::permissions(dir_ / "HILL.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(save("HILL.txt", "new"));
   EXPECT_EQ(dir_.read("HILL.txt"), "new");
   EXPECT_EQ(dir_.read("HILL.txt~"), "old");

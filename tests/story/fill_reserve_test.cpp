@@ -25,8 +25,8 @@ std::vector<uint8_t> comb() {
 TEST(FillReserve, FindsTheFillThatTheReserveCutsShort) {
   const std::vector<uint8_t> picture = comb();
   for (const display::DisplayProfile& profile : display::displayProfiles) {
-    const std::vector<ShortFill> cut = shortFills(picture, profile.kind,
-                                                  runtime::FillContext::storyPicture, 2048);
+    const std::vector<ShortFill> cut =
+        shortFills(picture, profile.kind, runtime::FillContext::storyPicture, 2048);
     ASSERT_EQ(cut.size(), 1u) << profile.word;
     // The first seed's: its first byte follows the fill's command byte and colour.
     EXPECT_EQ(picture[cut[0].seedOffset], 5) << profile.word;

@@ -1,9 +1,9 @@
 // `tale edit SRC`: the picture editor in the browser, on the pictures of a source folder.
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <system_error>
@@ -14,8 +14,6 @@
 #include "tools/diagnostic.h"
 #include "tools/editor/edit_server.h"
 #include "tools/web_page_files.h"
-
-extern char** environ;
 
 namespace tale::tools {
 
@@ -86,8 +84,9 @@ int runEditCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (folder.empty()) return badUsage(err, usage, "no source folder given");
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) {
-    err << "tale edit: cannot read '" << shownText(folder) << "': "
-        << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder") << "\n";
+    err << "tale edit: cannot read '" << shownText(folder)
+        << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
+        << "\n";
     return exit_status::refused;
   }
   if (!hasEditorPage()) {

@@ -86,7 +86,7 @@ class EditServer {
       return exit_status::failed;
     }
     // Asked before the server listens, stop does nothing: it is asked until the listening ends.
-    std::jthread watcher([this](std::stop_token stop) {
+    std::jthread watcher([this](const std::stop_token& stop) {
       while (!stop.stop_requested()) {
         if (watch_.gone() || pendingInterruption() != 0) server_.stop();
         std::this_thread::sleep_for(watchInterval);
@@ -164,7 +164,8 @@ class EditServer {
     std::string credits = "null";
     for (const std::string& name : *names) {
       const FileRight right = fileRight(name);
-      if (right == FileRight::readWrite) pictures += (pictures.empty() ? "" : ",") + jsonString(name);
+      if (right == FileRight::readWrite)
+        pictures += (pictures.empty() ? "" : ",") + jsonString(name);
       if (right == FileRight::read) credits = jsonString(name);
     }
     response.set_content("{\"folder\":" + jsonString(settings_.folder.filename().string()) +

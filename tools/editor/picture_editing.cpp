@@ -190,7 +190,8 @@ EditedPicture readPicture(std::string_view text, const PictureUse& use) {
   picture.budget.used = bytes.size();
   picture.budget.limit = story::pictureBufferSize;
   picture.budget.overLimit = bytes.size() > story::pictureBufferSize;
-  picture.budget.nearLimit = bytes.size() > story::pictureBufferSize - story::pictureBufferSize / 16;
+  picture.budget.nearLimit =
+      bytes.size() > story::pictureBufferSize - story::pictureBufferSize / 16;
   if (!assembled.ok()) return picture;
   for (const story::PictureItem& item : story::splitPicture(bytes)) {
     if (item.kind != story::ItemKind::command || item.command->endsPicture) continue;
@@ -200,11 +201,13 @@ EditedPicture readPicture(std::string_view text, const PictureUse& use) {
     command.size = item.size;
     command.line = assembled.places[item.offset].line;
     const size_t last = item.offset + item.size - 1;
-    const bool startsLine = item.offset == 0 || assembled.places[item.offset - 1].line != command.line;
-    const bool endsLine = last + 1 >= bytes.size() || assembled.places[last + 1].line != command.line;
+    const bool startsLine =
+        item.offset == 0 || assembled.places[item.offset - 1].line != command.line;
+    const bool endsLine =
+        last + 1 >= bytes.size() || assembled.places[last + 1].line != command.line;
     command.ownLine = startsLine && endsLine && assembled.places[last].line == command.line;
-    command.handles = handlesOf(*item.command, std::span(bytes).subspan(item.offset, item.size),
-                                item.offset);
+    command.handles =
+        handlesOf(*item.command, std::span(bytes).subspan(item.offset, item.size), item.offset);
     picture.commands.push_back(std::move(command));
   }
   for (const Diagnostic& d : assembled.diagnostics) {
@@ -246,8 +249,9 @@ std::vector<uint8_t> withHandleMoved(const EditedPicture& picture, size_t index,
                                      Point to) {
   const EditedCommand& command = picture.commands.at(index);
   const std::span<const uint8_t> all(picture.assembled.bytes);
-  std::vector<uint8_t> bytes(all.begin() + static_cast<std::ptrdiff_t>(command.offset),
-                             all.begin() + static_cast<std::ptrdiff_t>(command.offset + command.size));
+  std::vector<uint8_t> bytes(
+      all.begin() + static_cast<std::ptrdiff_t>(command.offset),
+      all.begin() + static_cast<std::ptrdiff_t>(command.offset + command.size));
   const Handle& moved = command.handles.at(handle);
   const size_t at = moved.offset - command.offset;
   const uint8_t kind = command.command->byte;

@@ -95,7 +95,7 @@ struct AddedCommand {
 // The text with a line for the command `bytes` added: after command `after`, or else before
 // the end command (at the text's end when it has none).
 AddedCommand withCommandAdded(std::string_view text, const EditedPicture& picture,
-                             std::span<const uint8_t> bytes, std::optional<size_t> after);
+                              std::span<const uint8_t> bytes, std::optional<size_t> after);
 // The text with command `index`'s own line written for `bytes`, its indent and comment kept.
 std::string withCommandChanged(std::string_view text, const EditedPicture& picture, size_t index,
                                std::span<const uint8_t> bytes);

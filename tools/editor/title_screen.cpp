@@ -25,12 +25,12 @@ screen::Image titleScreen(std::span<const uint8_t> banner, std::string_view cred
   settings.commandTail = runtime::commandTailFromWords({"%" + std::to_string(reserveSize)});
   screen::Image image;
   screen::ScreenRenderer renderer;
-  const Result<ExportOutcome> read = readStoryThrough(
-      std::make_shared<story::MemoryFolder>(std::move(files)), settings,
-      [&](const pc::VideoAdapter& video, const pc::TextGrid&) -> Result<void> {
-        renderer.render(video, exportedScreenOptions(settings), image);
-        return {};
-      });
+  const Result<ExportOutcome> read =
+      readStoryThrough(std::make_shared<story::MemoryFolder>(std::move(files)), settings,
+                       [&](const pc::VideoAdapter& video, const pc::TextGrid&) -> Result<void> {
+                         renderer.render(video, exportedScreenOptions(settings), image);
+                         return {};
+                       });
   return read ? image : screen::Image{};
 }
 

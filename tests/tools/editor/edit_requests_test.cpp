@@ -12,11 +12,16 @@ TEST(EditRequests, AnswerOnlyTheLoopbackNamesAtTheirPort) {
     const char* host;
     bool allowed;
   } cases[] = {
-      {"127.0.0.1:8123", true},      {"localhost:8123", true},
-      {"127.0.0.1:8124", false},     {"127.0.0.1", false},
-      {"evil.example:8123", false},  {"localhost.evil.example:8123", false},
-      {"", false},                   {"127.0.0.1:8123 ", false},
-      {"LOCALHOST:8123", false},     {"[::1]:8123", false},
+      {"127.0.0.1:8123", true},
+      {"localhost:8123", true},
+      {"127.0.0.1:8124", false},
+      {"127.0.0.1", false},
+      {"evil.example:8123", false},
+      {"localhost.evil.example:8123", false},
+      {"", false},
+      {"127.0.0.1:8123 ", false},
+      {"LOCALHOST:8123", false},
+      {"[::1]:8123", false},
   };
   for (const Case& c : cases) EXPECT_EQ(hostAllowed(c.host, 8123), c.allowed) << c.host;
   EXPECT_TRUE(originAllowed("", 8123));
@@ -49,13 +54,20 @@ TEST(EditRequests, ReadAndSaveOnlyTheFoldersPictures) {
     const char* name;
     FileRight right;
   } cases[] = {
-      {"HILL.txt", FileRight::readWrite},  {"banner.txt", FileRight::readWrite},
-      {"BANNER.TXT", FileRight::readWrite}, {"credits.txt", FileRight::read},
-      {"story.txt", FileRight::none},      {"HILL.PIC", FileRight::none},
-      {".HILL.txt", FileRight::none},      {".#HILL.txt", FileRight::none},
-      {"../HILL.txt", FileRight::none},    {"sub/HILL.txt", FileRight::none},
-      {"a\\b.txt", FileRight::none},       {"HILL.txt~", FileRight::none},
-      {"", FileRight::none},               {".txt", FileRight::none},
+      {"HILL.txt", FileRight::readWrite},
+      {"banner.txt", FileRight::readWrite},
+      {"BANNER.TXT", FileRight::readWrite},
+      {"credits.txt", FileRight::read},
+      {"story.txt", FileRight::none},
+      {"HILL.PIC", FileRight::none},
+      {".HILL.txt", FileRight::none},
+      {".#HILL.txt", FileRight::none},
+      {"../HILL.txt", FileRight::none},
+      {"sub/HILL.txt", FileRight::none},
+      {"a\\b.txt", FileRight::none},
+      {"HILL.txt~", FileRight::none},
+      {"", FileRight::none},
+      {".txt", FileRight::none},
       {"HI\nLL.txt", FileRight::none},
   };
   for (const Case& c : cases) EXPECT_EQ(fileRight(c.name), c.right) << c.name;

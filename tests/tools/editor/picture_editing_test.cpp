@@ -78,8 +78,7 @@ TEST(PictureEditing, AddsACommandBeforeTheEndOrAfterTheOneChosen) {
 
 TEST(PictureEditing, RewritesALineKeepingItsIndentAndComment) {
   const EditedPicture p = read(house);
-  const std::string moved =
-      withCommandChanged(house, p, 0, withHandleMoved(p, 0, 1, {120, 90}));
+  const std::string moved = withCommandChanged(house, p, 0, withHandleMoved(p, 0, 1, {120, 90}));
   EXPECT_NE(moved.find("\n  rects 60,70 60,20   ; the walls\n"), std::string::npos) << moved;
   const std::string text = "fill 6 80,60;seed\r\nend\n";
   const EditedPicture q = read(text);
@@ -137,10 +136,10 @@ TEST(PictureEditing, FindsTheLastCommandDrawnNearAPoint) {
     Point at;
     std::optional<size_t> command;
   } cases[] = {
-      {{60, 85}, 0},          // the walls' left side
-      {{99, 101}, 0},         // near their far corner
-      {{68, 61}, 1},          // on the roof's slope
-      {{80, 61}, 2},          // the seed
+      {{60, 85}, 0},   // the walls' left side
+      {{99, 101}, 0},  // near their far corner
+      {{68, 61}, 1},   // on the roof's slope
+      {{80, 61}, 2},   // the seed
       {{30, 20}, std::nullopt},
   };
   for (const Case& c : cases) {

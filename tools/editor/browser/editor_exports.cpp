@@ -98,26 +98,29 @@ void answer(const EditorSession& session, bool withText, std::optional<size_t> s
   if (withText) json += ",\"text\":" + editor::jsonString(session.text);
   if (selected) json += ",\"selected\":" + std::to_string(*selected);
   json += ",\"messages\":" + listJson(p.assembled.diagnostics, [&](const tools::Diagnostic& d) {
-    tools::Diagnostic named = d;
-    named.file = session.name;
-    return "{\"line\":" + std::to_string(d.line) + ",\"column\":" + std::to_string(d.column) +
-           ",\"error\":" + (d.severity == tools::Severity::error ? "true" : "false") +
-           ",\"text\":" + editor::jsonString(tools::formatDiagnostic(named)) + "}";
-  });
+            tools::Diagnostic named = d;
+            named.file = session.name;
+            return "{\"line\":" + std::to_string(d.line) +
+                   ",\"column\":" + std::to_string(d.column) +
+                   ",\"error\":" + (d.severity == tools::Severity::error ? "true" : "false") +
+                   ",\"text\":" + editor::jsonString(tools::formatDiagnostic(named)) + "}";
+          });
   json += ",\"budget\":{\"used\":" + std::to_string(p.budget.used) +
           ",\"limit\":" + std::to_string(p.budget.limit) +
           ",\"near\":" + (p.budget.nearLimit ? "true" : "false") +
           ",\"over\":" + (p.budget.overLimit ? "true" : "false") + "}";
   json += ",\"commands\":" + listJson(p.commands, [](const editor::EditedCommand& c) {
-    return "{\"name\":" + editor::jsonString(c.command->name) + ",\"line\":" + std::to_string(c.line) +
-           ",\"own\":" + (c.ownLine ? "true" : "false") + ",\"handles\":" +
-           listJson(c.handles, [](const editor::Handle& h) { return pointJson(h.at); }) + "}";
-  });
+            return "{\"name\":" + editor::jsonString(c.command->name) +
+                   ",\"line\":" + std::to_string(c.line) +
+                   ",\"own\":" + (c.ownLine ? "true" : "false") + ",\"handles\":" +
+                   listJson(c.handles, [](const editor::Handle& h) { return pointJson(h.at); }) +
+                   "}";
+          });
   json += ",\"marks\":" + listJson(p.marks, [](const editor::Mark& m) {
-    return "{\"at\":" + pointJson(m.at) +
-           ",\"error\":" + (m.severity == tools::Severity::error ? "true" : "false") +
-           ",\"text\":" + editor::jsonString(m.message) + "}";
-  });
+            return "{\"at\":" + pointJson(m.at) +
+                   ",\"error\":" + (m.severity == tools::Severity::error ? "true" : "false") +
+                   ",\"text\":" + editor::jsonString(m.message) + "}";
+          });
   tale_editor_answer((json + "}").c_str());
 }
 
@@ -137,8 +140,9 @@ std::optional<size_t> commandOnLine(const EditorSession& session, int line) {
 }
 
 tools::PictureUse useOf(int banner, int reserve) {
-  return {banner ? tale::runtime::FillContext::banner : tale::runtime::FillContext::storyPicture,
-          static_cast<uint16_t>(std::clamp<int>(reserve, tale::runtime::minimumReserveSize, 0xFFFF))};
+  return {
+      banner ? tale::runtime::FillContext::banner : tale::runtime::FillContext::storyPicture,
+      static_cast<uint16_t>(std::clamp<int>(reserve, tale::runtime::minimumReserveSize, 0xFFFF))};
 }
 
 std::optional<size_t> commandIndex(const EditorSession& session, int32_t index) {
@@ -149,13 +153,13 @@ std::optional<size_t> commandIndex(const EditorSession& session, int32_t index) 
 // What the page asks for, and the numbers it gives: the command to add after (or to change)
 // first, then points.
 enum class Edit {
-  rectangle = 1,  // after, corner, opposite corner
-  ellipse,        // after, centre, edge
-  polyline,       // after, points
-  fill,           // after, colour, seed
-  handle,         // command, handle, where to
-  remove,         // command
-  move,           // command, -1 earlier or 1 later
+  rectangle = 1,     // after, corner, opposite corner
+  ellipse,           // after, centre, edge
+  polyline,          // after, points
+  fill,              // after, colour, seed
+  handle,            // command, handle, where to
+  remove,            // command
+  move,              // command, -1 earlier or 1 later
   replacePolyline,   // command, points
   replaceRectangle,  // command, corner, opposite corner
 };
@@ -202,7 +206,8 @@ EMSCRIPTEN_KEEPALIVE void tale_editor_read_text(EditorSession* session, int bann
 }
 
 // glue.input: a picture file's bytes, as the reader loads them; read as their text form.
-EMSCRIPTEN_KEEPALIVE void tale_editor_read_picture(EditorSession* session, int banner, int reserve) {
+EMSCRIPTEN_KEEPALIVE void tale_editor_read_picture(EditorSession* session, int banner,
+                                                   int reserve) {
   session->use = useOf(banner, reserve);
   std::vector<uint8_t> bytes = inputBytes();
   bytes.resize(std::min(bytes.size(), story::pictureBufferSize));
@@ -327,13 +332,15 @@ EMSCRIPTEN_KEEPALIVE void tale_editor_palette(EditorSession*, int display) {
   std::string json = "{\"swatches\":[";
   for (int colour = 0; colour < 16; ++colour) {
     const int right = colour * width + width - 1;
-    for (uint8_t b : editor::polylineThrough(std::vector<editor::Point>{{right, 0}, {right, height}})) {
+    for (uint8_t b :
+         editor::polylineThrough(std::vector<editor::Point>{{right, 0}, {right, height}})) {
       bytes.push_back(b);
     }
     json += std::string(colour ? "," : "") + "[" + std::to_string(colour * width * 4) + ",0," +
             std::to_string((width - 1) * 4) + "," + std::to_string(height) + "]";
   }
-  for (uint8_t b : editor::polylineThrough(std::vector<editor::Point>{{0, height}, {159, height}})) {
+  for (uint8_t b :
+       editor::polylineThrough(std::vector<editor::Point>{{0, height}, {159, height}})) {
     bytes.push_back(b);
   }
   for (int colour = 0; colour < 16; ++colour) {
