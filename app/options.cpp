@@ -11,7 +11,6 @@
 
 #include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
-#include "story/story_open.h"
 #include "tools/display_options.h"
 
 namespace tale::app {
@@ -220,13 +219,8 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 
 // The words that need a look of their own; the first that is wrong fails.
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
-  if (!given.folder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec) && !story::isArchivePath(given.folder)) {
-      return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
-    }
-    options.folder = given.folder;
-  }
+  // What the folder is, the reading says (story/story_path.h).
+  if (!given.folder.empty()) options.folder = given.folder;
   if (given.stack) {
     const std::string& stack = *given.stack;
     if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {

@@ -5,8 +5,8 @@ the bytes it saves must be `tale pic asm` of that text, and its canvas `tale pic
 on every display, pixel for pixel: the same code makes both. Also undo and redo, an error typed
 in the text, the time of a redraw, `tale edit` end to end on 127.0.0.1, and axe-core.
 
-Usage: editor_test.py TALE PAGE_FOLDER  (run by Debian's /usr/bin/python3; axe-core from
-tests/web/node_modules, which scripts/test.sh installs)
+Usage: editor_test.py TALE PAGE_FOLDER  (run by Debian's /usr/bin/python3). TALE_AXE names
+axe-core's axe.min.js (scripts/test.sh installs it).
 """
 
 import base64
@@ -34,8 +34,6 @@ TALE = ""
 PAGE = ""
 WAIT_SECONDS = 30
 DISPLAYS = ["composite", "rgb", "pcjr"]
-AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
-                   "axe.min.js")
 
 
 def run(*args, cwd=None):
@@ -320,14 +318,25 @@ class EditorTest(BrowserCase):
             self.assertEqual(self.page.canvas_rgb(), png_rgb(os.path.join(dump, title)), machine)
 
     def test_axe_finds_nothing(self):
+        path = os.environ.get("TALE_AXE", "")
+        if not os.path.isfile(path):
+            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
         self.page.set_text(DRAWN)
-        with open(AXE) as source:
+        with open(path, encoding="utf-8") as source:
             self.page.js(source.read())
-        violations = self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "axe.run(document).then((r) => done(r.violations.map((v) => "
-            "v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))));")
-        self.assertEqual(violations, [])
+        self.driver.set_script_timeout(WAIT_SECONDS)
+        # With the banner's credits shown too.
+        for banner in [False, True]:
+            if banner:
+                self.driver.find_element(By.ID, "banner").click()
+            findings = self.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              axe.run(document, {runOnly: {type: "tag", values:
+                  ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]}})
+                .then((r) => done(r.violations.map((v) => v.id + ": " +
+                    v.nodes.map((n) => n.target.join(" ")).join(", "))));
+            """)
+            self.assertEqual(findings, [], "banner" if banner else "picture")
 
 
 class EditCommandTest(BrowserCase):
