@@ -21,6 +21,7 @@ import tempfile
 import time
 import unittest
 
+import axe_check
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -318,24 +319,15 @@ class EditorTest(BrowserCase):
             self.assertEqual(self.page.canvas_rgb(), png_rgb(os.path.join(dump, title)), machine)
 
     def test_axe_finds_nothing(self):
-        path = os.environ.get("TALE_AXE", "")
-        if not os.path.isfile(path):
-            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
         self.page.set_text(DRAWN)
-        with open(path, encoding="utf-8") as source:
-            self.page.js(source.read())
         self.driver.set_script_timeout(WAIT_SECONDS)
         # With the banner's credits shown too.
         for banner in [False, True]:
             if banner:
                 self.driver.find_element(By.ID, "banner").click()
-            findings = self.driver.execute_async_script("""
-              const done = arguments[arguments.length - 1];
-              axe.run(document, {runOnly: {type: "tag", values:
-                  ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]}})
-                .then((r) => done(r.violations.map((v) => v.id + ": " +
-                    v.nodes.map((n) => n.target.join(" ")).join(", "))));
-            """)
+            findings = axe_check.axe_findings(self.driver)
+            if findings is None:
+                self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
             self.assertEqual(findings, [], "banner" if banner else "picture")
 
 
