@@ -209,6 +209,22 @@ class EditorTest(BrowserCase):
             self.page.display(index)
             self.assertEqual(self.page.canvas_rgb(), self.rendered(DRAWN, display), display)
 
+    def test_the_step_slider_shows_the_picture_after_each_command(self):
+        self.page.set_text(DRAWN)
+        with open(os.path.join(self.work, "PICTURE.txt"), "w") as out:
+            out.write(DRAWN)
+        self.assertEqual(run("pic", "asm", "PICTURE.txt", "-o", "PICTURE.PIC",
+                             cwd=self.work).returncode, 0)
+        steps = os.path.join(self.work, "steps")
+        self.assertEqual(run("pic", "render", "PICTURE.PIC", "-o", "all.png", "--frame",
+                             "--aspect", "off", "--steps", steps, cwd=self.work).returncode, 0)
+        self.assertEqual(sorted(os.listdir(steps)), ["001.png", "002.png", "003.png", "004.png"])
+        for k in range(1, 5):
+            self.page.js("const s = document.getElementById('step'); s.value = arguments[0];"
+                         "s.dispatchEvent(new Event('input'));", k)
+            self.assertEqual(self.page.canvas_rgb(), png_rgb(os.path.join(steps, "%03d.png" % k)),
+                             k)
+
     def test_undo_and_redo_every_change(self):
         draw_each_command(self.page)
         without_fill = DRAWN.replace("fill 4 30,30\n", "")
