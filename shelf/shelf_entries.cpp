@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "story/story_path.h"
+#include "base/decimal.h"
 #include "story/story_title.h"
 
 namespace tale::shelf {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,33 +24,26 @@ std::string folded(const std::string& text) {
 
 }  // namespace
 
-ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
+ShelfScan shelfOf(std::vector<ShelfCandidate> candidates, size_t maxEntries) {
   ShelfScan scan;
-  std::vector<fs::path> candidates;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || story::hasZipName(it->path())) candidates.push_back(it->path());
-  }
-  std::sort(candidates.begin(), candidates.end());
   if (candidates.size() > maxEntries) {
-    scan.notes.push_back("the shelf shows the first " + std::to_string(maxEntries) + " of " +
-                         std::to_string(candidates.size()) + " folders and archives");
+    scan.notes.push_back("the shelf shows the first " + decimal(maxEntries) + " of " +
+                         decimal(candidates.size()) + " folders and archives");
     candidates.resize(maxEntries);
   }
-  for (const fs::path& path : candidates) {
-    const std::string shown = path.filename().string();
-    const story::StoryPath candidate = story::classifyPath(path);
-    if (candidate.kind == story::PathKind::unreadable) {
-      scan.notes.push_back("left off '" + shown + "': " + candidate.why);
+  for (ShelfCandidate& candidate : candidates) {
+    Result<std::shared_ptr<pc::StorySource>> story = candidate.open();
+    if (!story) {
+      scan.notes.push_back("left off '" + candidate.shown + "': " + story.error().message);
       continue;
     }
     // An entry of the shelf has a story to read, not only a title.
-    if (!candidate.isStory() || !holdsStory(*candidate.story)) {
-      scan.notes.push_back("left off '" + shown + "': it holds no story file");
+    if (!*story || !holdsStory(**story)) {
+      scan.notes.push_back("left off '" + candidate.shown + "': it holds no story file");
       continue;
     }
-    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(*candidate.story),
-                     story::creditsLine(*candidate.story, 1), candidate.story};
+    ShelfEntry entry{std::move(candidate.path), std::move(candidate.name),
+                     story::creditsTitle(**story), story::creditsLine(**story, 1), *story};
     if (entry.title.empty()) entry.title = entry.name;
     scan.entries.push_back(std::move(entry));
   }

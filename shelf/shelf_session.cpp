@@ -25,6 +25,12 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
     std::optional<pc::KeyStroke> key = screen.nextKey();
     cursor.setColumns(screen.columns());
     if (!key) {
+      if (std::optional<size_t> picked = screen.takePicked();
+          picked && *picked < scan.entries.size()) {
+        screen.giveWayToStory();
+        if (std::optional<int> status = read(scan.entries[*picked])) return *status;
+        continue;
+      }
       std::optional<std::filesystem::path> dropped = screen.takeDropped();
       if (!dropped || !openDropped) return 0;
       screen.giveWayToStory();

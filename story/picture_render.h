@@ -10,6 +10,7 @@
 
 #include "display/raster.h"
 #include "pc/machine.h"
+#include "pc/story_source.h"
 #include "runtime/startup.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
@@ -57,5 +58,10 @@ PictureBuffer pictureAfter(const PictureBuffer& picture, size_t commands);
 // renderPicture draws it. A picture without drawing commands gives that one image.
 std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings);
+
+// The picture area (the top 136 rows of 200, the whole width, one image row a screen row) of
+// the story's banner, drawn as its title screen draws it: for a shelf's tiles.
+screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display,
+                          screen::CompositeMode composite = screen::CompositeMode::ntsc);
 
 }  // namespace tale::story

@@ -23,6 +23,10 @@
   const menuButton = document.getElementById("menu");
   const controls = document.getElementById("controls");
   const params = new URLSearchParams(location.search);
+  const shelf = document.getElementById("shelf");
+  const shelfHeading = document.getElementById("shelf-heading");
+  const shelfList = document.getElementById("shelf-list");
+  let shelfTiles = [];
 
   // The browser's own keys that a reader needs stay the browser's; the note names them. Tab
   // leaves the screen: the program takes it as any other key, so no story needs it. Every
@@ -52,7 +56,9 @@
     " and Cmd keys; Ctrl+C copies the screen's text.";
 
   // Events for the program, in order; the program's wait is woken by the first.
-  const eventKind = { none: 0, key: 1, screenOptions: 2, restart: 3, closed: 4, opened: 5 };
+  const eventKind = {
+    none: 0, key: 1, screenOptions: 2, restart: 3, closed: 4, opened: 5, shelfPick: 6,
+  };
   const events = [];
   let wake = null;
   let opened = null; // what was given (a folder, files), until the program takes it
@@ -91,8 +97,8 @@
           wake = null;
           if (events.length === 0) return resolve(eventKind.none);
           const kind = events[0].kind;
-          // A key stays for takeKey.
-          if (kind !== eventKind.key) events.shift();
+          // A key stays for takeKey, a story picked for takePick.
+          if (kind !== eventKind.key && kind !== eventKind.shelfPick) events.shift();
           resolve(kind);
         };
         if (events.length > 0 || milliseconds === 0) return answer();
@@ -104,6 +110,68 @@
     },
     takeKey() {
       return events.shift().key;
+    },
+    takePick() {
+      return events.shift().key;
+    },
+    shelfBegin(heading, count) {
+      shelfHeading.textContent = heading;
+      shelfList.replaceChildren();
+      shelfTiles = [];
+      canvas.hidden = true;
+      strip.hidden = true;
+      shelf.hidden = false;
+    },
+    shelfTile(rgb, width, height, title, author) {
+      const index = shelfTiles.length;
+      const tile = document.createElement("div");
+      tile.className = "tile";
+      tile.id = "shelf-tile-" + index;
+      tile.setAttribute("role", "option");
+      tile.setAttribute("aria-selected", "false");
+      const banner = document.createElement("canvas");
+      banner.width = width;
+      banner.height = height;
+      const picture = banner.getContext("2d").createImageData(width, height);
+      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        picture.data[j] = rgb[i];
+        picture.data[j + 1] = rgb[i + 1];
+        picture.data[j + 2] = rgb[i + 2];
+        picture.data[j + 3] = 255;
+      }
+      banner.getContext("2d").putImageData(picture, 0, 0);
+      const titleLine = document.createElement("span");
+      titleLine.className = "title";
+      titleLine.textContent = title;
+      const authorLine = document.createElement("span");
+      authorLine.className = "author";
+      authorLine.textContent = author;
+      tile.append(banner, titleLine, authorLine);
+      tile.addEventListener("click", () => {
+        shelfList.focus();
+        post(eventKind.shelfPick, index);
+      });
+      shelfList.append(tile);
+      shelfTiles.push(tile);
+      if (index === 0) shelfList.focus();
+    },
+    shelfPick(index) {
+      shelfTiles.forEach((tile, i) => tile.setAttribute("aria-selected", i === index ? "true" : "false"));
+      if (!shelfTiles[index]) return;
+      shelfList.setAttribute("aria-activedescendant", shelfTiles[index].id);
+      shelfTiles[index].scrollIntoView({ block: "nearest" });
+    },
+    shelfHide() {
+      if (shelf.hidden) return;
+      shelf.hidden = true;
+      canvas.hidden = false;
+      if (stripRows) strip.hidden = false;
+      canvas.focus();
+    },
+    // The tiles in the shelf's first row, as the grid lays them out.
+    shelfColumns() {
+      const top = shelfTiles.length ? shelfTiles[0].offsetTop : 0;
+      return Math.max(1, shelfTiles.filter((tile) => tile.offsetTop === top).length);
     },
     // The frame's rows first to end changed; a frame of a new size comes whole.
     showFrame(rgb, width, height, scale, first, end) {
@@ -282,8 +350,8 @@
   });
   fold();
 
-  // Keys: the story gets them while the screen has the focus.
-  canvas.addEventListener("keydown", (event) => {
+  // Keys: the story gets them while the screen has the focus, the shelf while it has.
+  const takeKey = (event) => {
     if (event.metaKey || browserKeys.some((k) => isKey(event, k))) return;
     if (isKey(event, copyKey)) return; // the browser's copy event follows
     if (["Shift", "Control", "Alt", "AltGraph", "Meta"].includes(event.key)) return;
@@ -296,7 +364,9 @@
       alt: event.altKey,
       numLock: event.getModifierState("NumLock"),
     });
-  });
+  };
+  canvas.addEventListener("keydown", takeKey);
+  shelfList.addEventListener("keydown", takeKey);
   document.addEventListener("copy", (event) => {
     if (event.target !== canvas && event.target !== textRegion) return;
     event.clipboardData.setData("text/plain", screenText);

@@ -663,6 +663,100 @@ class Folders(PageTest):
         self.until(lambda: "is empty" in self.message(), "the message (%r)" % self.message())
 
 
+def make_shelf():
+    """A shelf: two story folders, a zip archive of a third, and a folder of no story."""
+    shelf = tempfile.mkdtemp(prefix="tale-web-shelf-")
+    stories = {"b": b"Banana Story\0B\0Here\0", "a": b"Apple Story\0A\0Here\0"}
+    for folder, credits in stories.items():
+        os.makedirs(os.path.join(shelf, folder))
+        for name, content in {"credits": credits, "story": b"A page.\r"}.items():
+            with open(os.path.join(shelf, folder, name), "wb") as f:
+                f.write(content)
+    os.makedirs(os.path.join(shelf, "notes"))
+    with open(os.path.join(shelf, "notes", "readme"), "wb") as f:
+        f.write(b"no story")
+    os.rename(make_zip({"credits": b"Cherry Story\0C\0Here\0", "story": b"Zipped.\r"}),
+              os.path.join(shelf, "c.zip"))
+    return shelf
+
+
+class Shelves(PageTest):
+    TITLES = ["Apple Story", "Banana Story", "Cherry Story"]
+
+    def tiles(self):
+        return self.driver.execute_script("""
+          return Array.from(document.querySelectorAll("#shelf-list .title"),
+                            (t) => t.textContent);
+        """)
+
+    def shelf_shown(self):
+        return self.driver.find_element(By.ID, "shelf").is_displayed()
+
+    def drop_folder(self, folder):
+        """Drops `folder` on the page as the browser would: its entries, one folder deep."""
+        tree = {}
+        for top, _, files in os.walk(folder):
+            for name in files:
+                path = os.path.relpath(os.path.join(top, name), folder)
+                with open(os.path.join(top, name), "rb") as f:
+                    tree[path] = base64.b64encode(f.read()).decode()
+        self.driver.execute_script("""
+          const [name, tree] = arguments;
+          const fileEntry = (path) => ({isFile: true, isDirectory: false,
+            name: path.split("/").pop(),
+            file: (ok) => ok(new File([Uint8Array.from(atob(tree[path]), (c) => c.charCodeAt(0))],
+                                      path.split("/").pop()))});
+          const folderEntry = (prefix, name) => ({isFile: false, isDirectory: true, name,
+            createReader() {
+              let given = false;
+              return {readEntries(ok) {
+                if (given) return ok([]);
+                given = true;
+                const names = new Set(Object.keys(tree).filter((p) => p.startsWith(prefix))
+                  .map((p) => p.slice(prefix.length).split("/")[0]));
+                ok(Array.from(names, (n) => Object.keys(tree).includes(prefix + n)
+                  ? fileEntry(prefix + n) : folderEntry(prefix + n + "/", n)));
+              }};
+            }});
+          const files = new DataTransfer();
+          files.items.add(new File([""], name));
+          DataTransferItem.prototype.webkitGetAsEntry = () => folderEntry("", name);
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: files, bubbles: true}));
+        """, os.path.basename(folder), tree)
+
+    def test_a_shelf_is_read_from_the_file_input_and_from_a_drop(self):
+        shelf = make_shelf()
+        for how in ("input", "drop"):
+            with self.subTest(how=how):
+                self.open()
+                self.until_wait(1)
+                if how == "input":
+                    self.driver.find_element(By.ID, "folder").send_keys(shelf)
+                else:
+                    self.drop_folder(shelf)
+                self.until(self.shelf_shown, "the shelf")
+                self.assertEqual(self.tiles(), self.TITLES)
+                self.assertIn("left off 'notes'", self.message())
+                self.assertEqual(self.focused(), "shelf-list")
+                # The second story by the keyboard: its question, its title, ESC at the title
+                # and ESC at its end go back to the shelf.
+                waits = self.waits()
+                self.press_on_focus(Keys.ARROW_RIGHT, Keys.ENTER)
+                self.until_wait(waits + 1)
+                self.assertEqual(self.focused(), "screen")
+                self.press_on_focus("n")
+                self.until(lambda: "Banana Story" in self.live_text(), "the second story")
+                self.press_on_focus(Keys.ESCAPE)
+                self.until(lambda: "ESC for the shelf" in self.message(), "the story's end")
+                self.press_on_focus(Keys.ESCAPE)
+                self.until(self.shelf_shown, "the shelf again")
+                # The third, from its archive, by a click.
+                self.driver.find_elements(By.CSS_SELECTOR, "#shelf-list .tile")[2].click()
+                self.until(lambda: not self.shelf_shown(), "the story instead of the shelf")
+                self.press_on_focus("n")
+                self.until(lambda: "Cherry Story" in self.live_text(), "the zipped story")
+
+
 class Published(PageTest):
     def test_an_exported_page_reads_its_own_story(self):
         story = make_folder({

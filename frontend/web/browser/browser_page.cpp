@@ -74,6 +74,26 @@ EM_ASYNC_JS(int, tale_inflate_file, (int i, double offset, double compressed, in
   HEAPU8.set(bytes, out);
   return bytes.length;
 });
+EM_JS(int, tale_take_pick, (), {
+  return Module.glue.takePick();
+});
+EM_JS(void, tale_shelf_begin, (const char* heading, int count), {
+  Module.glue.shelfBegin(UTF8ToString(heading), count);
+});
+EM_JS(void, tale_shelf_tile, (const uint8_t* rgb, int width, int height, const char* title,
+                              const char* author), {
+  Module.glue.shelfTile(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height,
+                        UTF8ToString(title), UTF8ToString(author));
+});
+EM_JS(void, tale_shelf_pick, (int index), {
+  Module.glue.shelfPick(index);
+});
+EM_JS(void, tale_shelf_hide, (), {
+  Module.glue.shelfHide();
+});
+EM_JS(int, tale_shelf_columns, (), {
+  return Module.glue.shelfColumns();
+});
 EM_JS(void, tale_set_key_room, (int keys), {
   Module.glue.setKeyRoom(keys);
 });
@@ -83,7 +103,15 @@ namespace tale::frontend::web {
 
 namespace {
 
-enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4, opened = 5 };
+enum class GlueEvent {
+  none = 0,
+  key = 1,
+  screenOptions = 2,
+  restart = 3,
+  closed = 4,
+  opened = 5,
+  shelfPick = 6
+};
 
 // Room for the longest names a key event or a story file has (a DOS name is far shorter).
 constexpr int nameRoom = 256;
@@ -124,6 +152,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
       return PageEvent{PageEventKind::restart, {}};
     case GlueEvent::opened:
       return PageEvent{PageEventKind::opened, {}};
+    case GlueEvent::shelfPick:
+      return PageEvent{PageEventKind::shelfPick, {}, static_cast<size_t>(tale_take_pick())};
     case GlueEvent::closed:
       return PageEvent{PageEventKind::closed, {}};
     case GlueEvent::none:
@@ -160,6 +190,26 @@ screen::ScreenOptions BrowserPage::screenOptions() {
   options.scale = screen::clampScale(bits >> 2);
   scale_ = options.scale;
   return options;
+}
+
+void BrowserPage::showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) {
+  tale_shelf_begin(heading.c_str(), static_cast<int>(tiles.size()));
+  for (const ShelfTile& tile : tiles) {
+    tale_shelf_tile(tile.banner->rgb.data(), tile.banner->width, tile.banner->height,
+                    std::string(tile.title).c_str(), std::string(tile.author).c_str());
+  }
+}
+
+void BrowserPage::pickOnShelf(size_t index) {
+  tale_shelf_pick(static_cast<int>(index));
+}
+
+void BrowserPage::hideShelf() {
+  tale_shelf_hide();
+}
+
+size_t BrowserPage::shelfColumns() {
+  return static_cast<size_t>(std::max(1, tale_shelf_columns()));
 }
 
 std::optional<OpenedItem> BrowserPage::takeOpened() {

@@ -19,6 +19,11 @@ class BrowserPage final : public Page {
   void showMessage(const std::string& line) override;
   void keyWaitBegan(pc::KeyWait kind) override;
 
+  void showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) override;
+  void pickOnShelf(size_t index) override;
+  void hideShelf() override;
+  size_t shelfColumns() override;
+
   pc::MachineKind machine() override;
   screen::ScreenOptions screenOptions() override;
   std::optional<OpenedItem> takeOpened() override;

@@ -39,23 +39,6 @@ constexpr SDL_Color authorColour{160, 170, 190, 255};
 constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
 
-screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
-  std::vector<uint8_t> bytes;
-  if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
-    bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
-  }
-  story::PictureRenderSettings settings;
-  settings.display = display;
-  settings.context = runtime::FillContext::banner;
-  settings.screen.aspect = false;
-  settings.screen.border = false;
-  screen::Image image = renderPicture(story::loadPictureBuffer(bytes), settings);
-  // The picture area: the screen's top 136 rows of 200, its whole width.
-  image.height = std::min(image.height, image.height * 136 / 200);
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  return image;
-}
-
 void setColour(SDL_Renderer* renderer, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
 }
@@ -66,7 +49,7 @@ WindowShelf::WindowShelf(const shelf::ShelfScan& scan, display::DisplayKind disp
                          WindowStateFile* state)
     : state_(state) {
   for (const shelf::ShelfEntry& entry : scan.entries)
-    banners_.push_back(bannerImage(*entry.story, display));
+    banners_.push_back(story::bannerImage(*entry.story, display));
 }
 
 WindowShelf::~WindowShelf() {

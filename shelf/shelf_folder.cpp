@@ -1,0 +1,31 @@
+// The shelf of a folder on disk: its story folders and zip archives, in the order of their names.
+#include <algorithm>
+
+#include "shelf/shelf_entries.h"
+#include "story/story_path.h"
+
+namespace tale::shelf {
+
+namespace fs = std::filesystem;
+
+ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
+  std::vector<fs::path> paths;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) || story::hasZipName(it->path())) paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<ShelfCandidate> candidates;
+  for (const fs::path& path : paths) {
+    auto open = [path]() -> Result<std::shared_ptr<pc::StorySource>> {
+      story::StoryPath candidate = story::classifyPath(path);
+      if (candidate.kind == story::PathKind::unreadable) return Failure{candidate.why};
+      if (!candidate.isStory()) return std::shared_ptr<pc::StorySource>();
+      return candidate.story;
+    };
+    candidates.push_back({path.filename().string(), story::storyFileName(path), path, open});
+  }
+  return shelfOf(std::move(candidates), maxEntries);
+}
+
+}  // namespace tale::shelf
