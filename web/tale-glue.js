@@ -545,6 +545,14 @@
     };
     if (s.name) document.getElementById("heading").textContent = s.name;
   }
+  // Over http(s) the page is a web app that reads offline; from a file it is the page alone.
+  if (location.protocol === "http:" || location.protocol === "https:") {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.append(manifest);
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
   window.addEventListener("pagehide", () => post(eventKind.closed));
   // A page kept by the browser's back and forward cache comes back with its reading ended.
   window.addEventListener("pageshow", (event) => {
