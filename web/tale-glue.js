@@ -173,28 +173,20 @@
       const top = shelfTiles.length ? shelfTiles[0].offsetTop : 0;
       return Math.max(1, shelfTiles.filter((tile) => tile.offsetTop === top).length);
     },
-    // The frame's rows first to end changed; a frame of a new size comes whole.
-    showFrame(rgb, width, height, scale, first, end) {
+    // The frame's rows first to end changed, given as RGBA; a frame of a new size comes whole.
+    showFrame(rows, width, height, scale, first, end) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
       if (!image || image.width !== width || image.height !== height) {
         image = context.createImageData(width, height);
-        image.data.fill(255);
-        first = 0;
-        end = height;
       }
       if (!natural || natural.width * scale !== width || natural.height * scale !== height) {
         natural = { width: width / scale, height: height / scale };
         fit();
       }
-      const rgba = image.data;
-      for (let i = first * width * 3, j = first * width * 4; i < end * width * 3; i += 3, j += 4) {
-        rgba[j] = rgb[i];
-        rgba[j + 1] = rgb[i + 1];
-        rgba[j + 2] = rgb[i + 2];
-      }
+      image.data.set(rows, first * width * 4);
       drawRows(first, end);
       state.frames += 1;
       if (state.firstFrameAt === null) state.firstFrameAt = performance.now();

@@ -57,6 +57,11 @@ def native_dump(folder, keys, machine="cga", border=True, options=()):
     return out
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def png_rgb(path):
     with Image.open(path) as image:
         return image.width, image.height, image.convert("RGB").tobytes(), image.text
@@ -108,6 +113,15 @@ class PageTest(unittest.TestCase):
                 return
             time.sleep(0.02)
         self.fail("timed out waiting for " + what)
+
+    def give(self, how, input_id, path, drop):
+        """Opens the page and gives it `path`, by the file input `input_id` or by `drop`."""
+        self.open()
+        self.until_wait(1)
+        if how == "input":
+            self.driver.find_element(By.ID, input_id).send_keys(path)
+        else:
+            drop()
 
     def until_wait(self, count):
         self.until(lambda: self.waits() >= count, "key wait %d (at %d)" % (count, self.waits()))
@@ -586,13 +600,7 @@ class Folders(PageTest):
         dump = native_dump(archive, keys)
         for how in ("input", "drop"):
             with self.subTest(how=how):
-                self.open()
-                self.until_wait(1)
-                if how == "input":
-                    self.driver.find_element(By.ID, "zip").send_keys(archive)
-                else:
-                    with open(archive, "rb") as f:
-                        self.drop("zipped.zip", f.read())
+                self.give(how, "zip", archive, lambda: self.drop("zipped.zip", read_bytes(archive)))
                 self.until_wait(2)  # the archive's story asks its monitor question
                 self.press(keys, first_wait=2)
                 for native_wait in (1, 2, 3):
@@ -728,12 +736,7 @@ class Shelves(PageTest):
         shelf = make_shelf()
         for how in ("input", "drop"):
             with self.subTest(how=how):
-                self.open()
-                self.until_wait(1)
-                if how == "input":
-                    self.driver.find_element(By.ID, "folder").send_keys(shelf)
-                else:
-                    self.drop_folder(shelf)
+                self.give(how, "folder", shelf, lambda: self.drop_folder(shelf))
                 self.until(self.shelf_shown, "the shelf")
                 self.assertEqual(self.tiles(), self.TITLES)
                 self.assertIn("left off 'notes'", self.message())

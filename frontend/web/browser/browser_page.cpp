@@ -23,10 +23,11 @@ EM_JS(int, tale_take_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0) | (k.numLock ? 8 : 0);
 });
-EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale, int first,
+// The frame's changed rows, first to end, as the canvas takes them (RGBA, four bytes a dot).
+EM_JS(void, tale_show_frame, (const uint8_t* rgba, int width, int height, int scale, int first,
                               int end), {
-  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale,
-                        first, end);
+  Module.glue.showFrame(HEAPU8.subarray(rgba, rgba + (end - first) * width * 4), width, height,
+                        scale, first, end);
 });
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
@@ -163,7 +164,18 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
 }
 
 void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
-  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_, rows.first, rows.end);
+  // Here rather than in the page's script: a compiled loop is quick from the first frame on,
+  // where the script's would start out interpreted.
+  const size_t width = static_cast<size_t>(frame.width);
+  rgba_.resize(static_cast<size_t>(std::max(rows.end - rows.first, 0)) * width * 4);
+  const uint8_t* from = frame.rgb.data() + static_cast<size_t>(rows.first) * width * 3;
+  for (size_t i = 0, j = 0; j < rgba_.size(); i += 3, j += 4) {
+    rgba_[j] = from[i];
+    rgba_[j + 1] = from[i + 1];
+    rgba_[j + 2] = from[i + 2];
+    rgba_[j + 3] = 255;
+  }
+  tale_show_frame(rgba_.data(), frame.width, frame.height, scale_, rows.first, rows.end);
 }
 
 void BrowserPage::showText(const std::string& utf8) {
