@@ -24,7 +24,7 @@ export NODE_PATH=/usr/share/nodejs
 
 mkdir -p "$out/page"
 cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
-  "$root/web/sw.js" "$root/web/manifest.webmanifest" \
+  "$root/web/sw.js" "$root/web/manifest.webmanifest" "$root/web/site.js" "$root/web/offline.js" \
   "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
 # tale's icon, drawn by tale: the page's own and the app's.
 "$native/tale_make_icons" "$root/dist/icon.txt" "$out/icons" 32 192 512

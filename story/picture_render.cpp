@@ -71,7 +71,7 @@ std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
 }
 
 screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display,
-                          screen::CompositeMode composite) {
+                          screen::CompositeMode composite, bool aspect) {
   std::vector<uint8_t> bytes;
   if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
     bytes = pc::readUpTo(*banner.file, pictureBufferSize).value_or(bytes);
@@ -79,11 +79,11 @@ screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display,
   PictureRenderSettings settings;
   settings.display = display;
   settings.context = runtime::FillContext::banner;
-  settings.screen.aspect = false;
+  settings.screen.aspect = aspect;
   settings.screen.border = false;
   settings.screen.composite = composite;
   screen::Image image = renderPicture(loadPictureBuffer(bytes), settings);
-  // The picture area: the screen's top 136 rows of 200, its whole width.
+  // The picture area: the image's share of the screen's top 136 rows of 200, its whole width.
   image.height = std::min(image.height, image.height * 136 / 200);
   image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
   return image;

@@ -14,7 +14,9 @@
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
+#include "shelf/shelf_entries.h"
 #include "story/file_io.h"
+#include "story/picture_render.h"
 #include "story/story_path.h"
 #include "story/story_title.h"
 #include "tools/command_line.h"
@@ -27,6 +29,7 @@
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/web_page_files.h"
+#include "tools/web_site_export.h"
 #include "tools/web_story_export.h"
 
 namespace tale::tools {
@@ -37,7 +40,7 @@ namespace {
 constexpr const char* manualAfterDisplay =
     " [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
-    "    tale export --web FOLDER -o DIR\n"
+    "    tale export --web FOLDER|SHELF -o DIR\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story in FOLDER through, as a reader pressing a key at every page would:\n"
@@ -53,6 +56,13 @@ constexpr const char* manualAfterDisplay =
     "    and story.js (the story's credits, banner, story and NAME.PIC files, as far as the\n"
     "    reader reads them). Put DIR on any static web host, or open index.html from a file.\n"
     "    The reader chooses the machine and the monitor on the page.\n"
+    "\n"
+    "    With --web and a shelf (a folder of story folders and zip archives), DIR is a site:\n"
+    "    index.html shows every story's banner (drawn for the display given), title and\n"
+    "    author, opens its page and offers it as a zip archive; each story's page,\n"
+    "    story-NAME.html, reads it with the one copy of the reader that the site shares and\n"
+    "    shows its banner where a link to it is shared. Over http(s) the site installs as an\n"
+    "    app and reads offline.\n"
     "\n"
     "    DIR is made if it is missing. Everything is written to a staging folder first and\n"
     "    moved into DIR at the end, so a failed export leaves DIR as it was. An export into\n"
@@ -121,6 +131,11 @@ bool webExportWrites(const std::string& name) {
 
 const OutputKind exportKind{"export", "an export", exportWrites};
 const OutputKind webExportKind{"export", "an export", webExportWrites};
+const OutputKind webSiteKind{"export", "an export", webSiteWrites};
+
+screen::CompositeMode compositeMode(const std::string& word) {
+  return word == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
+}
 
 // What a worker keeps from one screen to the next: the renderer's tables and the image's
 // storage.
@@ -198,6 +213,41 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   return exit_status::done;
 }
 
+// A shelf as a site: its stories as the shelf reads them, what is no story left off with a
+// note.
+int exportWebSite(const std::string& folder, const std::string& output,
+                  display::DisplayKind display, screen::CompositeMode composite,
+                  std::ostream& err) {
+  if (webPageFiles().empty()) {
+    err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
+           "configured with TALE_WEB_PAGE carries it)\n";
+    return exit_status::failed;
+  }
+  shelf::ShelfScan scan = shelf::scanShelf(folder);
+  for (const std::string& note : scan.notes) err << "tale export: " << note << "\n";
+  if (scan.entries.empty()) {
+    err << "tale export: '" << folder << "' holds no story to publish\n";
+    return exit_status::failed;
+  }
+  std::vector<SiteStory> stories;
+  for (shelf::ShelfEntry& entry : scan.entries) {
+    stories.push_back({entry.name, entry.title, entry.author, publishedStoryFiles(*entry.story),
+                       story::bannerImage(*entry.story, display, composite, true)});
+  }
+  auto staging = openStaging(output, err);
+  if (!staging) return staging.error();
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
+  Result<std::vector<std::string>> written =
+      writeWebSite(webPageFiles(), story::storyFileName(folder), stories, staged->path());
+  Result<void> done = written ? staged->commit() : Result<void>(written.error());
+  if (done) done = removeStaleFiles(output, webSiteKind, *written);
+  if (!done) {
+    err << "tale export: " << done.error().message << "\n";
+    return exit_status::failed;
+  }
+  return exit_status::done;
+}
+
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -222,6 +272,13 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "tale export: " << path.why << "\n";
     return exit_status::failed;
   }
+  if (web && path.kind == story::PathKind::shelf) {
+    if (auto refusal = foreignFileRefusal(output, webSiteKind)) {
+      err << "tale export: " << *refusal << "\n";
+      return exit_status::refused;
+    }
+    return exportWebSite(folder, output, chosen.profile().kind, compositeMode(composite), err);
+  }
   if (!path.isStory()) return badUsage(err, path.why);
   const std::shared_ptr<pc::StorySource>& source = path.story;
 
@@ -235,8 +292,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.display = chosen.profile().kind;
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
-  settings.screen.composite =
-      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
+  settings.screen.composite = compositeMode(composite);
 
   auto staging = openStaging(output, err);
   if (!staging) return staging.error();

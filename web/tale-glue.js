@@ -524,26 +524,16 @@
     canvas.focus();
   });
 
-  // A published page carries its story.
+  // A published page carries its story: its files, or (on a published shelf's site) its zip
+  // archive, read as one dropped on the page.
   if (window.taleStory) {
     const s = window.taleStory;
-    opened = {
-      name: s.name,
-      folder: true,
-      files: s.files.map((f) => ({
-        path: f.name,
-        file: new Blob([Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0))]),
-      })),
-    };
+    const blobOf = (base64) => new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]);
+    opened = s.archive
+      ? { name: s.archive, folder: false, files: [{ path: s.archive, file: blobOf(s.base64) }] }
+      : { name: s.name, folder: true,
+        files: s.files.map((f) => ({ path: f.name, file: blobOf(f.base64) })) };
     if (s.name) document.getElementById("heading").textContent = s.name;
-  }
-  // Over http(s) the page is a web app that reads offline; from a file it is the page alone.
-  if (location.protocol === "http:" || location.protocol === "https:") {
-    const manifest = document.createElement("link");
-    manifest.rel = "manifest";
-    manifest.href = "manifest.webmanifest";
-    document.head.append(manifest);
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js").catch(() => {});
   }
   window.addEventListener("pagehide", () => post(eventKind.closed));
   // A page kept by the browser's back and forward cache comes back with its reading ended.

@@ -12,11 +12,14 @@ axe-core's axe.min.js (scripts/test.sh installs it).
 """
 
 import base64
+import functools
+import http.server
 import os
 import zipfile
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -65,6 +68,13 @@ def read_bytes(path):
 def png_rgb(path):
     with Image.open(path) as image:
         return image.width, image.height, image.convert("RGB").tobytes(), image.text
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """A local web server's handler that keeps its requests out of the test's output."""
+
+    def log_message(self, *args):
+        pass
 
 
 class PageTest(unittest.TestCase):
@@ -176,6 +186,13 @@ class PageTest(unittest.TestCase):
 
     def press_on_focus(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
+
+    def axe_findings(self):
+        self.driver.set_script_timeout(WAIT_SECONDS)
+        findings = axe_check.axe_findings(self.driver)
+        if findings is None:
+            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
+        return findings
 
 
 class Budgets(PageTest):
@@ -494,12 +511,6 @@ class Resting(PageTest):
 
 
 class Accessible(PageTest):
-    def axe_findings(self):
-        findings = axe_check.axe_findings(self.driver)
-        if findings is None:
-            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
-        return findings
-
     def test_axe_finds_nothing(self):
         self.driver.set_script_timeout(WAIT_SECONDS)
         for (width, height), touch in [((1280, 800), False), ((390, 844), True),
@@ -776,6 +787,74 @@ class Published(PageTest):
         for wait in range(1, len(keys) + 2):
             self.assert_same_screen(dump, wait)
         self.assertEqual(self.driver.title, "A Published Story \u2014 tale")
+
+    def export_site(self):
+        site = tempfile.mkdtemp(prefix="tale-web-site-")
+        subprocess.run([TALE, "export", "--web", make_shelf(), "-o", site], check=True,
+                       capture_output=True)
+        return site
+
+    def link_titles(self):
+        return self.driver.execute_script("""
+          return Array.from(document.querySelectorAll("#site-list .title"), (t) => t.textContent);
+        """)
+
+    def focused_title(self):
+        return self.driver.execute_script(
+            "return document.activeElement.querySelector('.title').textContent")
+
+    def test_a_published_shelf_is_read_from_its_index(self):
+        site = self.export_site()
+        self.driver.get("file://" + os.path.join(site, "index.html"))
+        self.assertEqual(self.link_titles(), Shelves.TITLES)
+        self.assertEqual(self.axe_findings(), [])
+        # The keys of the shelf: the first story has the focus, the arrows move, a letter jumps.
+        self.assertEqual(self.focused_title(), "Apple Story")
+        self.press_on_focus(Keys.ARROW_RIGHT)
+        self.assertEqual(self.focused_title(), "Banana Story")
+        self.press_on_focus("c")
+        self.assertEqual(self.focused_title(), "Cherry Story")
+        self.press_on_focus(Keys.ENTER)
+        self.until(lambda: self.driver.title == "Cherry Story \u2014 tale", "the story's page")
+        # The story, read from its zip archive, as the native reader reads the same archive.
+        self.canvas = self.driver.find_element(By.ID, "screen")
+        keys = ["n", "space"]
+        dump = native_dump(os.path.join(site, "story-c.zip"), keys)
+        self.press(keys)
+        for wait in range(1, len(keys) + 2):
+            self.assert_same_screen(dump, wait)
+        self.driver.find_element(By.LINK_TEXT, "All stories").click()
+        self.until(lambda: self.link_titles() == Shelves.TITLES, "the index again")
+
+    def test_a_published_shelf_reads_offline(self):
+        site = self.export_site()
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                 functools.partial(QuietHandler, directory=site))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        address = "http://127.0.0.1:%d/" % server.server_port
+        try:
+            self.driver.get(address + "index.html")
+            # The worker keeps the index's stories once it runs.
+            self.until(lambda: self.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              caches.open("tale-page").then((c) => c.match("story-b.js")).then((r) => done(!!r));
+            """), "the stories kept")
+            self.assertTrue(self.driver.execute_script(
+                "return !!document.querySelector('link[rel=manifest]')"))
+        finally:
+            server.shutdown()
+            server.server_close()
+        # The server gone, a story never opened before is read all the same.
+        self.driver.get(address + "story-b.html")
+        self.canvas = self.driver.find_element(By.ID, "screen")
+        self.press(["n"])
+        self.until(lambda: "Banana Story" in self.live_text(), "the story offline")
+        self.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.getRegistrations()
+            .then((all) => Promise.all(all.map((r) => r.unregister())))
+            .then(() => caches.delete("tale-page")).then(() => done());
+        """)
 
 
 if __name__ == "__main__":
