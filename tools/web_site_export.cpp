@@ -76,9 +76,8 @@ std::string indexPage(const std::string& heading, std::span<const SiteStory> sto
   }
   html +=
       "<link rel=\"stylesheet\" href=\"tale.css\">\n</head>\n<body class=\"site\" data-keep=\"" +
-      keptFiles(stems) + "\">\n<main>\n<h1>" +
-      shownHeading + "</h1>\n<p id=\"site-help\">" + std::to_string(stories.size()) +
-      (stories.size() == 1 ? " story" : " stories") +
+      keptFiles(stems) + "\">\n<main>\n<h1>" + shownHeading + "</h1>\n<p id=\"site-help\">" +
+      std::to_string(stories.size()) + (stories.size() == 1 ? " story" : " stories") +
       ", read in the browser as the early PC showed them. Tab or the arrows move between "
       "them, a letter jumps to a title, Enter or a tap opens one.</p>\n"
       "<ul id=\"site-list\">\n";
@@ -108,24 +107,25 @@ Result<std::string> storyPageOf(std::string_view readerPage, const SiteStory& st
                                 const std::string& stem, size_t archiveSize) {
   const std::string title = escapeHtml(story.title);
   StoryPageExtras extras;
-  extras.head = "<meta property=\"og:type\" content=\"website\">\n"
-                "<meta property=\"og:title\" content=\"" +
-                title + "\">\n";
+  extras.head =
+      "<meta property=\"og:type\" content=\"website\">\n"
+      "<meta property=\"og:title\" content=\"" +
+      title + "\">\n";
   if (!story.author.empty()) {
     extras.head += "<meta property=\"og:description\" content=\"" + escapeHtml(story.author) +
                    "\">\n<meta name=\"description\" content=\"" + escapeHtml(story.author) +
                    "\">\n";
   }
-  extras.head += "<meta property=\"og:image\" content=\"" + stem +
-                 ".png\">\n<meta property=\"og:image:width\" content=\"" +
-                 std::to_string(story.banner.width) +
-                 "\">\n<meta property=\"og:image:height\" content=\"" +
-                 std::to_string(story.banner.height) +
-                 "\">\n<meta name=\"twitter:card\" content=\"summary_large_image\">\n";
-  extras.controls = "<nav id=\"site-links\" aria-label=\"The site\"><a href=\"index.html\">All "
-                    "stories</a> <a href=\"" +
-                    stem + ".zip\" download=\"" + escapeHtml(story.name) +
-                    ".zip\">Download (zip, " + kilobytes(archiveSize) + ")</a></nav>\n";
+  extras.head +=
+      "<meta property=\"og:image\" content=\"" + stem +
+      ".png\">\n<meta property=\"og:image:width\" content=\"" + std::to_string(story.banner.width) +
+      "\">\n<meta property=\"og:image:height\" content=\"" + std::to_string(story.banner.height) +
+      "\">\n<meta name=\"twitter:card\" content=\"summary_large_image\">\n";
+  extras.controls =
+      "<nav id=\"site-links\" aria-label=\"The site\"><a href=\"index.html\">All "
+      "stories</a> <a href=\"" +
+      stem + ".zip\" download=\"" + escapeHtml(story.name) + ".zip\">Download (zip, " +
+      kilobytes(archiveSize) + ")</a></nav>\n";
   return storyPage(readerPage, story.title, stem + ".js", extras);
 }
 

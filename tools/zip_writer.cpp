@@ -37,7 +37,8 @@ Result<std::vector<uint8_t>> deflated(std::span<const uint8_t> bytes) {
   }
   std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
   // zlib's interface takes no const input; it does not write it.
-  stream.next_in = const_cast<Bytef*>(bytes.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  stream.next_in =
+      const_cast<Bytef*>(bytes.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
   stream.avail_in = static_cast<uInt>(bytes.size());
   stream.next_out = out.data();
   stream.avail_out = static_cast<uInt>(out.size());
@@ -61,8 +62,8 @@ Result<std::vector<uint8_t>> zipArchive(const std::string& folder,
   for (const story::FileBytes& file : files) {
     if (file.bytes.size() > mostBytes) return Failure{"'" + file.name + "' is too large to zip"};
     const std::string path = folder + "/" + file.name;
-    const uint32_t crc = crc32(crc32(0, nullptr, 0), file.bytes.data(),
-                               static_cast<uInt>(file.bytes.size()));
+    const uint32_t crc =
+        crc32(crc32(0, nullptr, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size()));
     Result<std::vector<uint8_t>> packed = deflated(file.bytes);
     if (!packed) return packed.error();
     const bool store = packed->size() >= file.bytes.size();

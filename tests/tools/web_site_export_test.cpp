@@ -57,7 +57,10 @@ TEST(ZipWriter, TheReaderReadsTheArchiveAsTheStory) {
 
 TEST(WebSiteExport, EveryStoryHasANameOfItsOwn) {
   std::vector<SiteStory> stories;
-  for (const char* name : {"moss", "Moss 2", "moss", "\xc3\x9c" "ber Tale!", "***"}) {
+  for (const char* name : {"moss", "Moss 2", "moss",
+                           "\xc3\x9c"
+                           "ber Tale!",
+                           "***"}) {
     stories.push_back({name, name, "", {}, {}});
   }
   EXPECT_EQ(siteStems(stories),
@@ -67,10 +70,10 @@ TEST(WebSiteExport, EveryStoryHasANameOfItsOwn) {
 
 TEST(WebSiteExport, KnowsTheFilesASiteWrites) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"index.html", true},        {"story-moss.html", true},  {"story-moss-2.zip", true},
-      {"story-moss.js", true},     {"story-moss.png", true},   {"story-.zip", false},
-      {"story-Moss.zip", false},   {"story-moss.txt", false},  {"moss.zip", false},
-      {"notes.txt", false},        {"001.png", false},         {"editor.html", false},
+      {"index.html", true},      {"story-moss.html", true}, {"story-moss-2.zip", true},
+      {"story-moss.js", true},   {"story-moss.png", true},  {"story-.zip", false},
+      {"story-Moss.zip", false}, {"story-moss.txt", false}, {"moss.zip", false},
+      {"notes.txt", false},      {"001.png", false},        {"editor.html", false},
   };
   for (const auto& [name, written] : cases) EXPECT_EQ(webSiteWrites(name), written) << name;
 }
