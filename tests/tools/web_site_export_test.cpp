@@ -57,10 +57,7 @@ TEST(ZipWriter, TheReaderReadsTheArchiveAsTheStory) {
 
 TEST(WebSiteExport, EveryStoryHasANameOfItsOwn) {
   std::vector<SiteStory> stories;
-  for (const char* name : {"moss", "Moss 2", "moss",
-                           "\xc3\x9c"
-                           "ber Tale!",
-                           "***"}) {
+  for (const char* name : {"moss", "Moss 2", "moss", "\u00dcber Tale!", "***"}) {
     stories.push_back({name, name, "", {}, {}});
   }
   EXPECT_EQ(siteStems(stories),
@@ -83,7 +80,7 @@ TEST(WebSiteExport, KnowsTheFilesASiteWrites) {
 // files of a story no longer on the shelf, and a folder holding anything else is refused.
 TEST(WebSiteExport, TheCommandPublishesAShelf) {
   testing::TempFolder dir;
-  dir.write("shelf/apple/credits", std::string_view("Apple & Pear\0Ann\0Here\0", 23));
+  dir.write("shelf/apple/credits", std::string_view("Apple & Pear\0Ann\0Here\0", 22));
   dir.write("shelf/apple/story", "A page.\r");
   dir.write("shelf/Berry Tale/credits", std::string_view("Berry\0Bo\0Here\0", 14));
   dir.write("shelf/Berry Tale/story", "Another.\r");
