@@ -9,24 +9,11 @@
 #include "base/module.h"
 #include "base/result.h"
 #include "pc/story_source.h"
+#include "story/archive_story.h"
 
 namespace tale::story {
 
 inline constexpr char archiveModuleName[] = "archive";
-
-// How much of an archive is read.
-struct ArchiveLimits {
-  size_t fileBytes = 0;   // kept of each file; the rest is skipped unread where the format allows
-  size_t entries = 1024;  // more than this and the archive is not taken for a story
-  // A larger central directory (the list of the entries) is refused unread: a story's entries
-  // need a few KiB of it.
-  size_t directoryBytes = size_t{1} << 20;
-  // Read of the archive and unpacked from its entries at most, all together, once its
-  // directory is taken: a story's archive needs a fraction of either, and so any archive opens
-  // or is refused within milliseconds.
-  size_t readBytes = size_t{32} << 20;
-  size_t unpackedBytes = size_t{16} << 20;
-};
 
 struct ArchiveModule {
   ModuleHeader header;

@@ -9,24 +9,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/file_descriptor.h"
 #include "base/interruption.h"
-#include "base/split.h"
-#include "story/archive/zip_directory.h"
-#include "story/memory_folder.h"
+#include "story/archive_story.h"
+#include "story/zip_directory.h"
 
 namespace tale::story {
 
 namespace {
-
-// Archives made on a Mac carry a shadow folder of resource forks beside the real one; it is
-// not a second folder of the story.
-constexpr std::string_view resourceForkFolder = "__MACOSX";
 
 // What the archive's reader is handed at a time: enough for any story file, and little enough
 // that an entry's first bytes cost no more than a few blocks.
@@ -36,21 +31,6 @@ struct ArchiveFree {
   void operator()(archive* a) const { archive_read_free(a); }
 };
 using ArchiveHandle = std::unique_ptr<archive, ArchiveFree>;
-
-// A regular file's entry, by where it lies: at the top (folder empty) or one folder down.
-struct Candidate {
-  std::string folder;
-  FileBytes file;
-};
-
-// The path's parts, "." parts and separators of either kind left out ("./a\\b" is a, b).
-std::vector<std::string> pathParts(std::string_view path) {
-  std::vector<std::string> parts;
-  for (std::string_view part : splitAt(path, "/\\")) {
-    if (!part.empty() && part != ".") parts.emplace_back(part);
-  }
-  return parts;
-}
 
 // A limit for a message: "32 MiB", or "64 KiB" for less than a mebibyte.
 std::string sizeText(size_t bytes) {
@@ -157,37 +137,21 @@ class ArchiveInput {
 class ZipReading {
  public:
   ZipReading(ArchiveInput& input, std::string shown, const ArchiveLimits& limits, ArchiveCost& cost)
-      : input_(input), shown_(std::move(shown)), limits_(limits), cost_(cost) {}
+      : input_(input), story_(shown, limits), shown_(std::move(shown)), limits_(limits),
+        cost_(cost) {}
 
   Result<std::shared_ptr<pc::StorySource>> read() {
     const ArchiveBytesAt readAt = [this](uint64_t offset, std::span<uint8_t> into) {
       return input_.readAt(offset, into);
     };
     Result<ZipDirectory, ZipDirectoryFailure> directory =
-        readZipDirectory(input_.size(), readAt,
-                         {.entries = limits_.entries, .directoryBytes = limits_.directoryBytes});
+        readZipDirectory(input_.size(), readAt, story_.directoryLimits());
     cost_.decisionBytes = directory ? directory->bytesRead : 0;
     throwIfInterrupted();
-    if (!directory) {
-      return Failure{"cannot read '" + shown_ + "' as " +
-                     (directory.error().asStory ? "a story: " : "a zip archive: ") +
-                     directory.error().why};
-    }
-    for (const ZipDirectoryEntry& entry : directory->entries) {
-      if (entry.folder) continue;
-      if (entry.encrypted) {
-        return Failure{"cannot read '" + shown_ + "': '" + entry.name + "' in it is encrypted"};
-      }
-      if (entry.method != zipStored && entry.method != zipDeflated) {
-        return Failure{"cannot read '" + shown_ + "': '" + entry.name + "' in it is packed by " +
-                       zipMethodName(entry.method) +
-                       ", which tale does not unpack (it reads stored and deflated files)"};
-      }
-    }
+    if (!directory) return story_.refused(directory.error());
+    if (Result<void> readable = story_.readable(*directory); !readable) return readable.error();
     // An archive of nothing is its end record alone, which libarchive takes for no zip.
-    if (directory->entries.empty()) {
-      return std::shared_ptr<pc::StorySource>(std::make_shared<MemoryFolder>());
-    }
+    if (directory->entries.empty()) return story_.story();
     ArchiveHandle a(archive_read_new());
     if (!a) return Failure{"cannot read '" + shown_ + "': out of memory"};
     // The archive read through its central directory, entry by entry, seeking past what is
@@ -205,14 +169,13 @@ class ZipReading {
                      sizeText(limits_.readBytes) + " to be read, far more than a story's"};
     }
     const char* why = archive_error_string(a);
-    return Failure{"cannot read '" + shown_ +
-                   "' as a zip archive: " + (why != nullptr ? why : "it is damaged")};
+    return story_.damaged(why != nullptr ? why : "it is damaged");
   }
 
   // The first bytes of the entry at hand, as many as are kept: its blocks are unpacked one at
   // a time, and each counts against the limit whole.
-  Result<void> readData(archive* a, archive_entry* entry, FileBytes& file) {
-    std::vector<uint8_t>& bytes = file.bytes;
+  Result<std::vector<uint8_t>> readData(archive* a) {
+    std::vector<uint8_t> bytes;
     while (bytes.size() < limits_.fileBytes) {
       const void* block = nullptr;
       size_t size = 0;
@@ -235,57 +198,33 @@ class ZipReading {
                   bytes.begin() + static_cast<std::ptrdiff_t>(start));
     }
     bytes.shrink_to_fit();
-    // A file cut at the limit is as long as its entry says, and at least one byte longer than
-    // what is kept; a declared size is only believed for that message, never for a read.
-    if (bytes.size() == limits_.fileBytes) {
-      const la_int64_t declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-      file.fullSize = std::max<uint64_t>(static_cast<uint64_t>(std::max<la_int64_t>(declared, 0)),
-                                         bytes.size() + 1);
-    }
-    return {};
+    return bytes;
   }
 
-  // Reads every entry's header and the first bytes of each regular file, then keeps the files
-  // of the story's place: the top when any file lies there, else the one folder.
+  // Reads every entry's header and the first bytes of each regular file that may be the
+  // story's.
   Result<std::shared_ptr<pc::StorySource>> readEntries(archive* a) {
-    std::vector<Candidate> candidates;
-    std::set<std::string> folders;
-    bool topFiles = false;
-    size_t entries = 0;
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
       throwIfInterrupted();
-      if (++entries > limits_.entries) {
-        return Failure{"cannot read '" + shown_ + "' as a story: it holds more than " +
-                       std::to_string(limits_.entries) + " entries"};
-      }
       const char* path = archive_entry_pathname(entry);
       if (path == nullptr || archive_entry_filetype(entry) != AE_IFREG) continue;
-      std::vector<std::string> parts = pathParts(path);
-      if (parts.empty() || parts.front() == resourceForkFolder) continue;
-      if (parts.size() > 1) folders.insert(parts.front());
-      if (parts.size() > 2) continue;
-      if (parts.size() == 1) topFiles = true;
-
-      Candidate candidate{parts.size() == 2 ? parts.front() : std::string(), {parts.back(), {}}};
-      if (Result<void> read = readData(a, entry, candidate.file); !read) return read.error();
-      candidates.push_back(std::move(candidate));
+      if (!story_.wants(path)) continue;
+      Result<std::vector<uint8_t>> bytes = readData(a);
+      if (!bytes) return bytes.error();
+      std::optional<uint64_t> declared;
+      if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0) {
+        declared = static_cast<uint64_t>(archive_entry_size(entry));
+      }
+      story_.keep(path, std::move(*bytes), declared);
     }
     if (status != ARCHIVE_EOF) return damaged(a);
-
-    std::string place;
-    if (!topFiles && folders.size() == 1) place = *folders.begin();
-    std::vector<FileBytes> files;
-    if (topFiles || folders.size() == 1) {
-      for (Candidate& c : candidates) {
-        if (c.folder == place) files.push_back(std::move(c.file));
-      }
-    }
-    return std::shared_ptr<pc::StorySource>(std::make_shared<MemoryFolder>(std::move(files)));
+    return story_.story();
   }
 
   ArchiveInput& input_;
+  ArchiveStory story_;
   std::string shown_;
   const ArchiveLimits& limits_;
   ArchiveCost& cost_;

@@ -2,7 +2,7 @@
 // at its top, or, when it has none there, those of its one folder. Only the first bytes of each
 // file are kept, as many as the caller says the reader could use, so that a huge entry or one
 // whose declared size lies costs no more than a small one. The archive is judged by its
-// central directory first (story/archive/zip_directory.h), and its entries are then read
+// central directory first (story/zip_directory.h), and its entries are then read
 // through it, within limits of what is read and unpacked. Nothing is unpacked to disk.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "story/archive/zip_directory.h"
+#include "story/zip_directory.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +19,7 @@ constexpr uint32_t end64Signature = 0x06064B50;
 constexpr size_t end64Bytes = 56;
 constexpr uint32_t recordSignature = 0x02014B50;
 constexpr size_t recordBytes = 46;
+constexpr uint32_t localHeaderSignature = 0x04034B50;
 constexpr size_t localHeaderBytes = 30;
 // A link's text is a path, which no system lets grow past this.
 constexpr uint64_t longestLink = 4096;
@@ -35,6 +36,42 @@ uint32_t le32(std::span<const uint8_t> b, size_t at) {
 }
 uint64_t le64(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint64_t>(le32(b, at)) | (static_cast<uint64_t>(le32(b, at + 4)) << 32);
+}
+
+ZipEntryKind kindOf(uint16_t madeBy, uint32_t externalAttributes, const std::string& name) {
+  if (!name.empty() && (name.back() == '/' || name.back() == '\\')) return ZipEntryKind::folder;
+  if ((madeBy >> 8) != madeOnUnix) return ZipEntryKind::file;
+  switch ((externalAttributes >> 16) & S_IFMT) {
+    case 0:
+    case S_IFREG:
+      return ZipEntryKind::file;
+    case S_IFDIR:
+      return ZipEntryKind::folder;
+    case S_IFLNK:
+      return ZipEntryKind::link;
+    default:
+      return ZipEntryKind::other;
+  }
+}
+
+// The name of a compression method for a message: "bzip2", or "method 77".
+std::string zipMethodName(uint16_t method) {
+  struct Named {
+    uint16_t method;
+    const char* name;
+  };
+  constexpr std::array<Named, 8> names = {{{9, "deflate64"},
+                                           {12, "bzip2"},
+                                           {14, "lzma"},
+                                           {93, "zstd"},
+                                           {95, "xz"},
+                                           {96, "jpeg"},
+                                           {98, "ppmd"},
+                                           {99, "aes encryption"}}};
+  for (const Named& n : names) {
+    if (n.method == method) return n.name;
+  }
+  return "method " + std::to_string(method);
 }
 
 ZipDirectoryFailure damaged(std::string why) {
@@ -190,7 +227,7 @@ Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(uint64_t size,
     entry.name.assign(name, nameLength);
     entry.method = le16(record, 10);
     entry.encrypted = (le16(record, 8) & encryptedFlags) != 0;
-    entry.folder = !entry.name.empty() && entry.name.back() == '/';
+    entry.kind = kindOf(le16(record, 4), le32(record, 38), entry.name);
     const uint32_t packed32 = le32(record, 20);
     const uint32_t size32 = le32(record, 24);
     entry.packedSize = packed32;
@@ -199,15 +236,14 @@ Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(uint64_t size,
     takeZip64Values(record.subspan(recordBytes + nameLength, extraLength),
                     {size32 == 0xFFFFFFFF, packed32 == 0xFFFFFFFF, local == 0xFFFFFFFF}, entry,
                     local);
-    const uint32_t mode = le32(record, 38) >> 16;
-    entry.link = (le16(record, 4) >> 8) == madeOnUnix && (mode & S_IFMT) == S_IFLNK;
     // The entry's header and bytes lie before the directory.
     if (local > place->start || local + shift > place->start ||
         place->start - (local + shift) < localHeaderBytes ||
         entry.packedSize > place->start - (local + shift) - localHeaderBytes) {
       return damaged("its central directory names bytes that are not there");
     }
-    if (entry.link && entry.packedSize > longestLink) {
+    entry.localHeader = local + shift;
+    if (entry.kind == ZipEntryKind::link && entry.packedSize > longestLink) {
       return damaged("a link in it is longer than any path");
     }
     directory.entries.push_back(std::move(entry));
@@ -219,23 +255,25 @@ Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(uint64_t size,
   return directory;
 }
 
-std::string zipMethodName(uint16_t method) {
-  struct Named {
-    uint16_t method;
-    const char* name;
-  };
-  constexpr std::array<Named, 8> names = {{{9, "deflate64"},
-                                           {12, "bzip2"},
-                                           {14, "lzma"},
-                                           {93, "zstd"},
-                                           {95, "xz"},
-                                           {96, "jpeg"},
-                                           {98, "ppmd"},
-                                           {99, "aes encryption"}}};
-  for (const Named& n : names) {
-    if (n.method == method) return n.name;
+std::optional<std::string> zipEntryUnreadable(const ZipDirectoryEntry& entry) {
+  if (entry.encrypted) return "'" + entry.name + "' in it is encrypted";
+  if (entry.method == zipStored || entry.method == zipDeflated) return std::nullopt;
+  return "'" + entry.name + "' in it is packed by " + zipMethodName(entry.method) +
+         ", which tale does not unpack (it reads stored and deflated files)";
+}
+
+Result<uint64_t> zipEntryData(const ZipDirectoryEntry& entry, uint64_t size,
+                              const ArchiveBytesAt& readAt) {
+  std::array<uint8_t, localHeaderBytes> header{};
+  if (entry.localHeader > size || size - entry.localHeader < header.size() ||
+      !readAt(entry.localHeader, header) || le32(header, 0) != localHeaderSignature) {
+    return Failure{"the header of '" + entry.name + "' in it is damaged"};
   }
-  return "method " + std::to_string(method);
+  const uint64_t data = entry.localHeader + localHeaderBytes + le16(header, 26) + le16(header, 28);
+  if (data > size || entry.packedSize > size - data) {
+    return Failure{"'" + entry.name + "' in it names bytes that are not there"};
+  }
+  return data;
 }
 
 }  // namespace tale::story

@@ -3,11 +3,14 @@
 // record that ends the directory is) and the directory itself are read, and the directory only
 // when its size is within the bound, so that a file that is no story's archive (one without a
 // directory, a huge sparse file, a directory of a million entries) costs no more than a story.
+// Both readers of archives take it: libarchive's walk in the binary, and the web page, which
+// gets the bytes a piece at a time and unpacks them in the browser.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,14 +31,18 @@ struct ZipDirectoryLimits {
 inline constexpr uint16_t zipStored = 0;
 inline constexpr uint16_t zipDeflated = 8;
 
+// What an entry is: a folder by its name's last '/' or '\\' or by its mode, a link or another
+// kind of file (a device, a pipe) by the mode its maker wrote.
+enum class ZipEntryKind { file, folder, link, other };
+
 struct ZipDirectoryEntry {
   std::string name;  // as the archive writes it
+  ZipEntryKind kind = ZipEntryKind::file;
   uint16_t method = zipStored;
   bool encrypted = false;
-  bool folder = false;  // a name that ends in '/'
-  bool link = false;    // a symbolic link, by the mode its maker wrote
   uint64_t packedSize = 0;
   uint64_t size = 0;
+  uint64_t localHeader = 0;  // where its local header is in the archive
 };
 
 struct ZipDirectory {
@@ -57,7 +64,12 @@ Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(uint64_t size,
                                                            const ArchiveBytesAt& readAt,
                                                            const ZipDirectoryLimits& limits);
 
-// The name of a compression method for a message: "bzip2", or "method 77".
-std::string zipMethodName(uint16_t method);
+// Why the file `entry` cannot be unpacked here (it is encrypted, or packed by a method other
+// than storing and deflating), for a message; none when it can.
+std::optional<std::string> zipEntryUnreadable(const ZipDirectoryEntry& entry);
+
+// Where the entry's packed bytes begin, after its local header; a failure says why.
+Result<uint64_t> zipEntryData(const ZipDirectoryEntry& entry, uint64_t size,
+                              const ArchiveBytesAt& readAt);
 
 }  // namespace tale::story
