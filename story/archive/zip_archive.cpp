@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -137,7 +137,10 @@ class ArchiveInput {
 class ZipReading {
  public:
   ZipReading(ArchiveInput& input, std::string shown, const ArchiveLimits& limits, ArchiveCost& cost)
-      : input_(input), story_(shown, limits), shown_(std::move(shown)), limits_(limits),
+      : input_(input),
+        story_(shown, limits),
+        shown_(std::move(shown)),
+        limits_(limits),
         cost_(cost) {}
 
   Result<std::shared_ptr<pc::StorySource>> read() {
