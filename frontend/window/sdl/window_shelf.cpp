@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/interruption.h"
 #include "frontend/window/sdl/sdl_text.h"
 #include "frontend/window/sdl/x11_window.h"
 #include "reader/reader.h"
@@ -38,6 +39,8 @@ constexpr SDL_Color titleColour{240, 240, 240, 255};
 constexpr SDL_Color authorColour{160, 170, 190, 255};
 constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
+// SDL's wait goes on through a signal: a termination signal is looked for between slices.
+constexpr int interruptionCheckMs = 200;
 
 screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
   std::vector<uint8_t> bytes;
@@ -209,8 +212,9 @@ std::optional<std::filesystem::path> WindowShelf::takeDropped() {
 std::optional<pc::KeyStroke> WindowShelf::nextKey() {
   for (;;) {
     if (keys_.peek()) return keys_.read();
+    throwIfInterrupted();
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return std::nullopt;
+    if (SDL_WaitEventTimeout(&event, interruptionCheckMs) == 0) continue;
     switch (event.type) {
       case SDL_QUIT:
         return std::nullopt;

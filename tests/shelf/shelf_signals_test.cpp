@@ -1,0 +1,72 @@
+// The signals that ask a run to end (SIGINT, SIGTERM, SIGHUP) end a shelf that waits for a key
+// at the first one, in the window and in the terminal: status 128 + N, the terminal given back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+#include "support/temp_folder.h"
+#include "support/tmux_pane.h"
+// Last: Xlib's macros (None, Bool, Status, ...) clash with names in the headers above.
+#include "support/window_process.h"
+
+namespace tale::testing {
+namespace {
+
+struct Ending {
+  int signal;
+  const char* name;
+};
+constexpr Ending endings[] = {{SIGINT, "INT"}, {SIGTERM, "TERM"}, {SIGHUP, "HUP"}};
+
+void writeShelf(const TempFolder& shelf) {
+  using namespace std::string_literals;
+  for (const std::string name : {"cat", "dog"}) {
+    shelf.write(name + "/credits", name + " tale\0A. Writer\0x\0"s);
+    shelf.write(name + "/banner", "\xF6\x50\x44\x30\x20\xFF"s);
+    shelf.write(name + "/story", "Once.\r");
+  }
+}
+
+TEST(ShelfSignals, TheFirstSignalEndsTheWindowsShelf) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  XClient client(server.display());
+  ASSERT_TRUE(client.ok());
+  TempFolder shelf;
+  writeShelf(shelf);
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    WindowProcess tale(TALE_BINARY, {"--frontend", "window", "--display", "rgb", shelf.path()},
+                       server.display(), shelf / "tale.log");
+    const std::optional<Window> window = client.waitForWindow("A shelf of stories");
+    if (!window && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+    ASSERT_TRUE(window) << "no shelf window appeared\n" << tale.log();
+    ASSERT_TRUE(client.waitFor(litDots, showDeadline, window)) << "the shelf is not drawn";
+    tale.signal(ending.signal);
+    EXPECT_EQ(tale.wait(), 128 + ending.signal) << tale.log();
+  }
+}
+
+TEST(ShelfSignals, TheFirstSignalEndsTheTerminalsShelfAndGivesTheTerminalBack) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder shelf;
+  writeShelf(shelf);
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    TmuxPane pane(std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
+                  "--display rgb " + shelf.path().string() +
+                  "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 600");
+    pane.waitFor("> cat tale");
+    commandOutput("kill -s " + std::string(ending.name) + " " + pane.childPid());
+    const std::string end = pane.waitFor("EXIT=");
+    EXPECT_NE(end.find("EXIT=" + std::to_string(128 + ending.signal)), std::string::npos) << end;
+    EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
+    EXPECT_EQ(end.find("cat tale"), std::string::npos) << "the alternate screen was left\n" << end;
+  }
+}
+
+}  // namespace
+}  // namespace tale::testing
