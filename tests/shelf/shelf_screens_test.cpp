@@ -1,8 +1,10 @@
-// The signals that ask a run to end (SIGINT, SIGTERM, SIGHUP) end a shelf that waits for a key
-// at the first one, in the window and in the terminal: status 128 + N, the terminal given back.
+// The shelf in the real window (Xvfb) and the real terminal (tmux). The signals that ask a run
+// to end (SIGINT, SIGTERM, SIGHUP) end a shelf that waits for a key at the first one: status
+// 128 + N, the terminal given back. A story deleted while the shelf is shown is told as gone.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,7 +31,7 @@ void writeShelf(const TempFolder& shelf) {
   }
 }
 
-TEST(ShelfSignals, TheFirstSignalEndsTheWindowsShelf) {
+TEST(ShelfScreens, TheFirstSignalEndsTheWindowsShelf) {
   if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
   XServer server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
@@ -50,7 +52,7 @@ TEST(ShelfSignals, TheFirstSignalEndsTheWindowsShelf) {
   }
 }
 
-TEST(ShelfSignals, TheFirstSignalEndsTheTerminalsShelfAndGivesTheTerminalBack) {
+TEST(ShelfScreens, TheFirstSignalEndsTheTerminalsShelfAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempFolder shelf;
   writeShelf(shelf);
@@ -58,14 +60,37 @@ TEST(ShelfSignals, TheFirstSignalEndsTheTerminalsShelfAndGivesTheTerminalBack) {
     SCOPED_TRACE(ending.name);
     TmuxPane pane(std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
                   "--display rgb " + shelf.path().string() +
-                  "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 600");
+                  "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; echo ENDED; " +
+                  "sleep 600");
     pane.waitFor("> cat tale");
     commandOutput("kill -s " + std::string(ending.name) + " " + pane.childPid());
-    const std::string end = pane.waitFor("EXIT=");
+    const std::string end = pane.waitFor("ENDED");
     EXPECT_NE(end.find("EXIT=" + std::to_string(128 + ending.signal)), std::string::npos) << end;
     EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
     EXPECT_EQ(end.find("cat tale"), std::string::npos) << "the alternate screen was left\n" << end;
   }
+}
+
+TEST(ShelfScreens, AStoryDeletedWhileTheShelfIsShownIsToldAsGone) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder shelf;
+  writeShelf(shelf);
+  TmuxPane pane(std::string(TALE_BINARY) + " --frontend terminal --display rgb " +
+                shelf.path().string() + " 2>" + (shelf / "errors.txt").string() +
+                "; echo EXIT=$?; sleep 600");
+  pane.waitFor("> cat tale");
+  std::filesystem::remove_all(shelf / "cat");
+  pane.keys("Enter");
+  const std::string screen = pane.waitFor("is gone");
+  EXPECT_NE(screen.find("'cat' is gone from the shelf: it was moved or deleted"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("> dog tale"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("cat tale"), std::string::npos) << screen;
+  pane.keys("Escape");
+  const std::string end = pane.waitFor("EXIT=");
+  EXPECT_NE(end.find("EXIT=0"), std::string::npos) << end;
+  EXPECT_EQ(shelf.read("errors.txt"),
+            "tale: shelf: 'cat' is gone from the shelf: it was moved or deleted\n");
 }
 
 }  // namespace
