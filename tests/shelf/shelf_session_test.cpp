@@ -136,7 +136,7 @@ TEST(ShelfSession, AStoryThatWentMeanwhileIsToldAndTakenOff) {
   const ShelfScan scan = disk.scan(3);
   std::filesystem::remove_all(disk.folder() / "b");
   std::filesystem::remove(disk.folder() / "c/story");
-  disk.folder().write("c/credits", std::string("Gamma\0x\0y\0", 12));
+  disk.folder().write("c/credits", std::string("Gamma\0x\0y\0", 11));
   ScriptedScreen screen({{"down", {}}, {"enter", {}}, {"enter", {}}, {"enter", {}}, {"esc", {}}});
   std::vector<std::string> read;
   std::ostringstream notes;
