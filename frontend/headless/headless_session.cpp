@@ -39,8 +39,7 @@ class HeadlessSession final : public FrontendSession {
   std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
     return std::make_unique<HeadlessHost>(machine, script_, screen_);
   }
-  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan&,
-                                                display::DisplayKind) override {
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind) override {
     return std::make_unique<HeadlessShelf>(script_);
   }
 
