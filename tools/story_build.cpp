@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/interruption.h"
 #include "pc/story_source.h"
 #include "story/disk_folder.h"
 #include "story/file_io.h"
@@ -33,7 +34,10 @@ class Builder {
     for (const SourceFile& source : sources_) name(source);
     if (!out_.ok()) return finish();
     for (const auto& [storyName, source] : built_) builtNames_.push_back(storyName);
-    for (const auto& [storyName, source] : built_) build(storyName, *source);
+    for (const auto& [storyName, source] : built_) {
+      throwIfInterrupted();
+      build(storyName, *source);
+    }
     for (std::string_view fixed : {"credits", "banner", "story"}) {
       if (!pc::matchName(fixed, builtNames_)) {
         report(faultAt(Fault::fileMissing, std::string(fixed) + ".txt", 0, 0, {fixed}));
@@ -181,6 +185,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
   SourceFolder result;
   for (const std::string& name : disk.names()) {
     if (!storyFileOfSource(name)) continue;
+    throwIfInterrupted();
     const std::string shown = (folder / name).string();
     pc::OpenedFile opened = disk.open(name, pc::FileAccess::read);
     if (opened.failure == pc::OpenFailure::outside) {
