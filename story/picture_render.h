@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/export.h"
 #include "display/raster.h"
 #include "runtime/startup.h"
 #include "screen/screen_image.h"
@@ -28,10 +29,11 @@ using PictureBuffer = std::array<uint8_t, pictureBufferSize>;
 
 // The buffer as the reader loads a file into it: the first 1,024 bytes, the rest zero (a
 // fresh buffer, not one that holds an earlier picture).
-PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
+TALE_EXPORT PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
 
 // The screen with the picture drawn.
-screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings);
+TALE_EXPORT screen::Image renderPicture(const PictureBuffer& picture,
+                                        const PictureRenderSettings& settings);
 
 // One image after each drawing command (polyline, rectangles, ellipses, fill, or a command
 // the bytes cut short), in order; the last is the whole picture, exactly as renderPicture
