@@ -9,6 +9,7 @@
 #include "runtime/buffer_sizes.h"
 #include "story/file_io.h"
 #include "tools/export_html.h"
+#include "tools/web_page_files.h"
 
 namespace tale::tools {
 
@@ -112,6 +113,7 @@ Result<void> writeWebStory(std::span<const story::FileView> page, const std::str
   contents.reserve(page.size() + 1);
   std::vector<story::FileToWrite> writes;
   for (const story::FileView& file : page) {
+    if (isEditorPageFile(file.name)) continue;
     std::string text(story::asText(file.bytes));
     if (file.name == "index.html") {
       size_t glue = text.find(glueTag);

@@ -19,6 +19,7 @@ import tempfile
 import time
 import unittest
 
+import axe_check
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -479,18 +480,9 @@ class Resting(PageTest):
 
 class Accessible(PageTest):
     def axe_findings(self):
-        path = os.environ.get("TALE_AXE", "")
-        if not os.path.isfile(path):
+        findings = axe_check.axe_findings(self.driver)
+        if findings is None:
             self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
-        with open(path, encoding="utf-8") as f:
-            self.driver.execute_script(f.read())
-        findings = self.driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          axe.run(document, {runOnly: {type: "tag", values:
-              ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]}})
-            .then((r) => done(r.violations.map((v) => v.id + ": " +
-                v.nodes.map((n) => n.target.join(" ")).join(", "))));
-        """)
         return findings
 
     def test_axe_finds_nothing(self):
