@@ -33,7 +33,7 @@ class InterruptionGuard {
 };
 
 // The signal that came while a guard lived, or 0.
-int pendingInterruption();
+TALE_EXPORT int pendingInterruption();
 // Throws Interrupted when a signal came.
 TALE_EXPORT void throwIfInterrupted();
 // Ends the process as `signal` left to itself would.
