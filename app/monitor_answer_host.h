@@ -3,8 +3,12 @@
 // wait goes to the host it wraps.
 #pragma once
 
+#include <string>
+
+#include "display/display_profile.h"
 #include "pc/host.h"
 #include "pc/key_buffer.h"
+#include "pc/machine.h"
 
 namespace tale::app {
 
@@ -30,5 +34,10 @@ class MonitorAnswerHost final : public pc::Host {
   pc::KeyStroke answer_;
   bool answered_ = false;
 };
+
+// The program on `host` with the command tail `tail`, the monitor question answered before it is
+// shown where `display` gives the answer: its exit status.
+int runProgramOn(pc::Machine& machine, pc::Host& host, const display::DisplayChoice& display,
+                 const std::string& tail);
 
 }  // namespace tale::app

@@ -11,7 +11,7 @@
 
 #include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
-#include "story/story_open.h"
+#include "tools/display_options.h"
 
 namespace tale::app {
 
@@ -40,9 +40,9 @@ constexpr const char* description =
     "\n"
     "SETTINGS\n"
     "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
-    "    'key = value' lines named as the options are: machine, monitor, composite, cga-era,\n"
-    "    aspect, border, scale, fullscreen (on or off), colours, graphics and shelf. The\n"
-    "    command line beats the file; --print-config shows the settings in force. The\n"
+    "    'key = value' lines named as the options are: display, machine, monitor, composite,\n"
+    "    cga-era, aspect, border, scale, fullscreen (on or off), colours, graphics and shelf.\n"
+    "    The command line beats the file; --print-config shows the settings in force. The\n"
     "    window opens at the size and full screen it was last left at, which tale keeps in\n"
     "    $XDG_STATE_HOME/tale/window.conf (~/.local/state/tale/window.conf); a scale or\n"
     "    full screen given, there or on the command line, beats them.\n"
@@ -129,16 +129,7 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
                  "the story folder or zip archive, or a shelf of them; without it, the\n"
                  "story in the current folder, or else the story that comes with tale")
       ->type_name("");
-  addWords(cli, "--machine", options.machine,
-           {{"cga", pc::MachineKind::cga}, {"pcjr", pc::MachineKind::pcjr}},
-           "the machine: cga (asks for the monitor) or pcjr")
-      ->type_name("KIND");
-  addWords(cli, "--monitor", options.monitor,
-           {{"ask", MonitorAnswer::ask},
-            {"rgb", MonitorAnswer::rgb},
-            {"composite", MonitorAnswer::composite}},
-           "the CGA's monitor: ask (the default), or rgb or composite without asking")
-      ->type_name("KIND");
+  tools::addDisplayOptions(cli, options.display, tools::MonitorQuestion::mayBeAsked);
   cli.add_option("--shelf", options.shelf,
                  "the folder of stories shown when no story is named or found")
       ->type_name("DIR");
@@ -227,13 +218,8 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 
 // The words that need a look of their own; the first that is wrong fails.
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
-  if (!given.folder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec) && !story::isArchivePath(given.folder)) {
-      return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
-    }
-    options.folder = given.folder;
-  }
+  // What the folder is, the reading says (story/story_path.h).
+  if (!given.folder.empty()) options.folder = given.folder;
   if (given.stack) {
     const std::string& stack = *given.stack;
     if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {

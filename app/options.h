@@ -11,26 +11,23 @@
 
 #include "app/frontend_registry.h"
 #include "app/settings.h"
+#include "display/display_profile.h"
 #include "frontend/headless/headless_session.h"
 #include "frontend/terminal/terminal_look.h"
 #include "frontend/window/window_settings.h"
 #include "pc/key_buffer.h"
-#include "pc/video_adapter.h"
 #include "screen/screen_options.h"
 
 namespace tale::app {
 
-// The CGA's monitor question: asked, or answered before it is shown.
-enum class MonitorAnswer { ask, rgb, composite };
-
 struct ReaderOptions {
   std::optional<std::filesystem::path> folder;  // none: the current folder
-  pc::MachineKind machine = pc::MachineKind::cga;
+  // The machine, and the monitor question answered before it is shown or not.
+  display::DisplayChoice display{};
   std::vector<std::string> tailWords;  // the DOS command tail's words
   const Frontend* frontend = nullptr;  // none: chosen by what is at hand
   screen::ScreenOptions screen{};
-  std::optional<bool> border;  // none: the front end's own default
-  MonitorAnswer monitor = MonitorAnswer::ask;
+  std::optional<bool> border;                  // none: the front end's own default
   std::optional<std::filesystem::path> shelf;  // shown when no story is named or found
   // What each front end is told of its own, each its own settings.
   frontend::WindowSettings window{};

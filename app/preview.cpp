@@ -5,15 +5,17 @@
 #include <chrono>
 
 #include "app/frontend_registry.h"
+#include "app/monitor_answer_host.h"
 #include "app/options.h"
 #include "app/preview_build.h"
 #include "app/preview_host.h"
 #include "app/source_watch.h"
 #include "app/story_folder.h"
 #include "base/exit_status.h"
-#include "reader/reader.h"
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
+#include "tools/display_options.h"
+#include "tools/story_build.h"
 
 namespace tale::app {
 
@@ -35,6 +37,9 @@ constexpr const char* manualDescription =
     "    Given a picture's text file, it shows that picture alone, as a story page after the\n"
     "    title screen, and draws it again at every save.\n"
     "\n"
+    "    The display is chosen as tale's is: --display, or --machine and --monitor; the monitor\n"
+    "    question is asked unless --monitor or --display answers it.\n"
+    "\n"
     "    It ends with the status of the reading: the story read to its end, or left by ESC, is\n"
     "    done.\n";
 
@@ -54,8 +59,9 @@ std::string joined(const std::vector<std::string>& words, const std::string& bet
 }
 
 std::string manual() {
-  const std::string options =
-      " [--frontend " + joined(previewFrontendNames(), "|") + "] [--machine cga|pcjr]\n";
+  const std::string options = " [--frontend " + joined(previewFrontendNames(), "|") +
+                              "] [--display " + display::wordList(display::displayWords(), "|") +
+                              "]\n";
   return "NAME\n"
          "    tale preview - read a story while it is being written\n"
          "\n"
@@ -70,8 +76,8 @@ constexpr auto settle = std::chrono::milliseconds(5);
 
 }  // namespace
 
-int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHostMaker& makeHost,
-               std::ostream& err) {
+int runPreview(const fs::path& source, const display::DisplayChoice& display,
+               const PreviewHostMaker& makeHost, std::ostream& err) {
   std::error_code ec;
   const fs::path folder = fs::is_directory(source, ec) ? source : source.parent_path();
   Result<std::unique_ptr<SourceWatch>> watch = SourceWatch::open(folder.empty() ? "." : folder);
@@ -99,7 +105,7 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
   std::vector<pc::KeyStroke> keys;
   for (;;) {
     pc::MachineConfig config{std::make_shared<story::MemoryFolder>(std::move(*next.files))};
-    config.kind = machine;
+    config.kind = display.machine;
     next = {};
     auto fresh = std::make_unique<pc::Machine>(config);
     if (shown) {
@@ -111,7 +117,7 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
     running = std::move(fresh);
     PreviewHost host(*shown, changed, keys);
     try {
-      const int status = reader::runProgram(*running, host, "");
+      const int status = runProgramOn(*running, host, display, "");
       if (!host.replaying()) return status;
       // The new story ended before the page that was being read: read it from its start.
       keys.clear();
@@ -125,16 +131,21 @@ int runPreview(const fs::path& source, pc::MachineKind machine, const PreviewHos
 
 int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale preview", "tale preview");
-  std::string source, frontendName, machineName = "cga";
+  std::string source, frontendName;
+  display::DisplayChoice display;
   cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
   cli.add_option("--frontend", frontendName)->check(CLI::IsMember(previewFrontendNames()));
-  cli.add_option("--machine", machineName)->check(CLI::IsMember({"cga", "pcjr"}));
+  tools::addDisplayOptions(cli, display, tools::MonitorQuestion::mayBeAsked);
   const tools::Usage usage{"tale preview", "tale preview --help"};
   if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;
   std::error_code ec;
   if (!fs::exists(source, ec)) {
     err << "tale preview: cannot read '" << tools::shownText(source)
         << "': no such file or folder\n";
+    return exit_status::refused;
+  }
+  if (std::optional<std::string> story = tools::storyInPlaceOfSource(source)) {
+    err << "tale preview: " << tools::shownText(*story) << "\n";
     return exit_status::refused;
   }
   const Frontend* chosen =
@@ -154,8 +165,7 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   auto makeHost = [&session](pc::Machine& machine, pc::StorySource& story) {
     return (*session)->makeHost(machine, storyTitle(story));
   };
-  const auto machine = machineName == "pcjr" ? pc::MachineKind::pcjr : pc::MachineKind::cga;
-  return runPreview(source, machine, makeHost, err);
+  return runPreview(source, display, makeHost, err);
 }
 
 }  // namespace tale::app

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_profile.h"
 #include "frontend/reading_host.h"
 #include "pc/machine.h"
 
@@ -25,7 +26,7 @@ using PreviewHostMaker =
 // Previews `source` (a source folder, or a picture's text file in one) until the reading ends;
 // messages of every build on `err`, and a failed build's first error as the host's note until
 // a good build comes. The exit status of the reading, or 1 when the sources cannot be watched.
-int runPreview(const std::filesystem::path& source, pc::MachineKind machine,
+int runPreview(const std::filesystem::path& source, const display::DisplayChoice& display,
                const PreviewHostMaker& makeHost, std::ostream& err);
 
 }  // namespace tale::app

@@ -14,6 +14,8 @@ namespace tale::app {
 namespace {
 
 constexpr std::array keys = {
+    SettingKey{"display", "composite",
+               "the display: composite, rgb or pcjr (a machine and its monitor at once)"},
     SettingKey{"machine", "cga", "the machine: cga (asks for the monitor) or pcjr"},
     SettingKey{"monitor", "ask", "the CGA's monitor: ask, or rgb or composite without asking"},
     SettingKey{"composite", "ntsc", "composite colours: ntsc (with fringes) or flat"},

@@ -1,11 +1,27 @@
 // Fills the shell completions' templates at build time with the names that --keys takes, from
-// the key table itself, so that the completions never miss a key.
-// Usage: tale_completion_words TEMPLATE OUTPUT; replaces @TALE_KEY_NAMES@ by the names.
+// the key table itself, and the words of the displays, from their profiles, so that the
+// completions never miss a key or a display.
+// Usage: tale_completion_words TEMPLATE OUTPUT; replaces @TALE_KEY_NAMES@ by the key names,
+// @TALE_DISPLAY_WORDS@, @TALE_MACHINE_WORDS@ and @TALE_MONITOR_WORDS@ by the words of
+// --display, --machine and --monitor.
 #include <iostream>
 #include <string>
+#include <utility>
 
+#include "display/display_profile.h"
 #include "pc/key_table.h"
 #include "story/file_io.h"
+
+namespace {
+
+void replaceAll(std::string& text, const std::string& marker, const std::string& words) {
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+    text.replace(at, marker.size(), words);
+    at += words.size();
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -25,11 +41,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string text(tale::story::asText(file->bytes));
-  const std::string marker = "@TALE_KEY_NAMES@";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
-    text.replace(at, marker.size(), names);
-    at += names.size();
-  }
+  namespace display = tale::display;
+  const std::pair<const char*, std::string> markers[] = {
+      {"@TALE_KEY_NAMES@", names},
+      {"@TALE_DISPLAY_WORDS@", display::wordList(display::displayWords(), " ")},
+      {"@TALE_MACHINE_WORDS@", display::wordList(display::machineWords(), " ")},
+      {"@TALE_MONITOR_WORDS@", display::wordList(display::monitorWords(), " ")},
+  };
+  for (const auto& [marker, words] : markers) replaceAll(text, marker, words);
   const auto written = tale::story::writeFile(argv[2], text);
   if (!written) {
     std::cerr << "tale_completion_words: " << written.error().message << "\n";

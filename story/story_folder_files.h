@@ -3,7 +3,6 @@
 // the commands that read a story refuse it rather than show an empty story.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,10 +13,10 @@ namespace tale::story {
 // Whether the folder (on disk, in memory, an archive's files) holds credits, banner or story,
 // named as the reader matches names.
 bool holdsStoryFiles(pc::StorySource& folder);
-bool holdsStoryFiles(const std::filesystem::path& folder);
 // The one line for a folder that holds none of them: it names the folder and what a story
 // folder holds.
 std::string notAStoryFolderMessage(std::string_view folderName);
-std::string notAStoryFolderMessage(const std::filesystem::path& folder);
+// The one line for a folder that holds nothing at all.
+std::string emptyFolderMessage(std::string_view folderName);
 
 }  // namespace tale::story

@@ -6,7 +6,7 @@
 
 #include "base/exit_status.h"
 #include "story/disk_folder.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
@@ -64,26 +64,12 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   cli.add_option("FOLDER", folder, "the story folder");
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
-    err << "tale check: cannot read '" << shownText(folder)
-        << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
-        << "\n";
-    return exit_status::refused;
+  const story::StoryPath path = story::classifyPath(folder);
+  if (!path.isStory()) {
+    err << "tale check: " << shownText(path.why) << "\n";
+    return path.kind == story::PathKind::unreadable ? exit_status::failed : exit_status::refused;
   }
-  Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(folder);
-  if (!opened) {
-    err << "tale check: " << opened.error().message << "\n";
-    return exit_status::failed;
-  }
-  pc::StorySource& story = **opened;
-  const std::vector<std::string> names = story.names();
-  if (!pc::matchName("credits", names) && !pc::matchName("banner", names) &&
-      !pc::matchName("story", names)) {
-    err << "tale check: '" << shownText(folder)
-        << "' is not a story folder: it holds no credits, banner or story file\n";
-    return exit_status::refused;
-  }
+  pc::StorySource& story = *path.story;
   std::vector<Diagnostic> diagnostics = checkStory(story, folder);
   for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
   return hasErrors(diagnostics) ? exit_status::failed : exit_status::done;

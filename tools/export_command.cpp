@@ -15,13 +15,12 @@
 #include "screen/numbered_name.h"
 #include "screen/png.h"
 #include "story/file_io.h"
-#include "story/story_folder_files.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "story/story_title.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/diagnostic.h"
-#include "tools/display_choice.h"
+#include "tools/display_options.h"
 #include "tools/export_html.h"
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
@@ -34,12 +33,9 @@ namespace tale::tools {
 
 namespace {
 
-constexpr const char* manual =
-    "NAME\n"
-    "    tale export - a story as pictures and a web page, to share and read anywhere\n"
-    "\n"
-    "SYNOPSIS\n"
-    "    tale export FOLDER|ARCHIVE.zip -o DIR [--display composite|rgb|pcjr] [--scale N]\n"
+// The manual after its synopsis's display.
+constexpr const char* manualAfterDisplay =
+    " [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "    tale export --web FOLDER -o DIR\n"
     "\n"
@@ -65,13 +61,25 @@ constexpr const char* manual =
     "    did not write is ever replaced or removed.\n"
     "\n"
     "OPTIONS\n"
-    "    --display KIND    composite (the default), rgb or pcjr\n"
+    "    --display KIND    the display, composite unless it is given; or --machine and\n"
+    "                      --monitor, as the reader takes them\n"
     "    --scale N         whole-number scale of the images, 1 to 8 (default 1)\n"
     "    --aspect on|off   correct to the monitor's 4:3 (640 x 480 at scale 1) or not\n"
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
     "    --web             a page that reads the story, in place of its pictures\n";
+
+std::string manual() {
+  return std::string(
+             "NAME\n"
+             "    tale export - a story as pictures and a web page, to share and read "
+             "anywhere\n"
+             "\n"
+             "SYNOPSIS\n"
+             "    tale export FOLDER|ARCHIVE.zip -o DIR [--display ") +
+         display::wordList(display::displayWords(), "|") + "]" + manualAfterDisplay;
+}
 
 const Usage usage{"tale export", "tale export --help"};
 
@@ -194,40 +202,37 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale export", "tale export");
-  std::string folder, output, displayName = "composite", aspect = "on", composite = "ntsc";
+  std::string folder, output, aspect = "on", composite = "ntsc";
+  display::DisplayChoice chosen;
+  chosen.choose(display::displayProfiles.front());
   int scale = 1;
   bool web = false;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_flag("--web", web);
   cli.add_option("-o,--output", output, "the folder to write");
-  cli.add_option("--display", displayName)->check(CLI::IsMember(displayWords()));
+  addDisplayOptions(cli, chosen, MonitorQuestion::answered);
   cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
   cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
-  if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
+  if (auto done = parseArguments(cli, args, usage, manual(), out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
-    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
-  }
-  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(folder);
-  if (!story) {
-    err << "tale export: " << story.error().message << "\n";
+  const story::StoryPath path = story::classifyPath(folder);
+  if (path.kind == story::PathKind::unreadable) {
+    err << "tale export: " << path.why << "\n";
     return exit_status::failed;
   }
-  if (!story::holdsStoryFiles(**story)) {
-    return badUsage(err, story::notAStoryFolderMessage(std::filesystem::path(folder)));
-  }
+  if (!path.isStory()) return badUsage(err, path.why);
+  const std::shared_ptr<pc::StorySource>& source = path.story;
 
   if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
     err << "tale export: " << *refusal << "\n";
     return exit_status::refused;
   }
-  if (web) return exportWebPage(**story, folder, output, err);
+  if (web) return exportWebPage(*source, folder, output, err);
 
   ExportSettings settings;
-  settings.display = *display::displayKindNamed(displayName);
+  settings.display = chosen.profile().kind;
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
   settings.screen.composite =
@@ -247,7 +252,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   std::vector<ScreenWriter> screenWriters(cores);
   JobPool writers(cores);
   Result<ExportOutcome> outcome = readStoryThrough(
-      *story, settings,
+      source, settings,
       [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
         pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
         // Copied once, for the job to hold however the job is moved.
@@ -274,7 +279,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   Result<void> index = staged->write(
       std::string(indexName),
-      exportIndexHtml(storyTitleOf(**story, folder), story::creditsLine(**story, 1), pages));
+      exportIndexHtml(storyTitleOf(*source, folder), story::creditsLine(*source, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/exit_status.h"
+#include "display/display_profile.h"
 #include "story/file_io.h"
 #include "story/picture_items.h"
 #include "tools/authoring_faults.h"
@@ -22,14 +23,9 @@ constexpr const char* usage =
     "usage: tale pic disasm FILE.PIC [-o FILE.txt] | tale pic asm FILE.txt -o FILE.PIC | "
     "tale pic render FILE.PIC -o FILE.png";
 
-constexpr const char* manual =
-    "NAME\n"
-    "    tale pic - pictures as text, text as pictures, and pictures as images\n"
-    "\n"
-    "SYNOPSIS\n"
-    "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
-    "    tale pic asm FILE.txt -o FILE.PIC\n"
-    "    tale pic render FILE.PIC -o FILE.png [--display composite|rgb|pcjr] [--frame]\n"
+// The manual after the synopsis of render's display.
+constexpr const char* manualAfterDisplay =
+    " [--frame]\n"
     "                    [--clip 136|200] [--steps DIR] [--scale N] [--aspect on|off]\n"
     "\n"
     "DESCRIPTION\n"
@@ -53,6 +49,8 @@ constexpr const char* manual =
     "    (composite unless --display says otherwise), and writes the whole screen, 640 x 480\n"
     "    at scale 1 with the 4:3 aspect, 640 x 200 without, to FILE.png. The reader uses at\n"
     "    most the first 1,024 bytes of a picture file, and so does render.\n"
+    "        --display KIND (or --machine and --monitor, as the reader takes them)\n"
+    "                       the display, composite unless it is given\n"
     "        --frame        draw the picture area's outline first, as every story page does\n"
     "        --clip 200     let the picture use the whole screen instead of the 136 rows of\n"
     "                       the picture area\n"
@@ -86,6 +84,18 @@ constexpr const char* manual =
     "    the text for asm at most 1 MiB of text. No output file is left behind when the\n"
     "    status is not 0.\n";
 
+std::string manual() {
+  return std::string(
+             "NAME\n"
+             "    tale pic - pictures as text, text as pictures, and pictures as images\n"
+             "\n"
+             "SYNOPSIS\n"
+             "    tale pic disasm FILE.PIC [-o FILE.txt]\n"
+             "    tale pic asm FILE.txt -o FILE.PIC\n"
+             "    tale pic render FILE.PIC -o FILE.png [--display ") +
+         display::wordList(display::displayWords(), "|") + "]" + manualAfterDisplay;
+}
+
 const Usage picUsage{"tale pic", "tale pic --help"};
 
 int badUsage(std::ostream& err, const std::string& message) {
@@ -100,7 +110,7 @@ std::optional<int> parseVerb(const std::string& verb, const std::vector<std::str
   cli.add_option("FILE", input, "the file to read")->required();
   auto* o = cli.add_option("-o,--output", output, "the file to write");
   if (outputRequired) o->required();
-  if (auto done = parseArguments(cli, args, picUsage, manual, out, err)) return done;
+  if (auto done = parseArguments(cli, args, picUsage, manual(), out, err)) return done;
   if (auto refusal = outputKindRefusal(output, InputKind::file)) return badUsage(err, *refusal);
   return std::nullopt;
 }
@@ -174,12 +184,12 @@ int runPicCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string& verb = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   if (verb == "--help" || verb == "-h" || verb == "help") {
-    printManual(out, manual);
+    printManual(out, manual());
     return exit_status::done;
   }
   if (verb == "disasm") return disasm(rest, out, err);
   if (verb == "asm") return assemble(rest, out, err);
-  if (verb == "render") return runPicRender(rest, manual, out, err);
+  if (verb == "render") return runPicRender(rest, manual(), out, err);
   return badUsage(err, "unknown verb '" + verb + "'; " + usage);
 }
 

@@ -13,7 +13,7 @@
 #include "story/file_io.h"
 #include "story/picture_render.h"
 #include "tools/command_line.h"
-#include "tools/display_choice.h"
+#include "tools/display_options.h"
 #include "tools/staged_folder.h"
 
 namespace tale::tools {
@@ -40,16 +40,17 @@ std::string stepName(size_t number) {
 
 }  // namespace
 
-int runPicRender(const std::vector<std::string>& args, const char* manual, std::ostream& out,
+int runPicRender(const std::vector<std::string>& args, std::string_view manual, std::ostream& out,
                  std::ostream& err) {
   CLI::App cli("tale pic render", "tale pic render");
-  std::string input, output, displayName = "composite", aspect = "on", stepsFolder;
+  std::string input, output, aspect = "on", stepsFolder;
+  display::DisplayChoice chosen;
+  chosen.choose(display::displayProfiles.front());
   int clip = 136, scale = 1;
   bool frame = false;
   cli.add_option("FILE", input, "the picture file")->required();
   cli.add_option("-o,--output", output, "the PNG file to write")->required();
-  cli.add_option("--display", displayName, "composite, rgb or pcjr")
-      ->check(CLI::IsMember(displayWords()));
+  addDisplayOptions(cli, chosen, MonitorQuestion::answered);
   cli.add_flag("--frame", frame, "draw the picture area's outline first");
   cli.add_option("--clip", clip, "the picture's lower limit: 136 or 200")
       ->check(CLI::IsMember({136, 200}));
@@ -60,7 +61,7 @@ int runPicRender(const std::vector<std::string>& args, const char* manual, std::
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
   story::PictureRenderSettings settings;
-  settings.display = *display::displayKindNamed(displayName);
+  settings.display = chosen.profile().kind;
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
   settings.context = contextForFile(input);

@@ -9,7 +9,7 @@
 namespace tale::tools {
 
 // `args` are the words behind "render"; `manual` is printed for --help.
-int runPicRender(const std::vector<std::string>& args, const char* manual, std::ostream& out,
+int runPicRender(const std::vector<std::string>& args, std::string_view manual, std::ostream& out,
                  std::ostream& err);
 
 }  // namespace tale::tools

@@ -8,6 +8,7 @@
 
 #include "pc/story_source.h"
 #include "story/file_io.h"
+#include "story/story_path.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
@@ -176,6 +177,14 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
     result.sources.push_back({path.filename().string(), std::string(story::asText(head->bytes))});
   }
   return result;
+}
+
+std::optional<std::string> storyInPlaceOfSource(const fs::path& path) {
+  const story::StoryPath kind = story::classifyPath(path);
+  if (!kind.isStory()) return std::nullopt;
+  return "'" + path.string() + "' is " +
+         (kind.kind == story::PathKind::zipArchive ? "an archive of a story" : "a story folder") +
+         ", not a story's source: tale reads it as it is, and tale unbuild writes its source";
 }
 
 }  // namespace tale::tools

@@ -42,7 +42,7 @@ class ExportHost : public pc::Host {
     throwIfInterrupted();
     if (!keys.empty()) return;
     char key = ' ';
-    if (atQuestion()) key = profile_.rgbMonitor ? 'y' : 'n';
+    if (atQuestion()) key = profile_.monitorAnswer();
     keys.push(*pc::keyStrokeForCharacter(key));
   }
 

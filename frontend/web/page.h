@@ -11,6 +11,7 @@
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/video_adapter.h"
+#include "screen/frame_geometry.h"
 #include "screen/screen_image.h"
 #include "story/memory_folder.h"
 
@@ -27,7 +28,8 @@ struct PageKey {
 enum class PageEventKind {
   key,            // the reader pressed a key (or tapped the screen, or a key button)
   screenOptions,  // the monitor options changed: the screen is to be drawn again
-  restart,        // another machine or another story: the run ends and a new one begins
+  restart,        // another machine: the run ends and a new one begins
+  opened,         // a story folder was opened: a story ends the run, anything else is refused
   closed,         // the page goes away: nothing more will come
 };
 
@@ -39,7 +41,8 @@ struct PageEvent {
 // A story folder the reader gave the page: its name for messages and its files.
 struct OpenedStory {
   std::string name;
-  std::vector<story::FileBytes> files;
+  std::vector<story::FileBytes> files;  // those the reader opens
+  size_t otherFiles = 0;                // how many more the folder holds, left unread
 };
 
 class Page {
@@ -49,7 +52,9 @@ class Page {
   // Sleeps until the reader does something or `deadline` passes; none at the deadline.
   virtual std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) = 0;
 
-  virtual void showFrame(const screen::Image& frame) = 0;
+  // The frame's output rows `rows` changed since the last frame of the same size; a frame of
+  // another size comes whole.
+  virtual void showFrame(const screen::Image& frame, screen::RowBand rows) = 0;
   // The screen's text, for the live region and for copying; called when it changed.
   virtual void showText(const std::string& utf8) = 0;
   // One line for the reader; empty to clear it.

@@ -24,7 +24,7 @@ TEST(Options, FolderTailAndStack) {
   ParsedCommandLine p = parse({f, "--machine", "pcjr", "--", "%4096", "--machine"});
   ASSERT_FALSE(p.exitStatus);
   EXPECT_EQ(p.reader.folder, folder.path());
-  EXPECT_EQ(p.reader.machine, pc::MachineKind::pcjr);
+  EXPECT_EQ(p.reader.display.machine, pc::MachineKind::pcjr);
   EXPECT_EQ(p.reader.tailWords, (std::vector<std::string>{"%4096", "--machine"}));
 
   p = parse({"--stack", "3000", "--", "x"});
@@ -64,7 +64,6 @@ TEST(Options, WordsBecomeTheirValues) {
 TEST(Options, EveryBadCommandLineHasOneStyle) {
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"--bogus"},
-                                             {"/no/such/folder"},
                                              {"--machine", "vic20"},
                                              {"--stack", "lots"},
                                              {"a", "b"},

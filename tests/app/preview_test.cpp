@@ -124,7 +124,7 @@ TEST(Preview, ASavedChangeRebuildsTheStoryOnThePageBeingReadInTheSameHost) {
     return std::make_unique<EditingHost>(machine, shown, scripts);
   };
   std::ostringstream err;
-  EXPECT_EQ(runPreview(src.path(), pc::MachineKind::cga, makeHost, err), 7);
+  EXPECT_EQ(runPreview(src.path(), display::DisplayChoice{}, makeHost, err), 7);
   const std::string first =
       "story.txt:1:7: error: '€' (U+20AC) is not a character of the screen's "
       "code page 437";
@@ -164,6 +164,14 @@ TEST(Preview, SourcesThatCannotBeReadAreOneLine) {
   std::ostringstream out, err;
   EXPECT_EQ(runPreviewCommand({"/nonexistent/src"}, out, err), 2);
   EXPECT_EQ(err.str(), "tale preview: cannot read '/nonexistent/src': no such file or folder\n");
+
+  // A built story is read by tale itself: its source is what a preview builds.
+  testing::TempFolder built;
+  built.write("story", "A story.\r");
+  std::ostringstream storyErr;
+  EXPECT_EQ(runPreviewCommand({built.path().string()}, out, storyErr), 2);
+  EXPECT_NE(storyErr.str().find("is a story folder, not a story's source"), std::string::npos)
+      << storyErr.str();
 }
 
 }  // namespace

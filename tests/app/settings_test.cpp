@@ -67,11 +67,11 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   std::ostringstream out, err;
   ParsedCommandLine fromFile = parseCommandLine({}, read, out, err);
   ASSERT_FALSE(fromFile.exitStatus) << err.str();
-  EXPECT_EQ(fromFile.reader.machine, pc::MachineKind::pcjr);
+  EXPECT_EQ(fromFile.reader.display.machine, pc::MachineKind::pcjr);
   EXPECT_EQ(fromFile.reader.window.scale, 3);
   EXPECT_EQ(fromFile.reader.border, false);
   EXPECT_EQ(fromFile.reader.window.fullscreen, true);
-  EXPECT_EQ(fromFile.reader.monitor, MonitorAnswer::rgb);
+  EXPECT_EQ(fromFile.reader.display.monitor, display::DisplayKind::rgb);
   EXPECT_EQ(fromFile.reader.terminal.colours, frontend::terminal::ColourChoice::palette256);
   EXPECT_FALSE(fromFile.reader.screen.aspect);
   // Three lines the options refuse: one warning each, naming the line.
@@ -85,10 +85,10 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
       {"--machine", "cga", "--scale=2", "--border", "on", "--monitor", "ask", "--aspect", "on"},
       read, out, err);
   ASSERT_FALSE(given.exitStatus) << err.str();
-  EXPECT_EQ(given.reader.machine, pc::MachineKind::cga);
+  EXPECT_EQ(given.reader.display.machine, pc::MachineKind::cga);
   EXPECT_EQ(given.reader.window.scale, 2);
   EXPECT_EQ(given.reader.border, true);
-  EXPECT_EQ(given.reader.monitor, MonitorAnswer::ask);
+  EXPECT_EQ(given.reader.display.monitor, std::nullopt);
   EXPECT_TRUE(given.reader.screen.aspect);
   const std::string printed = configText(given.optionWords, std::nullopt);
   for (const char* line : {"\nmachine = cga\n", "\nscale = 2\n", "\ncolours = 256\n",
@@ -172,7 +172,7 @@ TEST(Settings, PrintedSettingsReadBackAsThemselves) {
   EXPECT_EQ(asFile.reader.screen.composite, none.reader.screen.composite);
   EXPECT_EQ(asFile.reader.screen.era, none.reader.screen.era);
   EXPECT_EQ(asFile.reader.screen.aspect, none.reader.screen.aspect);
-  EXPECT_EQ(asFile.reader.monitor, none.reader.monitor);
+  EXPECT_EQ(asFile.reader.display, none.reader.display);
   EXPECT_EQ(asFile.reader.window.fullscreen, none.reader.window.fullscreen);
   EXPECT_EQ(asFile.reader.terminal.colours, none.reader.terminal.colours);
   EXPECT_EQ(asFile.reader.terminal.graphics, none.reader.terminal.graphics);

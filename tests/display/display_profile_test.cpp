@@ -40,7 +40,8 @@ TEST(DisplayProfile, SetsUpWhatTheReadersStartSetsUpForItsAnswer) {
     std::vector<Registers> atWaits;
     reading.beforeWait = [&](size_t) { atWaits.push_back(registersOf(reading.machine().video)); };
     std::vector<std::string> keys = {"esc"};
-    if (profile.asksMonitorQuestion) keys.insert(keys.begin(), profile.rgbMonitor ? "y" : "n");
+    if (profile.asksMonitorQuestion)
+      keys.insert(keys.begin(), std::string(1, profile.monitorAnswer()));
     reading.run(keys);
     ASSERT_EQ(reading.waits.size(), keys.size());
     EXPECT_EQ(reading.waits.front().row(1) == questionRow, profile.asksMonitorQuestion);

@@ -58,8 +58,9 @@ class FakePage : public frontend::web::Page {
     return event;
   }
 
-  void showFrame(const screen::Image& frame) override {
+  void showFrame(const screen::Image& frame, screen::RowBand rows) override {
     frames.push_back(frame);
+    frameRows.push_back(rows);
     framesAtWait.push_back(waits);
   }
   void showText(const std::string& utf8) override { texts.push_back(utf8); }
@@ -78,7 +79,8 @@ class FakePage : public frontend::web::Page {
   pc::Clock::time_point lastDelivery{};
   std::deque<ScriptedEvent> script;
   std::vector<screen::Image> frames;
-  std::vector<size_t> framesAtWait;  // the key waits begun when each frame was shown
+  std::vector<screen::RowBand> frameRows;  // the rows each frame says changed
+  std::vector<size_t> framesAtWait;        // the key waits begun when each frame was shown
   std::vector<std::string> texts;
   std::vector<std::string> messages;
   std::vector<pc::Clock::time_point> deadlines;

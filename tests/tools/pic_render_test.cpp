@@ -65,6 +65,25 @@ TEST(PicRender, DrawsTheColoursOfEachDisplay) {
     EXPECT_EQ(str(at(*image, c.x, c.y)), str(c.expected));
     EXPECT_EQ(str(at(*image, 4 * 100, 100)), str(at(*image, 0, 199)));  // untouched background
   }
+  // The reader's words for the displays draw the same.
+  const std::vector<std::vector<std::string>> spellings[] = {
+      {{"--display", "rgb"}, {"--machine", "cga", "--monitor", "rgb"}, {"--monitor", "rgb"}},
+      {{"--display", "pcjr"}, {"--machine", "pcjr"}},
+      {{}, {"--display", "composite"}, {"--machine", "cga"}},
+  };
+  for (const auto& same : spellings) {
+    std::optional<std::vector<uint8_t>> first;
+    for (const std::vector<std::string>& words : same) {
+      std::vector<std::string> args = {"render", (dir / "BOX.PIC").string(), "-o",
+                                       (dir / "same.png").string()};
+      args.insert(args.end(), words.begin(), words.end());
+      ASSERT_EQ(pic(args).status, 0);
+      auto image = testing::readPngFile(dir / "same.png");
+      ASSERT_TRUE(image);
+      if (!first) first = image->rgb;
+      EXPECT_EQ(image->rgb, *first) << words.size();
+    }
+  }
 }
 
 TEST(PicRender, SizesFollowScaleAspectAndClipAndTheFrameIsDrawn) {
@@ -133,6 +152,7 @@ TEST(PicRender, BadCommandLinesAndMissingFilesLeaveNothingBehind) {
   const std::vector<std::vector<std::string>> lines = {
       {"render", box},
       {"render", box, "-o", png, "--display", "ega"},
+      {"render", box, "-o", png, "--monitor", "ask"},
       {"render", box, "-o", png, "--clip", "150"},
       {"render", box, "-o", png, "--scale", "9"},
       {"render", box, "-o", png, "--aspect", "maybe"},

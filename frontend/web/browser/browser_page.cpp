@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "pc/key_buffer.h"
 #include "runtime/buffer_sizes.h"
 #include "screen/frame_geometry.h"
 
@@ -22,8 +23,10 @@ EM_JS(int, tale_take_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0) | (k.numLock ? 8 : 0);
 });
-EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale), {
-  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale);
+EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale, int first,
+                              int end), {
+  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale,
+                        first, end);
 });
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
@@ -52,14 +55,17 @@ EM_JS(void, tale_opened_file_copy, (int i, char* name, int nameSize, uint8_t* by
   stringToUTF8(f.name, name, nameSize);
   HEAPU8.set(f.bytes, bytes);
 });
+EM_JS(int, tale_opened_other_count, (), {
+  return Module.glue.openedStory().others;
+});
 EM_JS(void, tale_opened_story_name, (char* name, int nameSize), {
   stringToUTF8(Module.glue.openedStory().name, name, nameSize);
 });
 EM_JS(void, tale_opened_story_taken, (), {
   Module.glue.takeOpenedStory();
 });
-EM_JS(void, tale_set_read_limit, (int bytes), {
-  Module.glue.setReadLimit(bytes);
+EM_JS(void, tale_set_limits, (int readBytes, int keys), {
+  Module.glue.setLimits(readBytes, keys);
 });
 // clang-format on
 
@@ -67,7 +73,7 @@ namespace tale::frontend::web {
 
 namespace {
 
-enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4 };
+enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4, opened = 5 };
 
 // Room for the longest names a key event or a story file has (a DOS name is far shorter).
 constexpr int nameRoom = 256;
@@ -79,8 +85,10 @@ std::string fromBuffer(const char* buffer) {
 }  // namespace
 
 BrowserPage::BrowserPage() {
-  // The page reads no more of a file than the reader would, whatever is dropped on it.
-  tale_set_read_limit(static_cast<int>(runtime::longestFileRead));
+  // The page reads no more of a file than the reader would, whatever is dropped on it, and
+  // holds as many keys typed ahead as the PC's buffer.
+  tale_set_limits(static_cast<int>(runtime::longestFileRead),
+                  static_cast<int>(pc::KeyBuffer::capacity));
 }
 
 std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadline) {
@@ -106,6 +114,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
       return PageEvent{PageEventKind::screenOptions, {}};
     case GlueEvent::restart:
       return PageEvent{PageEventKind::restart, {}};
+    case GlueEvent::opened:
+      return PageEvent{PageEventKind::opened, {}};
     case GlueEvent::closed:
       return PageEvent{PageEventKind::closed, {}};
     case GlueEvent::none:
@@ -114,8 +124,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
   return std::nullopt;
 }
 
-void BrowserPage::showFrame(const screen::Image& frame) {
-  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_);
+void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
+  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_, rows.first, rows.end);
 }
 
 void BrowserPage::showText(const std::string& utf8) {
@@ -151,6 +161,7 @@ std::optional<OpenedStory> BrowserPage::takeOpenedStory() {
   char name[nameRoom] = {};
   tale_opened_story_name(name, nameRoom);
   story.name = fromBuffer(name);
+  story.otherFiles = static_cast<size_t>(tale_opened_other_count());
   for (int i = 0; i < count; ++i) {
     story::FileBytes file;
     file.bytes.resize(static_cast<size_t>(tale_opened_file_size(i)));

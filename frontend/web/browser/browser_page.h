@@ -14,7 +14,7 @@ class BrowserPage final : public Page {
   pc::Clock::time_point now() override { return pc::Clock::now(); }
   std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) override;
 
-  void showFrame(const screen::Image& frame) override;
+  void showFrame(const screen::Image& frame, screen::RowBand rows) override;
   void showText(const std::string& utf8) override;
   void showMessage(const std::string& line) override;
   void keyWaitBegan(pc::KeyWait kind) override;
