@@ -63,6 +63,7 @@ constexpr const char* footer =
     "    tale build           a source folder as a story folder        (tale build --help)\n"
     "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
     "    tale preview         a source folder, built again at each save (tale preview --help)\n"
+    "    tale edit            a source folder's pictures in the browser (tale edit --help)\n"
     "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
     "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
     "    tale check           what the reader would make of a folder   (tale check --help)\n"

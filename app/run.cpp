@@ -42,6 +42,7 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
   if (args[0] == "new") return tools::runNewCommand(rest, out, err);
   if (args[0] == "preview") return runPreviewCommand(rest, out, err);
+  if (args[0] == "edit") return tools::runEditCommand(rest, out, err);
   return std::nullopt;
 }
 

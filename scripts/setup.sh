@@ -10,7 +10,7 @@
 set -euo pipefail
 
 run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
-  libarchive-dev libcli11-dev libinih-dev)
+  libarchive-dev libcli11-dev libinih-dev libcpp-httplib-dev)
 web=(emscripten node-acorn)
 package=(dpkg-dev file)
 test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3

@@ -38,13 +38,14 @@ native_build() {
 
 native_tests() { cd "$native" && ctest --output-on-failure -j"$jobs"; }
 
-# axe-core checks the page's accessibility: from npm, into the web build's own folder.
+# axe-core checks the pages' accessibility: from npm, into the web build's own folder.
 browser_tests() {
   command -v npm >/dev/null || "$root/scripts/setup.sh" npm
   npm install --silent --no-audit --no-fund --no-save --no-package-lock \
     --prefix "$web/axe" axe-core@4.11.4 >/dev/null
-  TALE_AXE="$web/axe/node_modules/axe-core/axe.min.js" \
-    /usr/bin/python3 "$root/tests/web/browser_test.py" "$native/tale" "$web/page"
+  export TALE_AXE="$web/axe/node_modules/axe-core/axe.min.js"
+  /usr/bin/python3 "$root/tests/web/browser_test.py" "$native/tale" "$web/page"
+  /usr/bin/python3 "$root/tests/web/editor_test.py" "$native/tale" "$web/page"
 }
 
 # The sanitizer build carries the fuzz targets too.

@@ -23,5 +23,5 @@ export NODE_PATH=/usr/share/nodejs
 
 mkdir -p "$out/page"
 cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
-  "$out/page/"
+  "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
 echo "web: $out/page/index.html"

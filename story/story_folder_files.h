@@ -10,6 +10,11 @@
 
 namespace tale::story {
 
+// Whether a file of that name is one the reader opens: credits, banner, story or a NAME.PIC
+// picture, in any letter case, and printable ASCII (no story's marker names another).
+bool isReaderFileName(std::string_view name);
+// A name ending in ".zip", in any case: an archive, where a story is looked for.
+bool isZipName(std::string_view name);
 // Whether the folder (on disk, in memory, an archive's files) holds credits, banner or story,
 // named as the reader matches names.
 bool holdsStoryFiles(pc::StorySource& folder);

@@ -1,6 +1,5 @@
 #include "story/story_path.h"
 
-#include <cctype>
 #include <system_error>
 
 #include "story/archive_module.h"
@@ -73,10 +72,7 @@ StoryPath classifyPath(const fs::path& path) {
 }
 
 bool hasZipName(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".zip";
+  return isZipName(path.filename().string());
 }
 
 std::string storyFileName(const fs::path& path) {

@@ -4,15 +4,13 @@
 // and of those dropped on a window, and give the same answers in the same words.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "pc/story_source.h"
-#include "reader/reader.h"
-#include "reader/story_reader.h"
+#include "story/archive_story.h"
 
 namespace tale::story {
 
@@ -36,13 +34,6 @@ struct StoryPath {
 };
 
 StoryPath classifyPath(const std::filesystem::path& path);
-
-// What is kept of each file of an archive: the most the reader reads of any story file, and one
-// byte more, so that a check can tell a file the reader cuts short.
-inline constexpr size_t archiveFileBytes =
-    std::max({size_t{reader::storyBufferBytes}, size_t{reader::pictureBufferBytes},
-              size_t{reader::creditsBufferBytes}}) +
-    1;
 
 // A name ending in ".zip", in any case.
 bool hasZipName(const std::filesystem::path& path);

@@ -89,7 +89,8 @@ class Builder {
     auto named = storyFileOfSource(source.name);
     std::vector<uint8_t> bytes;
     if (named->kind == StoryFileKind::picture) {
-      AssembledPicture picture = assemblePicture(source.text);
+      AssembledPicture picture =
+          assemblePicture(source.text, pictureUseOfFile(storyName, runtime::defaultReserveSize));
       take(source.name, picture.diagnostics);
       bytes = std::move(picture.bytes);
     } else {

@@ -55,9 +55,9 @@
   const eventKind = { none: 0, key: 1, screenOptions: 2, restart: 3, closed: 4, opened: 5 };
   const events = [];
   let wake = null;
-  let opened = null; // a story folder given, until the program takes it
+  let opened = null; // what was given (a folder, files), until the program takes it
+  let current = null; // what the program took last, whose files it reads
   let screenText = "";
-  let readLimit = undefined; // the program's: no read of it goes further into a file
   let keyRoom = Infinity; // the program's: keys typed ahead past it are dropped, as on the PC
   let program = null; // the program's exports, once it runs
   let natural = null; // the screen's size at scale 1, as the program last drew it
@@ -168,10 +168,39 @@
     },
     openedStory: () => opened,
     takeOpenedStory() {
+      current = opened;
       opened = null;
     },
-    setLimits(bytes, keys) {
-      readLimit = bytes;
+    async readFile(i, offset, length) {
+      try {
+        const file = current.files[i].file;
+        return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+      } catch (e) {
+        return null;
+      }
+    },
+    // The browser inflates a zip archive's entries: the page carries no inflater of its own.
+    async inflateFile(i, offset, compressed, limit) {
+      try {
+        const data = current.files[i].file.slice(offset, offset + compressed);
+        const reader = data.stream().pipeThrough(new DecompressionStream("deflate-raw"))
+          .getReader();
+        const out = new Uint8Array(limit);
+        let made = 0;
+        while (made < limit) {
+          const { done, value } = await reader.read();
+          if (done) break;
+          const n = Math.min(value.length, limit - made);
+          out.set(value.subarray(0, n), made);
+          made += n;
+        }
+        reader.cancel().catch(() => {});
+        return out.subarray(0, made);
+      } catch (e) {
+        return null;
+      }
+    },
+    setKeyRoom(keys) {
       keyRoom = keys;
     },
   };
@@ -366,31 +395,36 @@
     backToScreen(event);
   });
 
-  // Story folders: picked, or dropped (a folder or its files). Only the files directly in the
-  // folder are the story's, as on a disk.
-  // Only the files the reader opens are read (credits, banner, story and the NAME.PIC
-  // pictures, in any case), and only as far as it reads: a folder of anything stays small.
-  const readerFile = /^(credits|banner|story|.+\.pic)$/i;
-  async function openStory(name, files) {
-    const wanted = files.filter((f) => readerFile.test(f.name));
-    const read = await Promise.all(wanted.map(async (f) => ({
-      name: f.name,
-      bytes: new Uint8Array(await f.slice(0, readLimit).arrayBuffer()),
-    })));
-    opened = { name, files: read, others: files.length - wanted.length };
+  // Stories: a folder picked or dropped, a zip archive, or a story's files. The program reads
+  // what it needs of them; the page lists the files at the top and one folder down (a shelf's
+  // stories), as the reader on a disk looks no deeper.
+  function give(name, folder, files) {
+    opened = { name, folder, files };
     post(eventKind.opened);
   }
   const folderInput = document.getElementById("folder");
+  const zipInput = document.getElementById("zip");
   document.getElementById("open-folder").addEventListener("click", () => folderInput.click());
+  document.getElementById("open-zip").addEventListener("click", () => zipInput.click());
   folderInput.addEventListener("change", (event) => {
     const all = Array.from(event.target.files);
     const top = all.length ? all[0].webkitRelativePath.split("/")[0] : "the chosen folder";
-    const inside = all.filter((f) => f.webkitRelativePath.split("/").length <= 2);
-    openStory(top, inside);
+    const files = [];
+    for (const file of all) {
+      const path = file.webkitRelativePath.split("/").slice(1);
+      if (path.length <= 2) files.push({ path: path.join("/"), file });
+    }
+    give(top, true, files);
     event.target.value = "";
     canvas.focus();
   });
-  const entryFiles = (directory) =>
+  zipInput.addEventListener("change", (event) => {
+    const file = event.target.files[0];
+    if (file) give(file.name, false, [{ path: file.name, file }]);
+    event.target.value = "";
+    canvas.focus();
+  });
+  const entriesOf = (directory) =>
     new Promise((resolve, reject) => {
       const reader = directory.createReader();
       const entries = [];
@@ -401,19 +435,30 @@
           more();
         }, reject);
       more();
-    }).then((entries) =>
-      Promise.all(
-        entries.filter((e) => e.isFile).map((e) => new Promise((ok, no) => e.file(ok, no))),
-      ),
-    );
+    });
+  const fileOf = (entry) => new Promise((ok, no) => entry.file(ok, no));
+  async function folderFiles(directory, prefix, depth) {
+    const files = [];
+    for (const entry of await entriesOf(directory)) {
+      if (entry.isFile) files.push({ path: prefix + entry.name, file: await fileOf(entry) });
+      else if (depth > 1) files.push(...await folderFiles(entry, prefix + entry.name + "/", 1));
+    }
+    return files;
+  }
   document.addEventListener("dragover", (event) => event.preventDefault());
   document.addEventListener("drop", async (event) => {
     event.preventDefault();
     const items = Array.from(event.dataTransfer.items || []);
     const entries = items.map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
     const folder = entries.length === 1 && entries[0].isDirectory ? entries[0] : null;
-    if (folder) openStory(folder.name, await entryFiles(folder));
-    else openStory("the dropped files", Array.from(event.dataTransfer.files));
+    const dropped = Array.from(event.dataTransfer.files);
+    if (folder) {
+      give(folder.name, true, await folderFiles(folder, "", 2));
+    } else if (dropped.length === 1) {
+      give(dropped[0].name, false, [{ path: dropped[0].name, file: dropped[0] }]);
+    } else {
+      give("the dropped files", false, dropped.map((file) => ({ path: file.name, file })));
+    }
     canvas.focus();
   });
 
@@ -422,11 +467,11 @@
     const s = window.taleStory;
     opened = {
       name: s.name,
+      folder: true,
       files: s.files.map((f) => ({
-        name: f.name,
-        bytes: Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0)),
+        path: f.name,
+        file: new Blob([Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0))]),
       })),
-      others: 0,
     };
     if (s.name) document.getElementById("heading").textContent = s.name;
   }

@@ -1,11 +1,10 @@
 #include "frontend/web/web_session.h"
 
+#include "frontend/web/opened_story.h"
 #include "frontend/web/picture_watch.h"
 #include "frontend/web/web_host.h"
 #include "pc/machine.h"
 #include "reader/reader.h"
-#include "story/memory_folder.h"
-#include "story/story_folder_files.h"
 
 namespace tale::frontend::web {
 
@@ -43,19 +42,12 @@ class Session {
   // What the page opened, if it is a story: it is read next. Anything else is refused with a
   // message, and the story that was being read stays.
   bool takeOpened() {
-    std::optional<OpenedStory> opened = page_.takeOpenedStory();
+    std::optional<OpenedItem> opened = page_.takeOpened();
     if (!opened) return false;
-    if (opened->files.empty() && opened->otherFiles == 0) {
-      page_.showMessage(story::emptyFolderMessage(opened->name));
-      return false;
-    }
-    auto folder = std::make_shared<story::MemoryFolder>(std::move(opened->files));
-    if (!story::holdsStoryFiles(*folder)) {
-      page_.showMessage(story::notAStoryFolderMessage(std::string_view(opened->name)));
-      return false;
-    }
-    story_ = std::move(folder);
-    page_.showMessage("");
+    OpenedReading reading = readOpened(page_, *opened);
+    page_.showMessage(reading.refusal);
+    if (!reading.story) return false;
+    story_ = std::move(reading.story);
     return true;
   }
 

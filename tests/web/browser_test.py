@@ -13,12 +13,14 @@ axe-core's axe.min.js (scripts/test.sh installs it).
 
 import base64
 import os
+import zipfile
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+import axe_check
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
@@ -479,18 +481,9 @@ class Resting(PageTest):
 
 class Accessible(PageTest):
     def axe_findings(self):
-        path = os.environ.get("TALE_AXE", "")
-        if not os.path.isfile(path):
+        findings = axe_check.axe_findings(self.driver)
+        if findings is None:
             self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
-        with open(path, encoding="utf-8") as f:
-            self.driver.execute_script(f.read())
-        findings = self.driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          axe.run(document, {runOnly: {type: "tag", values:
-              ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]}})
-            .then((r) => done(r.violations.map((v) => v.id + ": " +
-                v.nodes.map((n) => n.target.join(" ")).join(", "))));
-        """)
         return findings
 
     def test_axe_finds_nothing(self):
@@ -559,8 +552,62 @@ def make_folder(files):
     return folder
 
 
+def make_zip(files, top="Zipped/"):
+    """A zip archive of a story, its files deflated in one folder."""
+    folder = tempfile.mkdtemp(prefix="tale-web-zip-")
+    path = os.path.join(folder, "zipped.zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, content in files.items():
+            archive.writestr(top + name, content)
+    return path
+
+
+ZIPPED_STORY = {
+    "CREDITS": b"A Zipped Story\0Someone\0From an archive\0",
+    "story": b"This story came out of a zip archive, inflated by the browser.\r",
+}
+
+
 class Folders(PageTest):
     make_folder = staticmethod(make_folder)
+
+    def drop(self, name, data):
+        """Drops a file of `data` named `name` on the page."""
+        self.driver.execute_script("""
+          const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+          const files = new DataTransfer();
+          files.items.add(new File([bytes], arguments[0]));
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: files, bubbles: true}));
+        """, name, base64.b64encode(data).decode())
+
+    def test_a_zip_is_read_from_the_file_input_and_from_a_drop(self):
+        archive = make_zip(ZIPPED_STORY)
+        keys = ["n", "space"]
+        dump = native_dump(archive, keys)
+        for how in ("input", "drop"):
+            with self.subTest(how=how):
+                self.open()
+                self.until_wait(1)
+                if how == "input":
+                    self.driver.find_element(By.ID, "zip").send_keys(archive)
+                else:
+                    with open(archive, "rb") as f:
+                        self.drop("zipped.zip", f.read())
+                self.until_wait(2)  # the archive's story asks its monitor question
+                self.press(keys, first_wait=2)
+                for native_wait in (1, 2, 3):
+                    width, height, native, _ = png_rgb(os.path.join(dump, "%03d.png" % native_wait))
+                    self.assertEqual(self.canvas_at(native_wait + 1)[2], native)
+                self.assertEqual(self.message(), "")
+
+    def test_a_damaged_zip_is_one_line_and_the_reading_goes_on(self):
+        self.open()
+        self.until_wait(1)
+        self.drop("broken.zip", b"PK\x03\x04 not really an archive")
+        self.until(lambda: self.message().startswith("cannot read 'broken.zip' as a zip archive"),
+                   "the refusal (%r)" % self.message())
+        self.until_idle()
+        self.assertEqual(self.waits(), 1)
 
     def test_an_opened_folder_is_read_with_names_in_any_case(self):
         folder = self.make_folder({

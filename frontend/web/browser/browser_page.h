@@ -21,7 +21,11 @@ class BrowserPage final : public Page {
 
   pc::MachineKind machine() override;
   screen::ScreenOptions screenOptions() override;
-  std::optional<OpenedStory> takeOpenedStory() override;
+  std::optional<OpenedItem> takeOpened() override;
+  std::optional<std::vector<uint8_t>> readFile(size_t file, uint64_t offset,
+                                               size_t length) override;
+  std::optional<std::vector<uint8_t>> inflateFile(size_t file, uint64_t offset, uint64_t compressed,
+                                                  size_t limit) override;
 
  private:
   // The whole scale the page last asked for, at which the program renders every frame since.

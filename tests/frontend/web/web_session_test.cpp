@@ -117,25 +117,19 @@ TEST(WebSession, ARestartReadsOnTheMachineChosen) {
 }
 
 TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefusedInPlace) {
-  auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
   FakePage page;
   page.machineKind = pc::MachineKind::pcjr;
+  auto open = [&](testing::Given given) {
+    return step(kind(PageEventKind::opened), {}, [&page, given] { page.opened = given; });
+  };
   page.script = {
-      step(kind(PageEventKind::opened), {},
-           [&] {
-             page.opened = OpenedStory{"notes", {{"readme.txt", bytes("hello")}}};
-           }),
-      step(kind(PageEventKind::opened), {},
-           [&] {
-             page.opened = OpenedStory{"nothing", {}};
-           }),
-      step(kind(PageEventKind::opened), {},
-           [&] {
-             page.opened =
-                 OpenedStory{"mine",
-                             {{"CREDITS", bytes(std::string("A Folder Story\0Me\0Here\0", 23))},
-                              {"Story", bytes("One page.\r")}}};
-           }),
+      open({"notes", true, {{"readme.txt", testing::bytesOf("hello")}}}),
+      open({"nothing", true, {}}),
+      open({"mine",
+            true,
+            {{"CREDITS", testing::bytesOf(std::string("A Folder Story\0Me\0Here\0", 23))},
+             {"Story", testing::bytesOf("One page.\r")},
+             {"deeper/story", testing::bytesOf("Not this one.\r")}}}),
   };
   readStories(page, app::bundledStorySource());
   ASSERT_EQ(page.messages.size(), 3u);
