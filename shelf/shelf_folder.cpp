@@ -8,6 +8,21 @@ namespace tale::shelf {
 
 namespace fs = std::filesystem;
 
+StoryOpener storyOnDisk(const fs::path& path) {
+  return [path]() -> Result<std::shared_ptr<pc::StorySource>> {
+    story::StoryPath candidate = story::classifyPath(path);
+    if (candidate.kind == story::PathKind::unreadable) return Failure{candidate.why};
+    return std::move(candidate.story);
+  };
+}
+
+std::function<bool()> goneFromDisk(const fs::path& path) {
+  return [path] {
+    std::error_code ec;
+    return !fs::exists(fs::symlink_status(path, ec));
+  };
+}
+
 ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   std::vector<fs::path> paths;
   std::error_code ec;
@@ -17,13 +32,8 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   std::sort(paths.begin(), paths.end());
   std::vector<ShelfCandidate> candidates;
   for (const fs::path& path : paths) {
-    auto open = [path]() -> Result<std::shared_ptr<pc::StorySource>> {
-      story::StoryPath candidate = story::classifyPath(path);
-      if (candidate.kind == story::PathKind::unreadable) return Failure{candidate.why};
-      if (!candidate.isStory()) return std::shared_ptr<pc::StorySource>();
-      return candidate.story;
-    };
-    candidates.push_back({path.filename().string(), story::storyFileName(path), path, open});
+    candidates.push_back({path.filename().string(), story::storyFileName(path), path,
+                          storyOnDisk(path), goneFromDisk(path)});
   }
   return shelfOf(std::move(candidates), maxEntries);
 }

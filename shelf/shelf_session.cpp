@@ -1,6 +1,8 @@
 #include "shelf/shelf_session.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "shelf/shelf_cursor.h"
 
@@ -17,44 +19,56 @@ std::vector<std::string> titlesOf(const ShelfScan& scan) {
 
 }  // namespace
 
-int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& screen,
-             const StoryReading& read, const DropOpening& openDropped) {
+int runShelf(const std::string& heading, ShelfScan scan, ShelfScreen& screen,
+             const StoryReading& read, const DropOpening& openDropped, std::ostream* notes) {
   ShelfCursor cursor(titlesOf(scan));
+  std::string notice;
   for (;;) {
-    screen.show({heading, scan, cursor.selected()});
+    screen.show({heading, scan, cursor.selected(), std::exchange(notice, {})});
     std::optional<pc::KeyStroke> key = screen.nextKey();
     cursor.setColumns(screen.columns());
+    // The story to read: one tapped or clicked, or the one the cursor opened.
+    std::optional<size_t> picked;
     if (!key) {
-      if (std::optional<size_t> picked = screen.takePicked();
-          picked && *picked < scan.entries.size()) {
+      picked = screen.takePicked();
+      if (!picked || *picked >= scan.entries.size()) {
+        std::optional<std::filesystem::path> dropped = screen.takeDropped();
+        if (!dropped || !openDropped) return 0;
         screen.giveWayToStory();
-        if (std::optional<int> status = read(scan.entries[*picked])) return *status;
+        if (std::optional<int> status = openDropped(*dropped)) return *status;
         continue;
       }
-      std::optional<std::filesystem::path> dropped = screen.takeDropped();
-      if (!dropped || !openDropped) return 0;
-      screen.giveWayToStory();
-      if (std::optional<int> status = openDropped(*dropped)) return *status;
+    } else {
+      switch (cursor.press(*key)) {
+        case ShelfAction::leave:
+          return 0;
+        case ShelfAction::open:
+          picked = cursor.selected();
+          break;
+        case ShelfAction::none:
+          break;
+      }
+    }
+    if (!picked) continue;
+    Result<std::shared_ptr<pc::StorySource>> story = openShelfStory(scan.entries[*picked]);
+    if (!story) {
+      notice = story.error().message;
+      if (notes) *notes << "tale: shelf: " << notice << "\n";
+      scan.entries.erase(scan.entries.begin() + static_cast<std::ptrdiff_t>(*picked));
+      cursor.remove(*picked);
       continue;
     }
-    switch (cursor.press(*key)) {
-      case ShelfAction::leave:
-        return 0;
-      case ShelfAction::open:
-        screen.giveWayToStory();
-        if (std::optional<int> status = read(scan.entries[cursor.selected()])) return *status;
-        break;
-      case ShelfAction::none:
-        break;
-    }
+    screen.giveWayToStory();
+    if (std::optional<int> status = read(scan.entries[*picked], std::move(*story))) return *status;
   }
 }
 
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
   std::vector<std::string> lines = {view.heading, ""};
   const std::vector<ShelfEntry>& entries = view.scan.entries;
-  // The heading, a blank line before and after the list, and the help line.
-  const size_t room = std::max<size_t>(rows > 4 ? rows - 4 : 1, 1);
+  // The heading, a blank line before and after the list, the notice and the help line.
+  const size_t around = view.notice.empty() ? 4 : 5;
+  const size_t room = std::max<size_t>(rows > around ? rows - around : 1, 1);
   size_t first = 0;
   if (entries.size() > room) {
     first = view.selected >= room / 2 ? view.selected - room / 2 : 0;
@@ -67,6 +81,7 @@ std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
     lines.push_back(std::move(line));
   }
   lines.emplace_back("");
+  if (!view.notice.empty()) lines.push_back(view.notice);
   lines.push_back(std::string(shelfHelp[0]) + " " + std::string(shelfHelp[1]));
   return lines;
 }

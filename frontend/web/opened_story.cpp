@@ -39,21 +39,23 @@ std::shared_ptr<story::MemoryFolder> readerFiles(Page& page, const OpenedItem& i
 // The folders and the zip archives directly in what was given, as a shelf's candidates, in the
 // order of their names.
 std::vector<shelf::ShelfCandidate> shelfCandidates(Page& page, const OpenedItem& item) {
+  // The entries open their stories again when read, long after this item is gone.
+  auto kept = std::make_shared<const OpenedItem>(item);
   std::map<std::string, shelf::ShelfCandidate> found;
   for (size_t i = 0; i < item.files.size(); ++i) {
     const PageFile& file = item.files[i];
     if (const size_t slash = file.path.find('/'); slash != std::string::npos) {
       const std::string folder = file.path.substr(0, slash);
-      auto open = [&page, &item, folder]() -> Result<std::shared_ptr<pc::StorySource>> {
-        return std::shared_ptr<pc::StorySource>(readerFiles(page, item, folder + "/"));
+      auto open = [&page, kept, folder]() -> Result<std::shared_ptr<pc::StorySource>> {
+        return std::shared_ptr<pc::StorySource>(readerFiles(page, *kept, folder + "/"));
       };
-      found.try_emplace(folder, shelf::ShelfCandidate{folder, folder, folder, open});
+      found.try_emplace(folder, shelf::ShelfCandidate{folder, folder, folder, open, {}});
     } else if (story::isZipName(file.path)) {
       const std::string name = file.path.substr(0, file.path.size() - 4);
       auto open = [&page, i, size = file.size, shown = file.path] {
         return readPageZip(page, i, size, shown);
       };
-      found.try_emplace(file.path, shelf::ShelfCandidate{file.path, name, file.path, open});
+      found.try_emplace(file.path, shelf::ShelfCandidate{file.path, name, file.path, open, {}});
     }
   }
   std::vector<shelf::ShelfCandidate> candidates;

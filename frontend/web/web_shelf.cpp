@@ -1,7 +1,7 @@
 #include "frontend/web/web_shelf.h"
 
 #include "frontend/web/dom_keys.h"
-#include "story/picture_render.h"
+#include "shelf/shelf_banner.h"
 
 namespace tale::frontend::web {
 
@@ -16,7 +16,7 @@ void WebShelf::drawBanners() {
                                            : display::DisplayKind::composite;
   banners_.clear();
   for (const shelf::ShelfEntry& entry : scan_.entries) {
-    banners_.push_back(story::bannerImage(*entry.story, display, coloursFor_));
+    banners_.push_back(shelf::shelfBanner(entry, display, coloursFor_));
   }
 }
 
