@@ -172,7 +172,16 @@
     history.typing = false;
   }
 
+  // The shape being drawn taken back: the text as it was before it, and the selection.
+  function giveUpGesture() {
+    selected = gesture.before;
+    gesture = null;
+    setText(history.texts[history.at], false);
+  }
+
   function undo(by) {
+    // An undo while a polyline is being drawn takes back that polyline only.
+    if (gesture) return giveUpGesture();
     const at = history.at + by;
     if (at < 0 || at >= history.texts.length) return;
     history.at = at;
@@ -218,10 +227,15 @@
   const canDraw = () => answered && answered.ok;
 
   overlay.addEventListener("pointerdown", (event) => {
-    if (!canDraw() || event.button !== 0) return;
+    if (event.button !== 0) return;
+    if (!canDraw()) {
+      $("selection").textContent = "The text has an error: mend it to draw.";
+      return;
+    }
     const at = pictureAt(event);
     overlay.setPointerCapture(event.pointerId);
-    const before = textPane.value;
+    // What was selected before: a gesture given up selects it again.
+    const before = selected;
     if (tool === "select") {
       const handle = nearestHandle(at);
       if (handle >= 0) {
@@ -276,11 +290,13 @@
     if (state.moves.length > 500) state.moves.shift();
   });
 
-  overlay.addEventListener("pointerup", () => {
+  const endDrag = () => {
     if (!gesture || gesture.kind === "polyline") return;
     gesture = null;
     remember(textPane.value);
-  });
+  };
+  overlay.addEventListener("pointerup", endDrag);
+  overlay.addEventListener("pointercancel", endDrag);
 
   // A polyline ends at a double click or Enter; its last point is where the pointer was.
   function endPolyline() {
@@ -328,6 +344,7 @@
   }
 
   textPane.addEventListener("input", () => {
+    gesture = null;
     setText(textPane.value, false);
     // Typing is one step of the history until something else is done.
     if (history.typing) history.texts[history.at] = textPane.value;
@@ -350,8 +367,7 @@
     } else if (event.target !== textPane && event.key === "Enter") {
       endPolyline();
     } else if (event.target !== textPane && event.key === "Escape" && gesture) {
-      gesture = null;
-      setText(history.texts[history.at], false);
+      giveUpGesture();
     } else if (event.target !== textPane && event.key === "Delete" && selected >= 0) {
       edit(edits.remove, [selected], true);
       selected = -1;

@@ -250,6 +250,23 @@ class EditorTest(BrowserCase):
         self.assertEqual(self.page.text(), "rects 20,20 50,40\nend\n")
         self.page.keys("z")
         self.assertEqual(self.page.text(), "rects 20,20 40,30\nend\n")
+        # An undo in the middle of a polyline takes back that polyline only, and the next click
+        # changes no other command; so does Escape.
+        two = "rects 20,20 40,30\nellipses 100,40 20,15\nend\n"
+        self.page.set_text(two)
+        self.page.click((20, 35))
+        self.page.tool("polyline")
+        self.page.click((10, 100))
+        self.page.keys("z")
+        self.assertEqual(self.page.text(), two)
+        self.assertEqual(self.page.js("return taleEditor.selected()"), 0)
+        self.page.click((50, 110))
+        self.assertEqual(self.page.text(),
+                         two.replace("ellipses", "polyline 50,110 50,110\nellipses"))
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.page.text(), two)
+        self.page.keys("z")
+        self.assertEqual(self.page.text(), "rects 20,20 40,30\nend\n")
 
     def test_an_error_shows_at_its_line_and_the_last_picture_stays(self):
         self.page.set_text(DRAWN)
