@@ -98,29 +98,22 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
   screen::FrameSize natural = screen::outputSize(options_);
   naturalSize_ = {natural.width, natural.height * (doubleRows_ ? 2 : 1)};
 
-  SDL_DisplayMode mode{};
-  std::optional<PixelSize> desktop;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = PixelSize{mode.w, mode.h};
-  int scale = window.scale.value_or(0);
-  if (scale < 1 || scale > maxWindowScale) {
-    scale = desktop ? startingScale(naturalSize_, *desktop) : 1;
-  } else if (desktop && wholeScaleToFit(naturalSize_, *desktop) < scale) {
-    int fits = std::max(1, wholeScaleToFit(naturalSize_, *desktop));
-    if (settings.notes) {
-      *settings.notes << "tale: --scale " << scale << " is larger than the " << desktop->width
-                      << " x " << desktop->height << " desktop; the window opens at scale " << fits
-                      << "\n";
-    }
-    scale = fits;
-  }
+  const WindowImage image = windowImage();
+  const std::optional<PixelRect> area = displayWorkArea();
+  std::optional<PixelSize> workArea;
+  if (area) workArea = PixelSize{area->width, area->height};
   const PixelSize smallest{std::max(1, naturalSize_.width / 4),
                            std::max(1, naturalSize_.height / 4)};
-  // A scale asked for beats the size the last window was left at.
+  // A scale or full screen asked for beats what the last window was left at; a window that
+  // follows another of this run (the shelf's) takes its size.
   const WindowState remembered = stateFile_ ? stateFile_->load() : WindowState{};
-  windowedSize_ = {naturalSize_.width * scale, naturalSize_.height * scale};
-  if (!window.scale && remembered.reader) {
-    windowedSize_ = fittedSize(*remembered.reader, smallest, desktop);
-  }
+  std::optional<PixelSize> kept = stateFile_ ? stateFile_->handedOn() : std::nullopt;
+  if (!kept && remembered.reader && atLeastScaleOne(*remembered.reader)) kept = remembered.reader;
+  if (window.scale) kept.reset();
+  const bool startFull =
+      window.fullscreen.value_or(!window.scale && remembered.fullscreen.value_or(false));
+  OpeningSize opening = openingSize(image, workArea, window.scale, scaleMode_);
+  windowedSize_ = kept ? fittedSize(*kept, smallest, workArea) : opening.size;
   // Hidden until the renderer, which may make the window anew for its drawing, is in place
   // and the window has its title.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -146,14 +139,48 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
       if (!renderer_) fail("cannot draw in the window");
     }
   }
+  askedSize_ = windowedSize_;
+  // With the window manager's frame known, the window and its frame fit the work area.
+  if (const std::optional<x11::FrameExtents> frame = x11::frameExtents(window_.get()); frame && area) {
+    const PixelSize room{std::max(1, area->width - frame->left - frame->right),
+                         std::max(1, area->height - frame->top - frame->bottom)};
+    if (!kept) opening = openingSize(image, room, window.scale, scaleMode_);
+    windowedSize_ = kept ? fittedSize(*kept, smallest, room) : opening.size;
+    askedSize_ = windowedSize_;
+    SDL_SetWindowSize(window_.get(), windowedSize_.width, windowedSize_.height);
+    // The window manager puts the frame where the window is asked to go.
+    SDL_SetWindowPosition(
+        window_.get(),
+        area->x + std::max(0, (room.width - windowedSize_.width) / 2),
+        area->y + std::max(0, (room.height - windowedSize_.height) / 2));
+  }
   setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
-  if (window.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
+  if (!opening.note.empty() && !kept && !startFull && settings.notes) {
+    *settings.notes << "tale: " << opening.note << "\n";
+  }
+  if (startFull) setFullScreen(true);
   SDL_StartTextInput();
 }
 
 WindowHost::~WindowHost() {
   rememberState();
+  if (stateFile_) stateFile_->handOn(windowedSize_);
+}
+
+WindowImage WindowHost::windowImage() const {
+  WindowImage image{naturalSize_};
+  if (options_.border) {
+    screen::ScreenOptions plain = options_;
+    plain.border = false;
+    const screen::FrameSize frame = screen::outputSize(plain);
+    image.withoutBorder = PixelSize{frame.width, frame.height * (doubleRows_ ? 2 : 1)};
+  }
+  return image;
+}
+
+bool WindowHost::atLeastScaleOne(PixelSize size) const {
+  return size.width >= naturalSize_.width && size.height >= naturalSize_.height;
 }
 
 bool WindowHost::displayAvailable() {
@@ -259,6 +286,7 @@ void WindowHost::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggleFullScreen:
       setFullScreen(!fullScreen());
+      fullScreenByHand_ = true;
       rememberState();
       break;
     case WindowCommand::screenshot:
@@ -400,7 +428,13 @@ void WindowHost::setFullScreen(bool on) {
 }
 
 void WindowHost::rememberState() {
-  if (stateFile_) stateFile_->save({.reader = windowedSize_, .fullscreen = fullScreen()});
+  if (!stateFile_) return;
+  // What the reader did by hand, not what was asked for: a size of their own (no smaller than
+  // scale 1), and full screen switched.
+  WindowState changes;
+  if (windowedSize_ != askedSize_ && atLeastScaleOne(windowedSize_)) changes.reader = windowedSize_;
+  if (fullScreenByHand_) changes.fullscreen = fullScreen();
+  if (changes != WindowState{}) stateFile_->save(changes);
 }
 
 void WindowHost::saveScreenshot() {

@@ -27,14 +27,17 @@ namespace tale::frontend {
 
 class WindowHost : public ReadingHost {
  public:
-  // Opens the window at window.scale, else at the size it was last left at (as `state` keeps
-  // it; none: not kept), else at the largest scale that fits three quarters of the desktop;
-  // in full screen when window.fullscreen says so, else as it was last left. A scale larger
-  // than the desktop is cut to the largest that fits, with a one-line note on settings.notes.
+  // Opens the window at window.scale when it fits the desktop's work area, else at the size
+  // the window before it in this run was left at, else at the size the reader last gave a
+  // window by hand (as `state` keeps it; none: not kept), else at the largest that fits the
+  // work area (openingSize). In full screen when window.fullscreen says so, else, without a
+  // scale asked for, as the reader last left it. A scale that does not fit, or in integer mode
+  // only scale 1, is one note on settings.notes.
   // Throws std::runtime_error with a one-line message when there is no display or no renderer.
   WindowHost(pc::Machine& machine, const HostSettings& settings, const WindowSettings& window,
              WindowStateFile* state = nullptr);
-  // Keeps the window's size and full screen for the next window.
+  // Keeps what the reader did by hand to the window (its size, full screen) for the next run,
+  // and its size for the next window of this run.
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -67,6 +70,9 @@ class WindowHost : public ReadingHost {
   void upload(screen::RowBand rows);
   // The whole screen at `scale` into `out`, each row twice without the aspect correction.
   void renderScreen(int scale, bool border, screen::Image& out);
+  // The image at scale 1, with the border and without.
+  WindowImage windowImage() const;
+  bool atLeastScaleOne(PixelSize size) const;
   bool fullScreen() const;
   void setFullScreen(bool on);
   void rememberState();
@@ -107,6 +113,9 @@ class WindowHost : public ReadingHost {
   WindowStateFile* stateFile_ = nullptr;
   // The window's size out of full screen, which is what the next window opens at.
   PixelSize windowedSize_;
+  // The size tale gave the window: another is the reader's own.
+  PixelSize askedSize_;
+  bool fullScreenByHand_ = false;
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;

@@ -252,7 +252,8 @@ TEST_F(WindowStateTest, TheNextWindowOpensAsTheLastWasLeft) {
     SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 700, 500);
     settle(host);
   }
-  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  // Full screen was not switched: it is not kept.
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
   {
     WindowHost host(machine, settings, window, state);
     EXPECT_EQ(sizeOf(host), (PixelSize{700, 500}));
@@ -285,18 +286,69 @@ TEST_F(WindowStateTest, AScaleOrFullScreenAskedForBeatsTheState) {
     EXPECT_FALSE(inFullScreen(host));
   }
   EXPECT_NE(atScale1, (PixelSize{700, 500}));
-  EXPECT_EQ(stateFile.load(), (WindowState{atScale1, false, std::nullopt}));
+  // What was asked for is not kept: the reader's own size and full screen stay.
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  // A scale asked for alone opens a window at that scale, not full screen as last left.
+  window.fullscreen.reset();
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_EQ(sizeOf(host), atScale1);
+    EXPECT_FALSE(inFullScreen(host));
+  }
   home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = off\n");
+  window.scale.reset();
   window.fullscreen = true;
-  WindowHost host(machine, settings, window, state);
-  EXPECT_TRUE(inFullScreen(host));
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_TRUE(inFullScreen(host));
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+}
+
+// A size of the reader's own below scale 1 (an accidental drag) is not kept, nor taken from a
+// file: the window opens at the size of its own, or at the last size kept.
+TEST_F(WindowStateTest, ASizeBelowScaleOneIsNotKept) {
+  PixelSize fresh;
+  {
+    WindowHost host(machine, settings, window, state);
+    fresh = sizeOf(host);
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 300, 200);
+    settle(host);
+  }
+  EXPECT_EQ(stateFile.load(), WindowState{});
+  home.write("tale/window.conf", "width = 700\nheight = 500\n");
+  {
+    WindowHost host(machine, settings, window, state);
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 300, 200);
+    settle(host);
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
+  home.write("tale/window.conf", "width = 300\nheight = 200\n");
+  // A run of its own, which no window before it hands a size.
+  WindowStateFile nextRun{windowStatePlace(home.path().c_str(), nullptr), nullptr};
+  WindowHost host(machine, settings, window, &nextRun);
+  EXPECT_EQ(sizeOf(host), fresh);
+}
+
+// The window that closed last in a run (the shelf's) gives the next its size.
+TEST_F(WindowStateTest, TheNextWindowOfARunTakesTheLastOnesSize) {
+  stateFile.handOn({900, 650});
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_EQ(sizeOf(host), (PixelSize{900, 650}));
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 800, 640);
+    settle(host);
+  }
+  EXPECT_EQ(stateFile.handedOn(), (PixelSize{800, 640}));
 }
 
 TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
   SDL_DisplayMode desktop{};
+  PixelSize fresh;
   {
     WindowHost host(machine, settings, window, state);
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    fresh = sizeOf(host);
   }
   struct Case {
     const char* text;
@@ -304,7 +356,7 @@ TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
   };
   const Case cases[] = {
       {"width = 16000\nheight = 16000\n", {desktop.w, desktop.h}},
-      {"width = 1\nheight = 1\n", {160, 120}},  // the window's smallest: a quarter of 640 x 480
+      {"width = 1\nheight = 1\n", fresh},  // below scale 1: passed over
   };
   for (const Case& c : cases) {
     home.write("tale/window.conf", c.text);
