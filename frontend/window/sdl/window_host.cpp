@@ -320,7 +320,7 @@ void WindowHost::present() {
   if (surface_) {
     // The note goes over whatever rows were drawn anew.
     auto note = [&](SDL_Renderer* renderer) -> std::optional<PixelRect> {
-      if (note_.empty()) return std::nullopt;
+      if (shownNote().empty()) return std::nullopt;
       return drawNote(renderer, whole);
     };
     bool all = redraw_ || placement != shownPlacement_;
@@ -339,7 +339,7 @@ void WindowHost::present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
-  if (!note_.empty()) drawNote(renderer_.get(), whole);
+  if (!shownNote().empty()) drawNote(renderer_.get(), whole);
   SDL_RenderPresent(renderer_.get());
   shownPlacement_ = placement;
   redraw_ = false;
@@ -444,24 +444,26 @@ void WindowHost::saveScreenshot() {
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
       writeScreenshot(shot_, screen::textGridText(machine_->text.shadowGrid()), folder);
-  showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
+  showMessage(name ? "Saved " + (folder / *name).string() : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {
-  std::string text = pageText(machine_->text.shadowGrid());
+  // Pasted, the page ends its last line as a text file does.
+  const std::string text = pageText(machine_->text.shadowGrid()) + "\n";
   SDL_SetClipboardText(text.c_str());
-  showTitle("Copied the page's text");
+  showMessage("Copied the page's text");
 }
 
 PixelRect WindowHost::drawNote(SDL_Renderer* renderer, const PixelRect& output) {
   // Twice the font where the whole note fits so, else the font as it is.
+  const std::string& note = shownNote();
   const int room = output.width - 2 * notePadding;
-  const int scale = textWidth(note_, 2) <= room ? 2 : 1;
+  const int scale = textWidth(note, 2) <= room ? 2 : 1;
   SDL_Rect bar{output.x, output.y, output.width, glyphSize * scale + 2 * notePadding};
   SDL_SetRenderDrawColor(renderer, noteBackground.r, noteBackground.g, noteBackground.b,
                          noteBackground.a);
   SDL_RenderFillRect(renderer, &bar);
-  drawText(renderer, note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+  drawText(renderer, note, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
   return {bar.x, bar.y, bar.w, bar.h};
 }
 
@@ -474,14 +476,22 @@ void WindowHost::setTitle(const std::string& text) {
   x11::setUtf8Title(window_.get(), text);
 }
 
-void WindowHost::showTitle(const std::string& message) {
+void WindowHost::showMessage(const std::string& message) {
   setTitle(message + " \u2014 tale");
+  message_ = message;
+  redraw_ = true;
   titleResetAt_ = now() + titleMessageTime;
+}
+
+const std::string& WindowHost::shownNote() const {
+  return message_.empty() ? note_ : message_;
 }
 
 void WindowHost::restoreTitleIfDue(pc::Clock::time_point time) {
   if (!titleResetAt_ || time < *titleResetAt_) return;
   setTitle(restingTitle());
+  message_.clear();
+  redraw_ = true;
   titleResetAt_.reset();
 }
 

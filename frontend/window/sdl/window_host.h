@@ -1,7 +1,9 @@
 // The window front end: the screen image in a resizable SDL window, as large as fits (or by
 // whole numbers only) and letterboxed, and the keyboard read from it. F11 and Alt+Enter switch
 // full screen, F12 saves a screenshot, Ctrl+C copies the page's text; closing the window ends
-// the run. One window shows run after run: a preview's rebuilds, a story dropped on it.
+// the run; what F12 and Ctrl+C did is told for a moment in the note bar across the window's top
+// (seen in full screen too) and in the title. One window shows run after run: a preview's
+// rebuilds, a story dropped on it.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +85,10 @@ class WindowHost : public ReadingHost {
   // The story's title, after the note when there is one.
   std::string restingTitle() const;
   void setTitle(const std::string& text);
-  void showTitle(const std::string& message);
+  // A message for a moment, in the note bar (over the note, if there is one) and the title.
+  void showMessage(const std::string& message);
+  // What the note bar shows: the message, else the note.
+  const std::string& shownNote() const;
   void restoreTitleIfDue(pc::Clock::time_point time);
 
   pc::Machine* machine_;
@@ -94,6 +99,7 @@ class WindowHost : public ReadingHost {
   bool doubleRows_;
   std::string title_;
   std::string note_;
+  std::string message_;  // shown until titleResetAt_
   std::function<bool(const std::filesystem::path&)> opensDropped_;
   std::optional<std::filesystem::path> dropped_;
   SdlVideo video_;

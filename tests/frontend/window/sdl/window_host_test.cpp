@@ -72,6 +72,22 @@ TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
   EXPECT_EQ(machine.keys.read(), (pc::KeyStroke{0x2D, 0}));
 }
 
+// The colour of the window's top left corner, as last presented: through its renderer, or
+// from its own pixels where it draws without one.
+std::array<int, 3> topLeftColour(const WindowHost& host) {
+  SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+  uint8_t rgb[4] = {};
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+    SDL_Rect corner{1, 1, 1, 1};
+    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + surface->pitch + 4, 4);
+    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+  }
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
 TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   auto folder =
       std::filesystem::temp_directory_path() / ("tale-window-test-" + std::to_string(getpid()));
@@ -88,6 +104,8 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   {
     WindowHost host(machine, settings, window, state);
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "The Story \u2014 tale");
+    host.beginKeyWait(pc::KeyWait::plain);
+    const std::array<int, 3> border = topLeftColour(host);
     pushKeyDown(SDLK_F11);
     pushKeyDown(SDLK_RETURN, KMOD_LALT);
     pushKeyDown(SDLK_c, KMOD_LCTRL);
@@ -98,11 +116,14 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
     EXPECT_TRUE(machine.keys.empty());
 
     char* clipboard = SDL_GetClipboardText();
-    EXPECT_STREQ(clipboard, "  Hi\n\n!") << "the page's text without the blank rows above";
+    EXPECT_STREQ(clipboard, "  Hi\n\n!\n")
+        << "the page's text without the blank rows above, its last line ended";
     SDL_free(clipboard);
 
+    // Where the screenshot went, in the title and in the note bar over the screen.
     std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId()));
-    EXPECT_EQ(title.rfind("Saved tale-", 0), 0u) << title;
+    EXPECT_EQ(title.rfind("Saved " + (folder / "tale-").string(), 0), 0u) << title;
+    EXPECT_NE(topLeftColour(host), border) << "no note bar across the window's top";
   }
   int shots = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -130,22 +151,6 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
-}
-
-// The colour of the window's top left corner, as last presented: through its renderer, or
-// from its own pixels where it draws without one.
-std::array<int, 3> topLeftColour(const WindowHost& host) {
-  SDL_Window* window = SDL_GetWindowFromID(host.windowId());
-  uint8_t rgb[4] = {};
-  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
-    SDL_Rect corner{1, 1, 1, 1};
-    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
-  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + surface->pitch + 4, 4);
-    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
-  }
-  return {rgb[0], rgb[1], rgb[2]};
 }
 
 TEST_F(WindowHostTest, OneWindowShowsTheNextRunAndANoteOverIt) {
