@@ -141,7 +141,8 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
   }
   askedSize_ = windowedSize_;
   // With the window manager's frame known, the window and its frame fit the work area.
-  if (const std::optional<x11::FrameExtents> frame = x11::frameExtents(window_.get()); frame && area) {
+  if (const std::optional<x11::FrameExtents> frame = x11::frameExtents(window_.get());
+      frame && area) {
     const PixelSize room{std::max(1, area->width - frame->left - frame->right),
                          std::max(1, area->height - frame->top - frame->bottom)};
     if (!kept) opening = openingSize(image, room, window.scale, scaleMode_);
@@ -149,10 +150,9 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
     askedSize_ = windowedSize_;
     SDL_SetWindowSize(window_.get(), windowedSize_.width, windowedSize_.height);
     // The window manager puts the frame where the window is asked to go.
-    SDL_SetWindowPosition(
-        window_.get(),
-        area->x + std::max(0, (room.width - windowedSize_.width) / 2),
-        area->y + std::max(0, (room.height - windowedSize_.height) / 2));
+    SDL_SetWindowPosition(window_.get(),
+                          area->x + std::max(0, (room.width - windowedSize_.width) / 2),
+                          area->y + std::max(0, (room.height - windowedSize_.height) / 2));
   }
   setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
@@ -444,7 +444,8 @@ void WindowHost::saveScreenshot() {
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
       writeScreenshot(shot_, screen::textGridText(machine_->text.shadowGrid()), folder);
-  showMessage(name ? "Saved " + (folder / *name).string() : "No screenshot: " + name.error().message);
+  showMessage(name ? "Saved " + (folder / *name).string()
+                   : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {

@@ -35,10 +35,10 @@ OpeningSize openingSize(const WindowImage& image, std::optional<PixelSize> room,
   if (!room || room->width <= 0 || room->height <= 0) return {scaled(image.image, asked)};
   if (scale && fits(scaled(image.image, asked), *room)) return {scaled(image.image, asked)};
   const std::string area = "the " + shown(*room) + " work area";
-  const std::string notFitting =
-      scale ? "--scale " + std::to_string(asked) + " (" + shown(scaled(image.image, asked)) +
-                  ") does not fit " + area + "; "
-            : std::string();
+  const std::string notFitting = scale ? "--scale " + std::to_string(asked) + " (" +
+                                             shown(scaled(image.image, asked)) + ") does not fit " +
+                                             area + "; "
+                                       : std::string();
   if (mode == ScaleMode::fit) {
     const PixelSize fitted = screen::largestWithin(image.image, *room);
     if (!scale) return {fitted};

@@ -249,7 +249,7 @@ TEST(WindowXvfb, TheWindowOpensAsLargeAsFitsTheDesktopAndSaysWhenAScaleDoesNot) 
   if (!onPath("openbox")) FAIL() << "openbox is missing: scripts/setup.sh installs it";
   struct Case {
     std::vector<std::string> options;
-    const char* bare;   // the window's size without a window manager
+    const char* bare;    // the window's size without a window manager
     const char* framed;  // with openbox, whose frame takes 2 x 25 of the work area
     std::string note;    // with the work area's size as WIDTH x HEIGHT
   };
