@@ -244,6 +244,11 @@ class WindowStateTest : public WindowHostTest {
   }
   // Lets the host take the events sent to it.
   void settle(WindowHost& host) { host.waitForInput(machine.keys, host.now() + 50ms); }
+  // The window resized as a reader would, and the host told.
+  void resizeByHand(WindowHost& host, int width, int height) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), width, height);
+    settle(host);
+  }
 
   testing::TempFolder home;
   WindowStateFile stateFile{windowStatePlace(home.path().c_str(), nullptr), nullptr};
@@ -254,8 +259,7 @@ TEST_F(WindowStateTest, TheNextWindowOpensAsTheLastWasLeft) {
   {
     WindowHost host(machine, settings, window, state);
     fresh = sizeOf(host);
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 700, 500);
-    settle(host);
+    resizeByHand(host, 700, 500);
   }
   // Full screen was not switched: it is not kept.
   EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
@@ -317,15 +321,13 @@ TEST_F(WindowStateTest, ASizeBelowScaleOneIsNotKept) {
   {
     WindowHost host(machine, settings, window, state);
     fresh = sizeOf(host);
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 300, 200);
-    settle(host);
+    resizeByHand(host, 300, 200);
   }
   EXPECT_EQ(stateFile.load(), WindowState{});
   home.write("tale/window.conf", "width = 700\nheight = 500\n");
   {
     WindowHost host(machine, settings, window, state);
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 300, 200);
-    settle(host);
+    resizeByHand(host, 300, 200);
   }
   EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
   home.write("tale/window.conf", "width = 300\nheight = 200\n");
@@ -341,8 +343,7 @@ TEST_F(WindowStateTest, TheNextWindowOfARunTakesTheLastOnesSize) {
   {
     WindowHost host(machine, settings, window, state);
     EXPECT_EQ(sizeOf(host), (PixelSize{900, 650}));
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 800, 640);
-    settle(host);
+    resizeByHand(host, 800, 640);
   }
   EXPECT_EQ(stateFile.handedOn(), (PixelSize{800, 640}));
 }
