@@ -59,6 +59,7 @@ std::vector<shelf::ShelfCandidate> shelfCandidates(Page& page, const OpenedItem&
     }
   }
   std::vector<shelf::ShelfCandidate> candidates;
+  candidates.reserve(found.size());
   for (auto& entry : found) candidates.push_back(std::move(entry.second));
   return candidates;
 }

@@ -86,10 +86,12 @@ class Session {
     const std::string heading = "A shelf of stories: " + shelfName_;
     while (!closed_ && !switched_) {
       WebShelf screen(page_, scan, [this] { return takeOpened(); });
-      shelf::runShelf(heading, scan, screen, [&](const shelf::ShelfEntry&, std::shared_ptr<pc::StorySource> story) {
-        story_ = std::move(story);
-        return readStory(true) == StoryEnd::backToShelf ? std::nullopt : std::optional<int>(0);
-      });
+      shelf::runShelf(heading, scan, screen,
+                      [&](const shelf::ShelfEntry&, std::shared_ptr<pc::StorySource> story) {
+                        story_ = std::move(story);
+                        return readStory(true) == StoryEnd::backToShelf ? std::nullopt
+                                                                        : std::optional<int>(0);
+                      });
       if (screen.closed()) closed_ = true;
     }
     page_.hideShelf();
