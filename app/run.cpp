@@ -60,11 +60,14 @@ bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
   return false;
 }
 
-// One reading: what the command line asked for, and the front end it is read in.
+// One reading: what the command line asked for, and the front end it is read in. A shelf asks
+// the monitor question once: the display the reader's answer chose is kept for every story
+// read after it.
 struct Reading {
   const ReaderOptions& options;
   frontend::FrontendSession& session;
   std::ostream& err;
+  std::optional<display::DisplayChoice>* answered = nullptr;
 };
 
 std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
@@ -74,11 +77,19 @@ std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
   return std::make_unique<pc::Machine>(config);
 }
 
-// One run of the program on `host`, the CGA's monitor question answered as the settings say:
-// the exit status.
-int runOn(const ReaderOptions& options, pc::Machine& machine, pc::Host& host) {
-  return runProgramOn(machine, host, options.display,
-                      runtime::commandTailFromWords(options.tailWords));
+// The display a story is read on: the one the reader chose earlier in the run, else the
+// settings'.
+const display::DisplayChoice& displayOf(const Reading& reading) {
+  if (reading.answered && *reading.answered) return **reading.answered;
+  return reading.options.display;
+}
+
+// One run of the program on `host`, the CGA's monitor question answered as the settings (or
+// the reader earlier in the run) say: the exit status.
+int runOn(const Reading& reading, pc::Machine& machine, pc::Host& host) {
+  const display::DisplayChoice display = displayOf(reading);
+  return runProgramOn(machine, host, display,
+                      runtime::commandTailFromWords(reading.options.tailWords), reading.answered);
 }
 
 int readShelf(const Reading& reading, const std::filesystem::path& folder,
@@ -105,8 +116,10 @@ int readDroppedShelf(const Reading& reading, const std::filesystem::path& droppe
 }
 
 // A story read in the front end's host, then each story dropped on its window, in the same
-// window; a shelf dropped on it opens as a shelf. The exit status of the last reading.
-int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> story) {
+// window; a shelf dropped on it opens as a shelf. The exit status of the last reading;
+// `closed`, when given, says whether the reader closed the window.
+int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> story,
+                   bool* closed = nullptr) {
   // Declared before the host, which shows the machine to its own end.
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<frontend::ReadingHost> host;
@@ -118,7 +131,8 @@ int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> stor
       host = reading.session.makeHost(*fresh, storyTitle(*story));
     }
     machine = std::move(fresh);
-    const int status = runOn(reading.options, *machine, *host);
+    const int status = runOn(reading, *machine, *host);
+    if (closed) *closed = host->closedByReader();
     std::optional<std::filesystem::path> dropped = host->takeDropped();
     if (!dropped) return status;
     story::StoryPath path = story::classifyPath(*dropped);
@@ -148,21 +162,29 @@ int readDropped(const Reading& reading, const std::filesystem::path& dropped) {
 }
 
 // The shelf of `folder` where the front end shows it. A story that ends comes back to the
-// shelf; one that the host ends otherwise (a signal) ends tale with its status.
-int readShelf(const Reading& reading, const std::filesystem::path& folder,
+// shelf; one that the host ends otherwise (a signal, the window closed) ends tale with its
+// status.
+int readShelf(const Reading& outer, const std::filesystem::path& folder,
               const shelf::ShelfScan& scan) {
-  const ReaderOptions& options = reading.options;
+  // The monitor question is asked once in a shelf's run, by the first story read.
+  std::optional<display::DisplayChoice> answered;
+  if (outer.answered) answered = *outer.answered;
+  Reading reading = outer;
+  if (!reading.answered) reading.answered = &answered;
   const std::string heading = "A shelf of stories: " + story::storyFileName(folder);
   // The banners as the reader's display shows them.
   const std::unique_ptr<shelf::ShelfScreen> screen =
-      reading.session.makeShelf(options.display.profile().kind);
+      reading.session.makeShelf(displayOf(reading).profile().kind);
   auto endsTheShelf = [](int status) {
     return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };
   return shelf::runShelf(
       heading, scan, *screen,
       [&](const shelf::ShelfEntry&, std::shared_ptr<pc::StorySource> story) {
-        return endsTheShelf(readInFrontend(reading, std::move(story)));
+        bool closed = false;
+        const int status = readInFrontend(reading, std::move(story), &closed);
+        reading.session.showShelfBannersAs(*screen, displayOf(reading).profile().kind);
+        return closed ? std::optional<int>(status) : endsTheShelf(status);
       },
       [&](const std::filesystem::path& dropped) {
         return endsTheShelf(readDropped(reading, dropped));
