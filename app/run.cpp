@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "app/bundled_story.h"
 #include "app/frontend_registry.h"
 #include "app/monitor_answer_host.h"
@@ -17,6 +19,7 @@
 #include "base/exit_status.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
+#include "frontend/window/window_module.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "runtime/startup.h"
@@ -192,14 +195,28 @@ int readShelf(const Reading& outer, const std::filesystem::path& folder,
       &reading.err);
 }
 
+// Started from the desktop (its entry asks for the window; no terminal on standard input or
+// standard error), a reader would never see standard error: what ends the reading before a
+// window opens is shown in a message box as well.
+void alsoTellTheDesktop(const ReaderOptions& options, std::ostream& err,
+                        const std::string& message) {
+  if (!options.frontend || options.frontend->name != "window") return;
+  err.flush();
+  if (::isatty(STDIN_FILENO) || ::isatty(STDERR_FILENO)) return;
+  frontend::showErrorInWindow(message);
+}
+
 // What a story path that is no story ends the reading with: one line, and the status of a
 // refusal or of a failure to read.
-int refusal(const story::StoryPath& path, std::ostream& err) {
+int refusal(const ReaderOptions& options, const story::StoryPath& path, std::ostream& err) {
+  int status = exit_status::failed;
   if (path.kind == story::PathKind::unreadable) {
     err << "tale: " << path.why << "\n";
-    return exit_status::failed;
+  } else {
+    status = usageError(err, path.why);
   }
-  return usageError(err, path.why);
+  alsoTellTheDesktop(options, err, path.why);
+  return status;
 }
 
 // The reading itself, once the command line is good; exceptions are the caller's.
@@ -208,7 +225,8 @@ int read(const ReaderOptions& options, std::ostream& err) {
   std::optional<story::StoryPath> named;
   if (options.folder) {
     named = story::classifyPath(*options.folder);
-    if (!named->isStory() && named->kind != story::PathKind::shelf) return refusal(*named, err);
+    if (!named->isStory() && named->kind != story::PathKind::shelf)
+      return refusal(options, *named, err);
   }
   const Frontend* chosen = chooseFrontend(options, err);
   if (!chosen) {
@@ -242,9 +260,14 @@ int read(const ReaderOptions& options, std::ostream& err) {
   std::optional<shelf::ShelfScan> scan;
   if (isShelf) {
     scan = scanForReading(chosenFolder.folder, err);
-    if (!scan) return usageError(err, story::notAStoryFolderMessage(chosenFolder.folder.string()));
+    if (!scan) {
+      const std::string message = story::notAStoryFolderMessage(chosenFolder.folder.string());
+      const int status = usageError(err, message);
+      alsoTellTheDesktop(options, err, message);
+      return status;
+    }
   } else if (!path.isStory()) {
-    return refusal(path, err);
+    return refusal(options, path, err);
   }
   frontend::HostSettings host;
   host.screen = options.screen;
