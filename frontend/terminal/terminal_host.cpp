@@ -45,13 +45,18 @@ int pollTimeout(pc::Clock::time_point now, pc::Clock::time_point wake) {
 }
 
 // The display area's lines [band.first, band.end) of a frame rendered with its border, into
-// `out`, which holds the display area (resized to it, when it did not).
-void cropDisplayArea(const screen::Image& bordered, screen::RowBand band, screen::Image& out) {
+// `out`, which holds the display area (resized to it, when it did not). The terminal shows no
+// border, only its colour around the composition, so it shows the display area whole wherever
+// the program has moved it (`shift`, screen::horizontalShift), as an image without a border
+// does: a crop fixed to the tube would lose the side it moved towards.
+void cropDisplayArea(const screen::Image& bordered, int shift, screen::RowBand band,
+                     screen::Image& out) {
   out.width = screen::pictureWidth;
   out.height = screen::pictureHeight;
   out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  const int left = std::clamp(screen::borderWidth + shift, 0, bordered.width - out.width);
   for (int y = std::max(band.first, 0); y < std::min(band.end, out.height); ++y) {
-    const uint8_t* row = bordered.pixel(screen::borderWidth, screen::borderHeight + y);
+    const uint8_t* row = bordered.pixel(left, screen::borderHeight + y);
     std::copy(row, row + 3 * out.width,
               out.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * out.width);
   }
@@ -252,17 +257,16 @@ void TerminalHost::present() {
                                                     change.frameRows(screenOptions_.border));
     screen::RowBand lines{rendered.first - screen::borderHeight,
                           rendered.end - screen::borderHeight};
-    cropDisplayArea(bordered_, lines, image_);
+    cropDisplayArea(bordered_, screen::horizontalShift(machine_->video), lines, image_);
     const uint8_t* border = bordered_.pixel(0, 0);
     Rgb borderColour{border[0], border[1], border[2]};
-    const int shift = screen::horizontalShift(machine_->video);
     CellFrame frame = shownFrame_;
     bool whole = resized || change.whole || layout != shownLayout_ ||
                  frame.rows != layout.pictureRows + layout.textRowCount ||
                  frame.columns != layout.width;
     std::vector<bool> rows;
     if (whole) {
-      frame = composeCells(image_, text, layout, shift);
+      frame = composeCells(image_, text, layout);
       rows.assign(static_cast<size_t>(frame.rows), true);
     } else {
       std::vector<bool> changedLines(static_cast<size_t>(image_.height), false);
@@ -275,7 +279,7 @@ void TerminalHost::present() {
           changedLines[static_cast<size_t>(y)] = true;
       }
       rows = rowsShowingLines(image_, layout, changedLines);
-      composeRows(image_, text, layout, shift, rows, frame);
+      composeRows(image_, text, layout, rows, frame);
     }
     bool pictureChanged =
         std::any_of(rows.begin(), rows.begin() + layout.pictureRows, [](bool b) { return b; });

@@ -32,12 +32,26 @@ TerminalLayout layoutFor(TerminalSize size) {
   return layout;
 }
 
-RowSpan pictureRowsOfTextRow(const TerminalLayout& layout, int textRow) {
-  int pixelTop = textRow * layout.picturePixelRows / pictureTextRows;
-  int pixelEnd = (textRow + 1) * layout.picturePixelRows / pictureTextRows;
-  RowSpan span{pixelTop / 2, (pixelEnd + 1) / 2};
+RowSpan pictureRowsOfLines(const TerminalLayout& layout, int firstLine, int endLine, int lines) {
+  // The pixel rows that sample any of the lines, two to a terminal row.
+  int firstPixel = -1;
+  int endPixel = 0;
+  for (int pixel = 0; pixel < layout.picturePixelRows; ++pixel) {
+    const RowSpan sampled = linesOfPicturePixelRow(layout, pixel, lines);
+    if (sampled.first >= endLine) break;
+    if (sampled.end <= firstLine) continue;
+    if (firstPixel < 0) firstPixel = pixel;
+    endPixel = pixel + 1;
+  }
+  RowSpan span{std::max(firstPixel, 0) / 2, (endPixel + 1) / 2};
   span.end = std::max(span.end, span.first + 1);
   return span;
+}
+
+RowSpan linesOfPicturePixelRow(const TerminalLayout& layout, int pixelRow, int lines) {
+  const int rows = std::max(layout.picturePixelRows, 1);
+  const int first = pixelRow * lines / rows;
+  return {first, std::max((pixelRow + 1) * lines / rows, first + 1)};
 }
 
 RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn) {

@@ -50,13 +50,17 @@ struct TerminalLayout {
 
 TerminalLayout layoutFor(TerminalSize size);
 
-// The terminal rows (relative to the picture's top) that show screen text row `textRow` of
-// the picture area: [first, end).
+// The terminal rows (relative to the picture's top) [first, end) whose picture pixel rows
+// sample any of the lines [firstLine, endLine) of the `lines` that show the picture area: at
+// least one.
 struct RowSpan {
   int first = 0;
   int end = 0;
 };
-RowSpan pictureRowsOfTextRow(const TerminalLayout& layout, int textRow);
+RowSpan pictureRowsOfLines(const TerminalLayout& layout, int firstLine, int endLine, int lines);
+// The lines [first, end) of the `lines` that show the picture area that picture pixel row
+// `pixelRow` (of layout.picturePixelRows) samples; never none.
+RowSpan linesOfPicturePixelRow(const TerminalLayout& layout, int pixelRow, int lines);
 // The picture columns (relative to the picture's left) under screen text columns
 // [firstColumn, endColumn).
 RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn);

@@ -5,8 +5,10 @@
 #include "frontend/terminal/sixel_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tale::frontend::terminal {
@@ -112,6 +114,52 @@ std::vector<Rgb> coloursUnder(const screen::Image& image, int columns, int rows,
   return colours;
 }
 
+// The most frequent colour of the source dots under picture cells [column0, column1) x
+// [row0, row1) of a picture `columns` x `rows` cells.
+Rgb mostFrequentUnder(const screen::Image& image, int columns, int rows, int column0, int column1,
+                      int row0, int row1) {
+  int sourceLines = image.height * pictureLines / screenLines;
+  return mostFrequentColour(image, column0 * image.width / columns, column1 * image.width / columns,
+                            row0 * sourceLines / rows, row1 * sourceLines / rows);
+}
+
+// The symbol that draws the other part of the cell, or the nearest of those drawn where that
+// part has no symbol of its own (most eighths of a cell on the right or at the top).
+std::optional<gunichar> complementOf(gunichar symbol) {
+  static constexpr std::array<std::pair<gunichar, gunichar>, 30> others = {{
+      // The lower eighths, one to seven, and the upper one and half.
+      {0x2581, 0x2588}, {0x2582, 0x2580}, {0x2583, 0x2580}, {0x2584, 0x2580}, {0x2585, 0x2580},
+      {0x2586, 0x2594}, {0x2587, 0x2594}, {0x2594, 0x2587}, {0x2580, 0x2584},
+      // The left eighths, one to seven, and the right one and half.
+      {0x258F, 0x2588}, {0x258E, 0x2590}, {0x258D, 0x2590}, {0x258C, 0x2590}, {0x258B, 0x2590},
+      {0x258A, 0x2595}, {0x2589, 0x2595}, {0x2595, 0x2589}, {0x2590, 0x258C},
+      // The quadrants: one, and the other three; the two diagonal pairs.
+      {0x2596, 0x259C}, {0x259C, 0x2596}, {0x2597, 0x259B}, {0x259B, 0x2597},
+      {0x2598, 0x259F}, {0x259F, 0x2598}, {0x259D, 0x2599}, {0x2599, 0x259D},
+      {0x259A, 0x259E}, {0x259E, 0x259A},
+      // The whole cell.
+      {0x2588, ' '}, {' ', 0x2588},
+  }};
+  for (auto [from, to] : others) {
+    if (symbol == from) return to;
+  }
+  return std::nullopt;
+}
+
+// A font's block glyph may fall short of its cell by a dot row, where the cell's background
+// shows. The background is the colour nearer to what the cell's surroundings show, so that a
+// thin line is drawn as a glyph on them, never as a background between glyphs that would run
+// out into the surroundings as ticks at every row.
+void drawLineAsGlyph(gunichar& symbol, Cell& cell, Rgb surroundings) {
+  std::optional<gunichar> complement = complementOf(symbol);
+  if (!complement ||
+      distance(cell.foreground, surroundings) >= distance(cell.background, surroundings)) {
+    return;
+  }
+  symbol = *complement;
+  std::swap(cell.foreground, cell.background);
+}
+
 }  // namespace
 
 std::optional<PixelProtocol> chafaPixelProtocol() {
@@ -171,6 +219,12 @@ void ChafaArt::drawSymbols(const screen::Image& image, const TerminalLayout& lay
       cell.foreground = nearestOf(under, unpack(foreground));
       cell.background = nearestOf(under, unpack(background));
       gunichar symbol = chafa_canvas_get_char_at(canvas.get(), column, row);
+      if (cell.foreground != cell.background && complementOf(symbol)) {
+        drawLineAsGlyph(symbol, cell,
+                        mostFrequentUnder(image, columns, rows, std::max(column - 1, 0),
+                                          std::min(column + 2, columns), std::max(row - 1, 0),
+                                          std::min(row + 2, rows)));
+      }
       cell.glyph.clear();
       if (cell.foreground == cell.background) symbol = ' ';
       char utf8[8];

@@ -92,6 +92,45 @@ TEST(TerminalGraphics, SymbolsShowOnlyTheDisplaysColoursAndLeaveTextAlone) {
   EXPECT_GT(changed, 0);
 }
 
+TEST(TerminalGraphics, SymbolsDrawAThinLineAsAGlyphOnItsSurroundings) {
+  // The sides of a frame on the composite monitor, two dots wide on the black picture area. A
+  // font's block glyph may fall a dot row short of its cell, where the cell's background shows:
+  // the line is the glyph and the black around it the background, or the line would sprout
+  // ticks into the black at every row.
+  pc::Machine machine{pc::MachineConfig{}};
+  machine.video.setMode(4);
+  machine.video.out(pc::port::modeControl,
+                    pc::modebit::graphics | pc::modebit::videoEnable | pc::modebit::hires);
+  machine.video.out(pc::port::colourSelect,
+                    pc::colourbit::palette | pc::colourbit::intensity | pc::colourbit::colour);
+  const pc::VideoLayout& memory = machine.video.layout();
+  for (int y = 0; y < 136; ++y) {
+    const auto row = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)));
+    machine.video.write(memory.segment, row, 0xC0);
+    machine.video.write(memory.segment, static_cast<uint16_t>(row + 79), 0x03);
+  }
+  screen::ScreenRenderer renderer;
+  screen::Image image;
+  renderer.render(machine.video, {}, image);
+  PictureGraphics graphics;
+  for (TerminalSize size : {TerminalSize{80, 24}, {200, 50}}) {
+    TerminalLayout layout = layoutFor(size);
+    CellFrame frame = composeCells(image, machine.text.shadowGrid(), layout);
+    graphics.drawSymbols(image, layout, frame);
+    const int left = layout.pictureLeft - layout.left;
+    for (int column : {left, left + layout.pictureColumns - 1}) {
+      for (int row = 1; row + 1 < layout.pictureRows; ++row) {
+        // The glyph lighter than its background: the line on the black, or on the composite
+        // monitor's darker fringes beside it.
+        const Cell& cell = frame.at(column, row);
+        auto light = [](Rgb c) { return 3 * c.r + 6 * c.g + c.b; };
+        EXPECT_TRUE(cell.glyph == " " || light(cell.foreground) > light(cell.background))
+            << size.columns << ": " << column << "," << row << " " << cell.glyph;
+      }
+    }
+  }
+}
+
 TEST(TerminalGraphics, PixelsAreASixelImageInTheDisplaysColours) {
   DitheredScreen screen;
   CellFrame frame = composeCells(screen.image, screen.machine.text.shadowGrid(), screen.layout);
