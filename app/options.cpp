@@ -11,7 +11,6 @@
 
 #include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
-#include "story/story_open.h"
 #include "tools/display_options.h"
 
 namespace tale::app {
@@ -64,6 +63,7 @@ constexpr const char* footer =
     "    tale build           a source folder as a story folder        (tale build --help)\n"
     "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
     "    tale preview         a source folder, built again at each save (tale preview --help)\n"
+    "    tale edit            a source folder's pictures in the browser (tale edit --help)\n"
     "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
     "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
     "    tale check           what the reader would make of a folder   (tale check --help)\n"
@@ -219,13 +219,8 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
 
 // The words that need a look of their own; the first that is wrong fails.
 Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
-  if (!given.folder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(given.folder, ec) && !story::isArchivePath(given.folder)) {
-      return Failure{"'" + given.folder + "' is not a folder or a zip archive"};
-    }
-    options.folder = given.folder;
-  }
+  // What the folder is, the reading says (story/story_path.h).
+  if (!given.folder.empty()) options.folder = given.folder;
   if (given.stack) {
     const std::string& stack = *given.stack;
     if (stack.empty() || stack.find_first_not_of("0123456789") != std::string::npos) {

@@ -15,6 +15,7 @@
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
 #include "tools/display_options.h"
+#include "tools/story_build.h"
 
 namespace tale::app {
 
@@ -141,6 +142,10 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (!fs::exists(source, ec)) {
     err << "tale preview: cannot read '" << tools::shownText(source)
         << "': no such file or folder\n";
+    return exit_status::refused;
+  }
+  if (std::optional<std::string> story = tools::storyInPlaceOfSource(source)) {
+    err << "tale preview: " << tools::shownText(*story) << "\n";
     return exit_status::refused;
   }
   const Frontend* chosen =

@@ -23,7 +23,7 @@
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
 #include "story/story_folder_files.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "tools/commands.h"
 
 namespace tale::app {
@@ -42,21 +42,21 @@ std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostr
   if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
   if (args[0] == "new") return tools::runNewCommand(rest, out, err);
   if (args[0] == "preview") return runPreviewCommand(rest, out, err);
+  if (args[0] == "edit") return tools::runEditCommand(rest, out, err);
   return std::nullopt;
 }
 
 // Whether what was dropped on a reading window is to be read next: a shelf with stories, a
 // story folder or an archive of one. Anything else is one line, and the reading goes on.
 bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
-  if (shelf::isShelfFolder(dropped)) {
+  const story::StoryPath path = story::classifyPath(dropped);
+  if (path.isStory()) return true;
+  if (path.kind == story::PathKind::shelf) {
     if (!shelf::scanShelf(dropped).entries.empty()) return true;
-  } else if (Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped); !story) {
-    err << "tale: " << story.error().message << "\n";
+    err << "tale: " << story::notAStoryFolderMessage(dropped.string()) << "\n";
     return false;
-  } else if (story::holdsStoryFiles(**story)) {
-    return true;
   }
-  err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
+  err << "tale: " << path.why << "\n";
   return false;
 }
 
@@ -98,7 +98,7 @@ std::optional<shelf::ShelfScan> scanForReading(const std::filesystem::path& fold
 int readDroppedShelf(const Reading& reading, const std::filesystem::path& dropped) {
   std::optional<shelf::ShelfScan> scan = scanForReading(dropped, reading.err);
   if (!scan) {
-    reading.err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
+    reading.err << "tale: " << story::notAStoryFolderMessage(dropped.string()) << "\n";
     return exit_status::done;
   }
   return readShelf(reading, dropped, *scan);
@@ -121,34 +121,30 @@ int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> stor
     const int status = runOn(reading.options, *machine, *host);
     std::optional<std::filesystem::path> dropped = host->takeDropped();
     if (!dropped) return status;
-    if (shelf::isShelfFolder(*dropped)) {
+    story::StoryPath path = story::classifyPath(*dropped);
+    if (path.kind == story::PathKind::shelf) {
       // The shelf has a window of its own.
       host.reset();
       return readDroppedShelf(reading, *dropped);
     }
-    Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(*dropped);
-    if (!opened) {
-      reading.err << "tale: " << opened.error().message << "\n";
+    if (!path.isStory()) {
+      reading.err << "tale: " << path.why << "\n";
       return exit_status::failed;
     }
-    story = *opened;
+    story = std::move(path.story);
   }
 }
 
 // What was dropped on the shelf's window: a shelf opens as a shelf, a story folder or an
 // archive is read; anything else is one line, and the shelf it was dropped on stays.
 int readDropped(const Reading& reading, const std::filesystem::path& dropped) {
-  if (shelf::isShelfFolder(dropped)) return readDroppedShelf(reading, dropped);
-  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(dropped);
-  if (!story) {
-    reading.err << "tale: " << story.error().message << "\n";
+  const story::StoryPath path = story::classifyPath(dropped);
+  if (path.kind == story::PathKind::shelf) return readDroppedShelf(reading, dropped);
+  if (!path.isStory()) {
+    reading.err << "tale: " << path.why << "\n";
     return exit_status::done;
   }
-  if (!story::holdsStoryFiles(**story)) {
-    reading.err << "tale: " << story::notAStoryFolderMessage(dropped) << "\n";
-    return exit_status::done;
-  }
-  return readInFrontend(reading, *story);
+  return readInFrontend(reading, path.story);
 }
 
 // The shelf of `folder` where the front end shows it. A story that ends comes back to the
@@ -173,8 +169,24 @@ int readShelf(const Reading& reading, const std::filesystem::path& folder,
       });
 }
 
+// What a story path that is no story ends the reading with: one line, and the status of a
+// refusal or of a failure to read.
+int refusal(const story::StoryPath& path, std::ostream& err) {
+  if (path.kind == story::PathKind::unreadable) {
+    err << "tale: " << path.why << "\n";
+    return exit_status::failed;
+  }
+  return usageError(err, path.why);
+}
+
 // The reading itself, once the command line is good; exceptions are the caller's.
 int read(const ReaderOptions& options, std::ostream& err) {
+  // What the path named is, before anything else: what is no story is said first.
+  std::optional<story::StoryPath> named;
+  if (options.folder) {
+    named = story::classifyPath(*options.folder);
+    if (!named->isStory() && named->kind != story::PathKind::shelf) return refusal(*named, err);
+  }
   const Frontend* chosen = chooseFrontend(options, err);
   if (!chosen) {
     err << "tale: no display and no terminal to read in; use --frontend headless with "
@@ -189,33 +201,27 @@ int read(const ReaderOptions& options, std::ostream& err) {
   if (options.frontend && !chosen->availableHere()) {
     return usageError(err, "--frontend " + std::string(chosen->name) + ": " + whyNotHere(*chosen));
   }
-  if (options.folder && !story::isArchivePath(*options.folder) &&
-      !shelf::isShelfFolder(*options.folder) && !story::holdsStoryFiles(*options.folder)) {
-    return usageError(err, story::notAStoryFolderMessage(*options.folder));
-  }
-  StoryFolderChoice story = chooseStoryFolder(options.folder);
+  StoryFolderChoice chosenFolder = chooseStoryFolder(options.folder);
   // The settings' shelf stands in for the bundled story.
-  if (story.bundled && options.shelf) story = {*options.shelf, {}, false};
-  const bool isShelf = !story.bundled && shelf::isShelfFolder(story.folder);
-  if (!isShelf && !story.notice.empty()) err << story.notice << "\n";
+  if (chosenFolder.bundled && options.shelf) chosenFolder = {*options.shelf, {}, false};
+  story::StoryPath path;
+  if (named) {
+    path = std::move(*named);
+  } else if (chosenFolder.bundled) {
+    path = {story::PathKind::storyFolder, bundledStorySource(), {}};
+  } else {
+    path = story::classifyPath(chosenFolder.folder);
+  }
+  const bool isShelf = path.kind == story::PathKind::shelf;
+  if (!isShelf && !chosenFolder.notice.empty()) err << chosenFolder.notice << "\n";
   // The story is opened, and the shelf's stories, before the front end starts (which makes the
   // dump folder), so that what cannot be read leaves no folder behind.
-  std::shared_ptr<pc::StorySource> source;
   std::optional<shelf::ShelfScan> scan;
   if (isShelf) {
-    scan = scanForReading(story.folder, err);
-    if (!scan) return usageError(err, story::notAStoryFolderMessage(story.folder));
-  } else {
-    Result<std::shared_ptr<pc::StorySource>> opened =
-        story.bundled ? bundledStorySource() : story::openStory(story.folder);
-    if (!opened) {
-      err << "tale: " << opened.error().message << "\n";
-      return exit_status::failed;
-    }
-    if (!story.bundled && !story::holdsStoryFiles(**opened)) {
-      return usageError(err, story::notAStoryFolderMessage(story.folder));
-    }
-    source = *opened;
+    scan = scanForReading(chosenFolder.folder, err);
+    if (!scan) return usageError(err, story::notAStoryFolderMessage(chosenFolder.folder.string()));
+  } else if (!path.isStory()) {
+    return refusal(path, err);
   }
   frontend::HostSettings host;
   host.screen = options.screen;
@@ -227,8 +233,8 @@ int read(const ReaderOptions& options, std::ostream& err) {
   Result<std::unique_ptr<frontend::FrontendSession>> session = chosen->start(options, host);
   if (!session) return usageError(err, session.error().message);
   const Reading reading{options, **session, err};
-  if (isShelf) return readShelf(reading, story.folder, *scan);
-  return readInFrontend(reading, source);
+  if (isShelf) return readShelf(reading, chosenFolder.folder, *scan);
+  return readInFrontend(reading, path.story);
 }
 
 }  // namespace

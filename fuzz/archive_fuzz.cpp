@@ -7,7 +7,7 @@
 #include <span>
 
 #include "story/archive/zip_archive.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "tools/story_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

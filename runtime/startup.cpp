@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/decimal.h"
 #include "runtime/buffer_sizes.h"
 #include "runtime/static_data.h"
 
@@ -15,7 +16,7 @@ StartFailure::StartFailure(uint16_t askedReserveSize)
     : std::runtime_error(
           "not enough memory for the story and picture buffers with a stack "
           "reserve of " +
-          std::to_string(askedReserveSize) + " bytes") {}
+          decimal(askedReserveSize) + " bytes") {}
 
 uint16_t spanCapacity(uint16_t reserveSize, FillContext context) {
   const int reach = context == FillContext::storyPicture ? 262 : 212;

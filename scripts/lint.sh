@@ -8,11 +8,19 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# One check's failure does not keep the others from running.
+status=0
 echo "== layers"
-python3 "$root/scripts/layers.py"
+if ! python3 "$root/scripts/layers.py"; then
+  echo "lint: includes across the layers above" >&2
+  status=1
+fi
 
 echo "== clang-format"
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "lint: clang-format differences above" >&2
+  status=1
+fi
 
 echo "== clang-tidy"
 folders='base|pc|runtime|display|picture|reader|screen|story|shelf|frontend|tools|app|bench|fuzz|dist'
@@ -35,5 +43,6 @@ run-clang-tidy -p "$work" -quiet -j "$(nproc)" -header-filter "^$root/($folders)
 if grep -E '(warning|error): ' "$log" | grep -v 'warnings generated' >/dev/null; then
   grep -E -A3 '(warning|error): ' "$log" | grep -v 'warnings generated'
   echo "lint: clang-tidy findings above" >&2
-  exit 1
+  status=1
 fi
+exit $status

@@ -5,12 +5,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-package}")
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" package
+# The build's progress goes to standard error: standard output is the package's path.
 if [ ! -f "$build/CPackConfig.cmake" ]; then
   CXX=${CXX:-g++} "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DTALE_TESTS=OFF \
-    -DTALE_BENCH=OFF
+    -DTALE_BENCH=OFF >&2
 else
-  cmake --build "$build" -j"$(nproc)" >/dev/null
+  "$root/scripts/build.sh" "$build" >&2
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-test}")
 runs=${2:-3}
-"$root/scripts/setup.sh" stress-ng
+"$root/scripts/setup.sh" stress
 if [ ! -f "$build/CTestTestfile.cmake" ]; then
   CXX=${CXX:-g++} "$root/scripts/build.sh" "$build" -DTALE_WERROR=ON
 fi

@@ -5,28 +5,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)
-"$root/scripts/setup.sh" emscripten node-acorn
+"$root/scripts/setup.sh" web
+# A failed build leaves no page behind.
+rm -rf "$out/page"
 
 native=${TALE_NATIVE_BUILD:-$out/native}
 if [[ ! -f $native/build.ninja ]]; then
-  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALE_TESTS=OFF \
-    -DTALE_BENCH=OFF >/dev/null
+  "$root/scripts/build.sh" "$native" -DTALE_TESTS=OFF -DTALE_BENCH=OFF --
 fi
 # Only the font table and the bundled story, with the native tools that make them.
-cmake --build "$native" --target generated/font8x8.cpp generated/bundled_story.cpp |
-  { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
+"$root/scripts/build.sh" "$native" -- generated/font8x8.cpp generated/bundled_story.cpp
 
 # Emscripten's tools are Node scripts that need Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs
-# emcmake tells its command line on standard error; it is shown only when configuring fails.
-if ! emcmake cmake -S "$root/web" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTALE_GENERATED="$native/generated" >"$out/configure.log" 2>&1; then
-  cat "$out/configure.log" >&2
-  exit 1
-fi
-cmake --build "$out/wasm" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\] ' || true; }
+"$root/scripts/build.sh" --web "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
+  -DTALE_GENERATED="$native/generated"
 
 mkdir -p "$out/page"
 cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
-  "$out/page/"
+  "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
 echo "web: $out/page/index.html"

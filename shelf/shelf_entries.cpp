@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "story/disk_folder.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "story/story_title.h"
 
 namespace tale::shelf {
@@ -27,19 +26,6 @@ std::string folded(const std::string& text) {
 
 }  // namespace
 
-bool isShelfFolder(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return false;
-  if (pc::OpenFailure why = story::DiskFolder(folder).open("story", pc::FileAccess::read).failure;
-      why != pc::OpenFailure::missing) {
-    return false;
-  }
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || story::hasZipName(it->path())) return true;
-  }
-  return false;
-}
-
 ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   ShelfScan scan;
   std::vector<fs::path> candidates;
@@ -55,17 +41,18 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
   }
   for (const fs::path& path : candidates) {
     const std::string shown = path.filename().string();
-    Result<std::shared_ptr<pc::StorySource>> story = story::openStory(path);
-    if (!story) {
-      scan.notes.push_back("left off '" + shown + "': " + story.error().message);
+    const story::StoryPath candidate = story::classifyPath(path);
+    if (candidate.kind == story::PathKind::unreadable) {
+      scan.notes.push_back("left off '" + shown + "': " + candidate.why);
       continue;
     }
-    if (!holdsStory(**story)) {
+    // An entry of the shelf has a story to read, not only a title.
+    if (!candidate.isStory() || !holdsStory(*candidate.story)) {
       scan.notes.push_back("left off '" + shown + "': it holds no story file");
       continue;
     }
-    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(**story),
-                     story::creditsLine(**story, 1), *story};
+    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(*candidate.story),
+                     story::creditsLine(*candidate.story, 1), candidate.story};
     if (entry.title.empty()) entry.title = entry.name;
     scan.entries.push_back(std::move(entry));
   }

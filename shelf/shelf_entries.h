@@ -25,9 +25,6 @@ struct ShelfScan {
   std::vector<std::string> notes;   // "left off 'x': why", one a line
 };
 
-// A folder that holds no story of its own but story folders or zip archives to choose from.
-bool isShelfFolder(const std::filesystem::path& folder);
-
 // Every story folder and zip archive in `folder` (not below it), at most `maxEntries` of them.
 ShelfScan scanShelf(const std::filesystem::path& folder, size_t maxEntries = 1000);
 

@@ -9,16 +9,11 @@
 #include "base/module.h"
 #include "base/result.h"
 #include "pc/story_source.h"
+#include "story/archive_story.h"
 
 namespace tale::story {
 
 inline constexpr char archiveModuleName[] = "archive";
-
-// How much of an archive is read.
-struct ArchiveLimits {
-  size_t fileBytes = 0;   // kept of each file; the rest is skipped unread where the format allows
-  size_t entries = 1024;  // more than this and the archive is not taken for a story
-};
 
 struct ArchiveModule {
   ModuleHeader header;

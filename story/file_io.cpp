@@ -96,9 +96,10 @@ Result<fs::path> writeTemporary(const FileToWrite& file) {
 
 }  // namespace
 
-Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+namespace {
+
+// At most `limit` bytes of the open file, which must be a regular file.
+Result<FileHead> readHead(const FileDescriptor& file, size_t limit) {
   if (!file) return Failure{std::strerror(errno)};
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) return Failure{std::strerror(errno)};
@@ -122,6 +123,21 @@ Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
     head.size = done;
   }
   return head;
+}
+
+// Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+}  // namespace
+
+Result<FileHead> readFileHead(const fs::path& path, size_t limit) {
+  return readHead(FileDescriptor(::open(path.c_str(), readFlags)), limit);
+}
+
+Result<FileHead> readFileHeadAt(int folder, const std::string& name, size_t limit) {
+  FileDescriptor file(::openat(folder, name.c_str(), readFlags | O_NOFOLLOW));
+  if (!file && errno == ELOOP) return Failure{"it is a link, which is not followed"};
+  return readHead(file, limit);
 }
 
 Result<void> writeFiles(std::span<const FileToWrite> files) {
@@ -164,6 +180,76 @@ Result<void> writeNewFileAt(int folder, const std::string& name, std::string_vie
     ::unlinkat(folder, name.c_str(), 0);
     return cannotWrite(shown, why);
   }
+  return {};
+}
+
+namespace {
+
+// A fresh file in the folder open as `folder`, of a name made from `stem` and random letters,
+// with `mode` less the umask; -1 with errno set when none could be made.
+int makeTemporaryAt(int folder, const std::string& stem, mode_t mode, std::string& name) {
+  constexpr std::string_view letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = "." + stem + ".";
+    for (int i = 0; i < 6; ++i) name += letters[random() % letters.size()];
+    int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// `bytes` as the file `name` of the folder, through a temporary file there that is synced and
+// then renamed over it: with the mode of the file it replaces, else what the umask leaves.
+Result<void> replaceAt(int folder, const std::string& name, std::string_view bytes,
+                       std::optional<mode_t> mode, const fs::path& shown) {
+  std::string temp;
+  FileDescriptor file(makeTemporaryAt(folder, name, mode ? 0600 : 0666, temp));
+  if (!file) return cannotWrite(shown, std::strerror(errno));
+  Result<void> written = writeAll(file.get(), bytes);
+  std::string why = written ? "" : written.error().message;
+  if (why.empty() && mode && ::fchmod(file.get(), *mode) != 0) why = std::strerror(errno);
+  if (why.empty() && ::fsync(file.get()) != 0) why = std::strerror(errno);
+  if (!file.close() && why.empty()) why = std::strerror(errno);
+  if (why.empty() && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+    why = std::strerror(errno);
+  }
+  if (!why.empty()) {
+    ::unlinkat(folder, temp.c_str(), 0);
+    return cannotWrite(shown, why);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> saveFileAt(int folder, const std::string& name, std::string_view bytes,
+                        const std::string& keptName, const fs::path& shown) {
+  struct stat status {};
+  std::optional<mode_t> mode;
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      return cannotWrite(shown, S_ISLNK(status.st_mode) ? "it is a link, which is not followed"
+                                                        : "it is not a regular file");
+    }
+    mode = status.st_mode & 07777;
+    Result<FileHead> before = readFileHeadAt(folder, name, static_cast<size_t>(status.st_size));
+    if (!before) return cannotWrite(shown, before.error().message);
+    const fs::path keptShown = shown.parent_path() / keptName;
+    if (Result<void> kept = replaceAt(folder, keptName, asText(before->bytes), mode, keptShown);
+        !kept) {
+      return kept;
+    }
+  } else if (errno != ENOENT) {
+    return cannotWrite(shown, std::strerror(errno));
+  }
+  if (Result<void> saved = replaceAt(folder, name, bytes, mode, shown); !saved) {
+    return saved;
+  }
+  if (::fsync(folder) != 0) return cannotWrite(shown, std::strerror(errno));
   return {};
 }
 

@@ -29,6 +29,10 @@ struct FileHead {
 // failure says why, for the caller to put after the file's name.
 Result<FileHead> readFileHead(const std::filesystem::path& path, size_t limit);
 
+// The same of the file `name` in the folder open as the descriptor `folder`; a link there is
+// refused, not followed.
+Result<FileHead> readFileHeadAt(int folder, const std::string& name, size_t limit);
+
 struct FileToWrite {
   std::filesystem::path path;
   std::string_view bytes;
@@ -49,6 +53,18 @@ Result<void> writeNewFileAt(int folder, const std::string& name, std::string_vie
 // Waits until the files of the folder open as `folder`, and its entries, are on disk: a disk
 // that filled or failed meanwhile is a failure that names the file, inside `shown`.
 Result<void> syncFilesAt(int folder, const std::filesystem::path& shown);
+
+// Saves `bytes` as the file `name` of the folder open as `folder`, an author's file that an
+// editor saves again and again: written to a fresh temporary file there, synced and renamed
+// over `name`, so that at every moment `name` holds either what it held or all of `bytes`. What
+// it held is kept first as `keptName`, written the same way. A link at `name`, or anything but
+// an ordinary file, is refused: nothing is followed out of the folder. The new file has the
+// mode of the one it replaces. The failure names the file as `shown`.
+Result<void> saveFileAt(int folder, const std::string& name, std::string_view bytes,
+                        const std::string& keptName, const std::filesystem::path& shown);
+
+// The names in the folder open as `folder`, "." and ".." left out.
+Result<std::vector<std::string>> folderNames(int folder);
 
 // Writes the files as one set: each is written completely before any is put in place, and when
 // one cannot be, none of them is left (files they replaced included).

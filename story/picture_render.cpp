@@ -2,10 +2,24 @@
 
 #include <algorithm>
 
-#include "pc/machine.h"
 #include "picture/picture.h"
 
 namespace tale::story {
+
+namespace {
+
+// Where each drawing command's bytes end.
+std::vector<size_t> drawingCommandEnds(const PictureBuffer& picture) {
+  std::vector<size_t> ends;
+  for (const PictureItem& item : splitPicture(picture)) {
+    const bool draws = item.kind == ItemKind::partial ||
+                       (item.kind == ItemKind::command && !item.command->endsPicture);
+    if (draws) ends.push_back(item.offset + item.size);
+  }
+  return ends;
+}
+
+}  // namespace
 
 PictureBuffer loadPictureBuffer(std::span<const uint8_t> file) {
   PictureBuffer buffer{};
@@ -13,40 +27,45 @@ PictureBuffer loadPictureBuffer(std::span<const uint8_t> file) {
   return buffer;
 }
 
-screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings) {
-  const display::DisplayProfile& profile = display::displayProfile(settings.display);
-  pc::Machine machine(display::machineConfigFor(profile));
-  display::Raster raster(machine);
-  display::setUpDisplay(raster, profile);
+PictureScreen::PictureScreen(display::DisplayKind kind, uint16_t limitY)
+    : machine(display::machineConfigFor(display::displayProfile(kind))), raster(machine) {
+  display::setUpDisplay(raster, display::displayProfile(kind));
   raster.setPictureOrigin(0, 0);
-  raster.setPictureClip(settings.limitY);
-  picture::PictureRenderer renderer(raster, runtime::defaultReserveSize);
+  raster.setPictureClip(limitY);
+}
+
+screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings) {
+  PictureScreen drawn(settings.display, settings.limitY);
+  picture::PictureRenderer renderer(drawn.raster, settings.reserveSize);
   if (settings.frame) renderer.drawPicture(picture::framePicture, settings.context);
   renderer.drawPicture(picture, settings.context);
   screen::ScreenRenderer screenRenderer;
   screen::Image image;
-  screenRenderer.render(machine.video, settings.screen, image);
+  screenRenderer.render(drawn.machine.video, settings.screen, image);
   return image;
+}
+
+size_t drawingCommandCount(const PictureBuffer& picture) {
+  return drawingCommandEnds(picture).size();
+}
+
+PictureBuffer pictureAfter(const PictureBuffer& picture, size_t commands) {
+  const std::vector<size_t> ends = drawingCommandEnds(picture);
+  if (commands >= ends.size()) return picture;
+  PictureBuffer prefix{};
+  // A command before the last ends before the buffer does, which leaves room for the end.
+  const size_t end = commands == 0 ? 0 : ends[commands - 1];
+  std::copy_n(picture.begin(), end, prefix.begin());
+  prefix[end] = endByte;
+  return prefix;
 }
 
 std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings) {
-  std::vector<size_t> ends;  // where each drawing command's bytes end
-  for (const PictureItem& item : splitPicture(picture)) {
-    const bool draws = item.kind == ItemKind::partial ||
-                       (item.kind == ItemKind::command && !item.command->endsPicture);
-    if (draws) ends.push_back(item.offset + item.size);
-  }
+  const size_t count = drawingCommandCount(picture);
   std::vector<screen::Image> steps;
-  // The interpreter reads nothing of a command beyond the byte that ends it, so the picture
-  // cut behind a command and ended there draws exactly what the whole picture has drawn by
-  // then. The last step is the whole picture itself.
-  for (size_t i = 0; i + 1 < ends.size(); ++i) {
-    PictureBuffer prefix{};
-    std::copy_n(picture.begin(), ends[i], prefix.begin());
-    prefix[ends[i]] = endByte;  // a command before the last ends before the buffer does
-    steps.push_back(renderPicture(prefix, settings));
-  }
+  for (size_t i = 1; i < count; ++i)
+    steps.push_back(renderPicture(pictureAfter(picture, i), settings));
   steps.push_back(renderPicture(picture, settings));
   return steps;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/raster.h"
+#include "pc/machine.h"
 #include "runtime/startup.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
@@ -21,6 +22,7 @@ struct PictureRenderSettings {
   bool frame = false;     // the outline of the picture area first, as on the story pages
   uint16_t limitY = 136;  // 136 the picture area, 200 the whole screen
   runtime::FillContext context = runtime::FillContext::storyPicture;
+  uint16_t reserveSize = runtime::defaultReserveSize;  // which bounds the fills' span stack
   screen::ScreenOptions screen{};
 };
 
@@ -30,12 +32,29 @@ using PictureBuffer = std::array<uint8_t, pictureBufferSize>;
 // fresh buffer, not one that holds an earlier picture).
 PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
 
+// A fresh machine of a display kind, its display set up as the reader's start sets it up, and
+// the picture view at the screen's top left down to `limitY`.
+struct PictureScreen {
+  PictureScreen(display::DisplayKind kind, uint16_t limitY);
+  pc::Machine machine;
+  display::Raster raster;
+};
+
 // The screen with the picture drawn.
 screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings);
 
-// One image after each drawing command (polyline, rectangles, ellipses, fill, or a command
-// the bytes cut short), in order; the last is the whole picture, exactly as renderPicture
-// draws it. A picture without drawing commands gives that one image.
+// The drawing commands of the picture: polylines, rectangles, ellipses, fills, and a command
+// the bytes cut short.
+size_t drawingCommandCount(const PictureBuffer& picture);
+
+// The picture as it stands after its first `commands` drawing commands: cut behind the last of
+// them and ended there. The interpreter reads nothing of a command beyond the byte that ends
+// it, so this draws exactly what the whole picture has drawn by then; with all of them (or
+// more), the picture itself.
+PictureBuffer pictureAfter(const PictureBuffer& picture, size_t commands);
+
+// One image after each drawing command, in order; the last is the whole picture, exactly as
+// renderPicture draws it. A picture without drawing commands gives that one image.
 std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings);
 

@@ -61,6 +61,9 @@ constexpr FaultRow faults[] = {
     {Fault::groupOutsidePictureArea, warning,
      "{} reaches beyond the picture area (x 0 to 159, y 0 to 135): the reader clips or wraps "
      "what lies outside it"},
+    {Fault::fillCutShort, warning,
+     "the fill from seed {} stacks more spans than the {} that a stack reserve of {} bytes "
+     "holds: on {} the reader leaves {} pixels of its area unfilled"},
     {Fault::commandByteSkipped, warning,
      "byte {} is a command byte: the reader runs it instead of skipping it"},
     {Fault::tailBeforeEnd, warning, "tail bytes before the end byte are read as commands"},

@@ -51,6 +51,7 @@ enum class Fault {
   fillsNothingAnywhere,
   fillsNothingOn,
   groupOutsidePictureArea,
+  fillCutShort,
   // A picture's text form.
   commandByteSkipped,
   tailBeforeEnd,

@@ -117,6 +117,13 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   Paths paths;
   if (auto done = parsePaths(command, "SRC", args, paths, buildManual, out, err)) return *done;
   Result<SourceFolder> source = readSourceFolder(paths.input);
+  // A story where its source is wanted says so, whatever else is or is not there.
+  if (!source || (source->sources.empty() && source->diagnostics.empty())) {
+    if (std::optional<std::string> story = storyInPlaceOfSource(paths.input)) {
+      err << command << ": " << shownText(*story) << "\n";
+      return exit_status::refused;
+    }
+  }
   if (!source) {
     err << command << ": " << source.error().message << "\n";
     return unreadableInputStatus(paths.input, InputKind::folder);

@@ -6,7 +6,7 @@
 
 #include "base/exit_status.h"
 #include "story/disk_folder.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/story_check.h"
@@ -20,7 +20,7 @@ constexpr const char* manual =
     "    tale check - check a story folder before anyone reads it\n"
     "\n"
     "SYNOPSIS\n"
-    "    tale check FOLDER|ARCHIVE.zip\n"
+    "    tale check FOLDER|ARCHIVE.zip [--stack BYTES]\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story folder as the reader does and reports, one line each, what it would\n"
@@ -29,14 +29,17 @@ constexpr const char* manual =
     "    whose name is over 15 bytes, would leave the folder or names a missing picture;\n"
     "    pictures that are empty, over 1,024 bytes, without an end byte within them or that\n"
     "    draw outside the picture area (x 0 to 159, y 0 to 135); fill colours above 15 and\n"
-    "    fills that draw nothing on some display (15 on all, 5 on RGB); credits with fewer\n"
-    "    or more than three lines, lines over 20 characters or three lines that end beyond\n"
-    "    their first 60 bytes; a story file that is a folder, a device or a pipe, or a link\n"
-    "    that leads nowhere or out of the folder. It reads no more of a file than the reader\n"
-    "    does, and the folder's names once. Each fault has the severity and words that tale\n"
-    "    build and tale pic asm give it: errors are what the reader would never show of what\n"
-    "    was written (the story past 8,192 bytes, the rest behind a marker not closed, the\n"
-    "    credits past 60 bytes) and files it cannot read; the rest are warnings.\n"
+    "    fills that draw nothing on some display (15 on all, 5 on RGB), and fills whose area\n"
+    "    stacks more spans than the stack reserve holds, so that the reader leaves part of it\n"
+    "    unfilled (at a reserve of 2,048 bytes, or of BYTES with --stack, as a story's command\n"
+    "    tail %N sets it); credits with fewer or more than three lines, lines over 20\n"
+    "    characters or three lines that end beyond their first 60 bytes; a story file that is\n"
+    "    a folder, a device or a pipe, or a link that leads nowhere or out of the folder.\n"
+    "    It reads no more of a file than the reader does, and the folder's names once. Each\n"
+    "    fault has the severity and words that tale build and tale pic asm give it: errors\n"
+    "    are what the reader would never show of what was written (the story past 8,192\n"
+    "    bytes, the rest behind a marker not closed, the credits past 60 bytes) and files it\n"
+    "    cannot read; the rest are warnings.\n"
     "\n"
     "    A FOLDER that is missing, is a file or holds none of the credits, banner and story\n"
     "    files is one line and status 2. A zip archive is read in place: the story's files at\n"
@@ -61,30 +64,19 @@ int badUsage(std::ostream& err, const std::string& message) {
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App cli("tale check", "tale check");
   std::string folder;
+  int reserve = runtime::defaultReserveSize;
   cli.add_option("FOLDER", folder, "the story folder");
+  cli.add_option("--stack", reserve, "the stack reserve in bytes that the fills are checked at")
+      ->check(CLI::Range(static_cast<int>(runtime::minimumReserveSize), 0xFFFF));
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
-    err << "tale check: cannot read '" << shownText(folder)
-        << "': " << (std::filesystem::exists(folder, ec) ? "it is not a folder" : "no such folder")
-        << "\n";
-    return exit_status::refused;
+  const story::StoryPath path = story::classifyPath(folder);
+  if (!path.isStory()) {
+    err << "tale check: " << shownText(path.why) << "\n";
+    return path.kind == story::PathKind::unreadable ? exit_status::failed : exit_status::refused;
   }
-  Result<std::shared_ptr<pc::StorySource>> opened = story::openStory(folder);
-  if (!opened) {
-    err << "tale check: " << opened.error().message << "\n";
-    return exit_status::failed;
-  }
-  pc::StorySource& story = **opened;
-  const std::vector<std::string> names = story.names();
-  if (!pc::matchName("credits", names) && !pc::matchName("banner", names) &&
-      !pc::matchName("story", names)) {
-    err << "tale check: '" << shownText(folder)
-        << "' is not a story folder: it holds no credits, banner or story file\n";
-    return exit_status::refused;
-  }
-  std::vector<Diagnostic> diagnostics = checkStory(story, folder);
+  pc::StorySource& story = *path.story;
+  std::vector<Diagnostic> diagnostics = checkStory(story, folder, static_cast<uint16_t>(reserve));
   for (const Diagnostic& d : diagnostics) err << formatDiagnostic(d) << "\n";
   return hasErrors(diagnostics) ? exit_status::failed : exit_status::done;
 }

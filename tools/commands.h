@@ -13,6 +13,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runEditCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runNewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tale::tools

@@ -15,8 +15,7 @@
 #include "screen/numbered_name.h"
 #include "screen/png.h"
 #include "story/file_io.h"
-#include "story/story_folder_files.h"
-#include "story/story_open.h"
+#include "story/story_path.h"
 #include "story/story_title.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -218,24 +217,19 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (auto done = parseArguments(cli, args, usage, manual(), out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec) && !story::isArchivePath(folder)) {
-    return badUsage(err, "'" + folder + "' is not a folder or a zip archive");
-  }
-  Result<std::shared_ptr<pc::StorySource>> story = story::openStory(folder);
-  if (!story) {
-    err << "tale export: " << story.error().message << "\n";
+  const story::StoryPath path = story::classifyPath(folder);
+  if (path.kind == story::PathKind::unreadable) {
+    err << "tale export: " << path.why << "\n";
     return exit_status::failed;
   }
-  if (!story::holdsStoryFiles(**story)) {
-    return badUsage(err, story::notAStoryFolderMessage(std::filesystem::path(folder)));
-  }
+  if (!path.isStory()) return badUsage(err, path.why);
+  const std::shared_ptr<pc::StorySource>& source = path.story;
 
   if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
     err << "tale export: " << *refusal << "\n";
     return exit_status::refused;
   }
-  if (web) return exportWebPage(**story, folder, output, err);
+  if (web) return exportWebPage(*source, folder, output, err);
 
   ExportSettings settings;
   settings.display = chosen.profile().kind;
@@ -258,7 +252,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   std::vector<ScreenWriter> screenWriters(cores);
   JobPool writers(cores);
   Result<ExportOutcome> outcome = readStoryThrough(
-      *story, settings,
+      source, settings,
       [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
         pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
         // Copied once, for the job to hold however the job is moved.
@@ -285,7 +279,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   Result<void> index = staged->write(
       std::string(indexName),
-      exportIndexHtml(storyTitleOf(**story, folder), story::creditsLine(**story, 1), pages));
+      exportIndexHtml(storyTitleOf(*source, folder), story::creditsLine(*source, 1), pages));
   // A signal that came meanwhile ends the export before anything is put in place.
   throwIfInterrupted();
   if (index) index = staged->commit();

@@ -164,7 +164,9 @@ int assemble(const std::vector<std::string>& args, std::ostream& out, std::ostre
            "picture file\n";
     return exit_status::refused;
   }
-  AssembledPicture picture = assemblePicture(story::asText(text->bytes));
+  AssembledPicture picture = assemblePicture(
+      story::asText(text->bytes), pictureUseOfFile(std::filesystem::path(input).filename().string(),
+                                                   runtime::defaultReserveSize));
   for (Diagnostic d : picture.diagnostics) {
     d.file = input;
     err << formatDiagnostic(d) << "\n";

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "tools/command_line.h"
 #include "tools/display_options.h"
 #include "tools/staged_folder.h"
+#include "tools/story_faults.h"
 
 namespace tale::tools {
 
@@ -24,14 +24,6 @@ const Usage usage{"tale pic render", "tale pic --help"};
 
 int badUsage(std::ostream& err, const std::string& message) {
   return tools::badUsage(err, usage, message);
-}
-
-// The banner is drawn on the title screen, whose fill has a little more room for its spans.
-runtime::FillContext contextForFile(const std::filesystem::path& file) {
-  std::string name = file.filename().string();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name == "banner" ? runtime::FillContext::banner : runtime::FillContext::storyPicture;
 }
 
 std::string stepName(size_t number) {
@@ -64,7 +56,9 @@ int runPicRender(const std::vector<std::string>& args, std::string_view manual, 
   settings.display = chosen.profile().kind;
   settings.frame = frame;
   settings.limitY = static_cast<uint16_t>(clip);
-  settings.context = contextForFile(input);
+  settings.context =
+      pictureUseOfFile(std::filesystem::path(input).filename().string(), settings.reserveSize)
+          .context;
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
 

@@ -325,23 +325,18 @@ void warnAcrossLines(const std::vector<Element>& elements, std::vector<Diagnosti
 
 // What the reader makes of the bytes, as `tale check` finds it in a picture file, each fault at
 // the line and column its byte came from; a fault of the whole picture at its last line.
-void warnOfTheBytes(const std::vector<Element>& elements, int lastLine,
+void warnOfTheBytes(const AssembledPicture& picture, const PictureUse& use, int lastLine,
                     std::vector<Diagnostic>& out) {
-  std::vector<uint8_t> bytes;
-  std::vector<std::pair<int, int>> places;
-  for (const Element& e : elements) {
-    bytes.insert(bytes.end(), e.bytes.begin(), e.bytes.end());
-    for (int column : e.columns) places.emplace_back(e.line, column);
-  }
-  for (const FoundFault& found : pictureFaults(bytes, bytes.size())) {
-    const auto [line, column] = found.offset ? places[*found.offset] : std::pair{lastLine, 0};
-    out.push_back(diagnosticOf(found, {}, line, column));
+  for (const FoundFault& found : pictureFaults(picture.bytes, picture.bytes.size(), use)) {
+    const SourcePlace place =
+        found.offset ? picture.places[*found.offset] : SourcePlace{lastLine, 0};
+    out.push_back(diagnosticOf(found, {}, place.line, place.column));
   }
 }
 
 }  // namespace
 
-AssembledPicture assemblePicture(std::string_view text) {
+AssembledPicture assemblePicture(std::string_view text, const PictureUse& use) {
   AssembledPicture result;
   std::vector<Element> elements;
   int lineNo = 0;
@@ -366,15 +361,16 @@ AssembledPicture assemblePicture(std::string_view text) {
     start = end + 1;
   }
   if (!result.ok()) return result;
+  for (const Element& e : elements) {
+    result.bytes.insert(result.bytes.end(), e.bytes.begin(), e.bytes.end());
+    for (int column : e.columns) result.places.push_back({e.line, column});
+  }
   warnAcrossLines(elements, result.diagnostics);
-  warnOfTheBytes(elements, lastContent, result.diagnostics);
+  warnOfTheBytes(result, use, lastContent, result.diagnostics);
   std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
                    [](const Diagnostic& a, const Diagnostic& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
-  for (const Element& e : elements) {
-    result.bytes.insert(result.bytes.end(), e.bytes.begin(), e.bytes.end());
-  }
   return result;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tools/diagnostic.h"
+#include "tools/source_text.h"
+#include "tools/story_faults.h"
 
 namespace tale::tools {
 
@@ -22,12 +24,13 @@ std::string disassemblePicture(std::span<const uint8_t> bytes);
 
 struct AssembledPicture {
   std::vector<uint8_t> bytes;
+  std::vector<SourcePlace> places;      // where each byte came from in the text
   std::vector<Diagnostic> diagnostics;  // file left empty; line and column of the text
   bool ok() const { return !hasErrors(diagnostics); }
 };
 
 // Errors for lines that cannot be read; warnings where the reader would take the bytes
-// differently from what the text seems to say.
-AssembledPicture assemblePicture(std::string_view text);
+// differently from what the text seems to say, drawn as `use` says.
+AssembledPicture assemblePicture(std::string_view text, const PictureUse& use = {});
 
 }  // namespace tale::tools

@@ -8,6 +8,7 @@
 
 #include "pc/story_source.h"
 #include "story/file_io.h"
+#include "story/story_path.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
@@ -88,7 +89,8 @@ class Builder {
     auto named = storyFileOfSource(source.name);
     std::vector<uint8_t> bytes;
     if (named->kind == StoryFileKind::picture) {
-      AssembledPicture picture = assemblePicture(source.text);
+      AssembledPicture picture =
+          assemblePicture(source.text, pictureUseOfFile(storyName, runtime::defaultReserveSize));
       take(source.name, picture.diagnostics);
       bytes = std::move(picture.bytes);
     } else {
@@ -176,6 +178,14 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
     result.sources.push_back({path.filename().string(), std::string(story::asText(head->bytes))});
   }
   return result;
+}
+
+std::optional<std::string> storyInPlaceOfSource(const fs::path& path) {
+  const story::StoryPath kind = story::classifyPath(path);
+  if (!kind.isStory()) return std::nullopt;
+  return "'" + path.string() + "' is " +
+         (kind.kind == story::PathKind::zipArchive ? "an archive of a story" : "a story folder") +
+         ", not a story's source: tale reads it as it is, and tale unbuild writes its source";
 }
 
 }  // namespace tale::tools

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,5 +40,9 @@ struct SourceFolder {
   std::vector<Diagnostic> diagnostics;
 };
 Result<SourceFolder> readSourceFolder(const std::filesystem::path& folder);
+
+// The one line that refuses a story given where its source is wanted (tale build, tale
+// preview): a story folder or an archive of one, as tale reads it; none for anything else.
+std::optional<std::string> storyInPlaceOfSource(const std::filesystem::path& path);
 
 }  // namespace tale::tools

@@ -45,8 +45,8 @@ Fault whyNotOpened(pc::OpenFailure failure) {
 class Checker {
  public:
   // The folder's names are read once: every name asked for afterwards is matched among them.
-  Checker(pc::StorySource& story, const fs::path& folder)
-      : folder_(folder), story_(story), names_(story.names()) {}
+  Checker(pc::StorySource& story, const fs::path& folder, uint16_t reserveSize)
+      : folder_(folder), story_(story), names_(story.names()), reserveSize_(reserveSize) {}
 
   std::vector<Diagnostic> run() {
     checkCredits();
@@ -104,7 +104,8 @@ class Checker {
     if (!checked_.insert(found).second) return;
     auto loaded = load(found, story::pictureBufferSize);
     if (!loaded) return;
-    for (const FoundFault& fault : pictureFaults(loaded->bytes, loaded->size)) {
+    const PictureUse use = pictureUseOfFile(found, reserveSize_);
+    for (const FoundFault& fault : pictureFaults(loaded->bytes, loaded->size, use)) {
       reportInFile(fault, shown(found));
     }
   }
@@ -156,14 +157,16 @@ class Checker {
   fs::path folder_;
   pc::StorySource& story_;
   const std::vector<std::string> names_;
+  uint16_t reserveSize_;
   std::set<std::string> checked_;
   std::vector<Diagnostic> out_;
 };
 
 }  // namespace
 
-std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folder) {
-  return Checker(story, folder).run();
+std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folder,
+                                   uint16_t reserveSize) {
+  return Checker(story, folder, reserveSize).run();
 }
 
 std::vector<Diagnostic> checkStoryFolder(const fs::path& folder) {

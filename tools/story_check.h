@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/story_source.h"
+#include "runtime/startup.h"
 #include "tools/diagnostic.h"
 
 namespace tale::tools {
@@ -13,8 +14,10 @@ namespace tale::tools {
 // Story problems carry the line and column of the story text (lines end at CR, or at LF where
 // the story has no CR); problems in the binary files name the file, and the byte offset in the
 // message. File names are given as `folder` joined with the name found in the story. No more of
-// a file is read than the reader reads and what tells whether there is more.
-std::vector<Diagnostic> checkStory(pc::StorySource& story, const std::filesystem::path& folder);
+// a file is read than the reader reads and what tells whether there is more. The pictures' fills
+// are checked against the span stack that a stack reserve of `reserveSize` bytes holds.
+std::vector<Diagnostic> checkStory(pc::StorySource& story, const std::filesystem::path& folder,
+                                   uint16_t reserveSize = runtime::defaultReserveSize);
 // The story folder on disk.
 std::vector<Diagnostic> checkStoryFolder(const std::filesystem::path& folder);
 

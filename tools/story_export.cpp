@@ -83,7 +83,7 @@ Result<ExportOutcome> readStoryThrough(std::shared_ptr<pc::StorySource> story,
   try {
     pc::Machine machine(config);
     ExportHost host(machine, settings, sink);
-    reader::runProgram(machine, host, "");
+    reader::runProgram(machine, host, settings.commandTail);
     if (host.pageFailure()) return *host.pageFailure();
     outcome.waits = host.waits();
     outcome.finished = !host.capped();

@@ -25,6 +25,8 @@ struct ExportSettings {
   // A story ends long before this (it holds at most 8,192 bytes); the cap only guarantees that
   // a run ends, whatever the reader does.
   size_t maxWaits = 10000;
+  // The command tail the reader is started with: "%N" sets its stack reserve.
+  std::string commandTail;
 };
 
 // Told of each screen at a key wait, in order, the monitor question's left out; what it keeps it

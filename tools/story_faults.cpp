@@ -1,10 +1,13 @@
 #include "tools/story_faults.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "display/display_profile.h"
 #include "pc/story_source.h"
 #include "reader/reader.h"
+#include "story/fill_reserve.h"
 #include "story/picture_items.h"
 
 namespace tale::tools {
@@ -49,6 +52,39 @@ void checkFillColour(size_t offset, uint8_t colour, std::vector<FoundFault>& fau
   for (const display::DisplayProfile* profile : blank) {
     faults.push_back(
         {Fault::fillsNothingOn, offset, {number(colour), std::string(profile->described)}});
+  }
+}
+
+// The fills that the stack reserve cuts short on some display, at their seeds: each once, with
+// the displays where it happens and the most pixels it leaves on any of them.
+void checkFillRoom(std::span<const uint8_t> picture, const PictureUse& use,
+                   std::vector<FoundFault>& faults) {
+  struct Cut {
+    std::string displays;
+    size_t count = 0;
+    size_t pixels = 0;
+    size_t room = 0;
+  };
+  std::map<size_t, Cut> cuts;
+  for (const display::DisplayProfile& profile : display::displayProfiles) {
+    for (const story::ShortFill& fill :
+         story::shortFills(picture, profile.kind, use.context, use.reserveSize)) {
+      Cut& cut = cuts[fill.seedOffset];
+      if (!cut.displays.empty()) cut.displays += " and ";
+      cut.displays += profile.described;
+      ++cut.count;
+      cut.pixels = std::max(cut.pixels, fill.pixelsLeft);
+      cut.room = fill.spanRoom;
+    }
+  }
+  for (const auto& [offset, cut] : cuts) {
+    const std::string seed = number(picture[offset]) + "," + number(picture[offset + 1]);
+    faults.push_back(
+        {Fault::fillCutShort,
+         offset,
+         {seed, number(cut.room), number(use.reserveSize),
+          cut.count == display::displayProfiles.size() ? "every display" : cut.displays,
+          number(cut.pixels)}});
   }
 }
 
@@ -117,7 +153,16 @@ std::vector<FoundFault> creditsFaults(std::span<const uint8_t> credits, uint64_t
   return faults;
 }
 
-std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t size) {
+PictureUse pictureUseOfFile(std::string_view fileName, uint16_t reserveSize) {
+  std::string name(fileName);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool banner = name == "banner" || name == "banner.txt";
+  return {banner ? runtime::FillContext::banner : runtime::FillContext::storyPicture, reserveSize};
+}
+
+std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t size,
+                                      const PictureUse& use) {
   std::vector<FoundFault> faults;
   if (size == 0) {
     faults.push_back({Fault::pictureEmpty, std::nullopt, {}});
@@ -145,6 +190,7 @@ std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t
       checkFillColour(item.offset + 1, colour, faults);
     }
   }
+  checkFillRoom(read, use, faults);
   if (!ended) faults.push_back({Fault::pictureNoEnd, std::nullopt, {}});
   return faults;
 }

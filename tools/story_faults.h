@@ -10,8 +10,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "runtime/startup.h"
 #include "tools/authoring_faults.h"
 
 namespace tale::tools {
@@ -45,7 +47,20 @@ StoryScan scanStory(std::span<const uint8_t> story, uint64_t size);
 // The credits likewise, from their first bytes (at least one more than the reader reads).
 std::vector<FoundFault> creditsFaults(std::span<const uint8_t> credits, uint64_t size);
 
-// A picture likewise, from its first bytes (at least as many as the reader loads).
-std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t size);
+// Where the reader draws a picture, which the room of its fills depends on: the banner on the
+// title screen or a story page, with the stack reserve that the story's command tail gives.
+struct PictureUse {
+  runtime::FillContext context = runtime::FillContext::storyPicture;
+  uint16_t reserveSize = runtime::defaultReserveSize;
+};
+
+// How the reader draws the picture of a story file or its source: the banner (`banner`,
+// `banner.txt`, in any case) on the title screen, any other on a story page.
+PictureUse pictureUseOfFile(std::string_view fileName, uint16_t reserveSize);
+
+// A picture likewise, from its first bytes (at least as many as the reader loads), drawn as
+// `use` says.
+std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t size,
+                                      const PictureUse& use = {});
 
 }  // namespace tale::tools

@@ -4,11 +4,18 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "story/memory_folder.h"
 
 namespace tale::tools {
 
 std::span<const story::FileView> webPageFiles();
+
+// Whether a file of the page is the picture editor's own (editor.html, its script and style):
+// `tale edit` serves those with tale.js, and a published story leaves them out.
+inline bool isEditorPageFile(std::string_view name) {
+  return name.starts_with("editor.");
+}
 
 }  // namespace tale::tools

@@ -8,7 +8,9 @@
 
 #include "runtime/buffer_sizes.h"
 #include "story/file_io.h"
+#include "story/story_folder_files.h"
 #include "tools/export_html.h"
+#include "tools/web_page_files.h"
 
 namespace tale::tools {
 
@@ -16,25 +18,6 @@ namespace {
 
 constexpr std::string_view glueTag = "<script src=\"tale-glue.js\"></script>";
 constexpr std::string_view titleTag = "<title>tale</title>";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-bool isReaderFile(std::string_view name) {
-  constexpr std::string_view picture = ".pic";
-  if (!std::ranges::all_of(name, [](char c) { return c >= 0x20 && c <= 0x7E; })) return false;
-  constexpr std::array<std::string_view, 3> fixedNames = {"credits", "banner", "story"};
-  if (std::ranges::any_of(fixedNames,
-                          [&](std::string_view f) { return equalsIgnoringCase(name, f); })) {
-    return true;
-  }
-  return name.size() > picture.size() &&
-         equalsIgnoringCase(name.substr(name.size() - picture.size()), picture);
-}
 
 std::string base64(std::span<const uint8_t> bytes) {
   constexpr std::string_view digits =
@@ -82,7 +65,7 @@ std::string scriptString(std::string_view text) {
 std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story) {
   std::vector<story::FileBytes> files;
   for (const std::string& name : story.names()) {
-    if (!isReaderFile(name)) continue;
+    if (!story::isReaderFileName(name)) continue;
     pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
     // A file the reader could not open either is left out: the page takes the same fallback.
     if (!opened.file) continue;
@@ -112,6 +95,7 @@ Result<void> writeWebStory(std::span<const story::FileView> page, const std::str
   contents.reserve(page.size() + 1);
   std::vector<story::FileToWrite> writes;
   for (const story::FileView& file : page) {
+    if (isEditorPageFile(file.name)) continue;
     std::string text(story::asText(file.bytes));
     if (file.name == "index.html") {
       size_t glue = text.find(glueTag);

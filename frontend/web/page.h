@@ -1,9 +1,11 @@
 // What the web front end needs of the page it runs in: a canvas for frames, a live region for
 // the screen's text, a line for messages, the reader's choices (machine, monitor options, a
-// story folder opened or dropped) and one wait for whatever the reader does next. The browser
+// folder or an archive opened or dropped, and its bytes) and one wait for whatever the reader
+// does next. The browser
 // implements it in JavaScript glue; the tests implement it with scripted events.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +13,8 @@
 #include "pc/host.h"
 #include "pc/key_table.h"
 #include "pc/video_adapter.h"
+#include "screen/frame_geometry.h"
 #include "screen/screen_image.h"
-#include "story/memory_folder.h"
 
 namespace tale::frontend::web {
 
@@ -27,7 +29,8 @@ struct PageKey {
 enum class PageEventKind {
   key,            // the reader pressed a key (or tapped the screen, or a key button)
   screenOptions,  // the monitor options changed: the screen is to be drawn again
-  restart,        // another machine or another story: the run ends and a new one begins
+  restart,        // another machine: the run ends and a new one begins
+  opened,         // a story folder was opened: a story ends the run, anything else is refused
   closed,         // the page goes away: nothing more will come
 };
 
@@ -36,10 +39,18 @@ struct PageEvent {
   PageKey key;  // for key events
 };
 
-// A story folder the reader gave the page: its name for messages and its files.
-struct OpenedStory {
-  std::string name;
-  std::vector<story::FileBytes> files;
+// What the reader gave the page: a folder picked or dropped, or files dropped or picked (a zip
+// archive, a story's files). Its files are read through the page a piece at a time, as the
+// reader needs them, for as long as it is the last thing given.
+struct PageFile {
+  std::string path;  // within what was given, '/' between folders: "story", "moss/credits"
+  uint64_t size = 0;
+};
+
+struct OpenedItem {
+  std::string name;     // for messages: the folder's, a file's, or what stands for them
+  bool folder = false;  // a folder, whose files are `files`; else the files themselves
+  std::vector<PageFile> files;
 };
 
 class Page {
@@ -49,7 +60,9 @@ class Page {
   // Sleeps until the reader does something or `deadline` passes; none at the deadline.
   virtual std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) = 0;
 
-  virtual void showFrame(const screen::Image& frame) = 0;
+  // The frame's output rows `rows` changed since the last frame of the same size; a frame of
+  // another size comes whole.
+  virtual void showFrame(const screen::Image& frame, screen::RowBand rows) = 0;
   // The screen's text, for the live region and for copying; called when it changed.
   virtual void showText(const std::string& utf8) = 0;
   // One line for the reader; empty to clear it.
@@ -59,8 +72,16 @@ class Page {
 
   virtual pc::MachineKind machine() = 0;
   virtual screen::ScreenOptions screenOptions() = 0;
-  // A story folder opened since the last call, taken once.
-  virtual std::optional<OpenedStory> takeOpenedStory() = 0;
+  // What was opened since the last call, taken once.
+  virtual std::optional<OpenedItem> takeOpened() = 0;
+  // Of the last thing taken: `length` bytes of its file `file` from `offset`, fewer at its
+  // end; none when the file cannot be read.
+  virtual std::optional<std::vector<uint8_t>> readFile(size_t file, uint64_t offset,
+                                                       size_t length) = 0;
+  // The first `limit` bytes (fewer when there are fewer) that the deflated data at `offset`,
+  // `compressed` bytes of the file, stands for; none when it is damaged or cannot be read.
+  virtual std::optional<std::vector<uint8_t>> inflateFile(size_t file, uint64_t offset,
+                                                          uint64_t compressed, size_t limit) = 0;
 };
 
 }  // namespace tale::frontend::web

@@ -5,13 +5,21 @@
 
 namespace tale::frontend::web {
 
-WebHost::WebHost(const pc::Machine& machine, Page& page)
-    : machine_(machine), page_(page), options_(page.screenOptions()) {}
+WebHost::WebHost(const pc::Machine& machine, Page& page, OpenedCheck opened, PictureWatch* pictures)
+    : machine_(machine),
+      page_(page),
+      opened_(std::move(opened)),
+      options_(page.screenOptions()),
+      pictures_(pictures) {}
 
 void WebHost::beginKeyWait(pc::KeyWait kind) {
   present();
   // The live region announces what it is given, so it is given only a page that changed.
   std::string text = screen::textGridText(machine_.text.shadowGrid());
+  // A picture shown since the last wait is named first: the text has nothing of it.
+  if (std::string picture = pictures_ ? pictures_->takeOpenedPicture() : ""; !picture.empty()) {
+    text = pictureNote(picture) + (text.empty() ? "" : "\n" + text);
+  }
   if (text != shownText_) {
     page_.showText(text);
     shownText_ = std::move(text);
@@ -30,10 +38,10 @@ void WebHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadline) 
 }
 
 void WebHost::present() {
-  if (shownGeneration_ == machine_.video.generation()) return;
-  renderer_.render(machine_.video, options_, frame_);
-  page_.showFrame(frame_);
-  shownGeneration_ = machine_.video.generation();
+  const screen::ScreenChange change = changes_.take(machine_.video);
+  if (change.none()) return;
+  page_.showFrame(frame_, renderer_.renderRows(machine_.video, options_, frame_,
+                                               change.frameRows(options_.border)));
 }
 
 void WebHost::handle(const PageEvent& event, pc::KeyBuffer& keys) {
@@ -47,8 +55,12 @@ void WebHost::handle(const PageEvent& event, pc::KeyBuffer& keys) {
     }
     case PageEventKind::screenOptions:
       options_ = page_.screenOptions();
-      shownGeneration_.reset();
+      changes_.forget();
       break;
+    case PageEventKind::opened:
+      if (!opened_ || !opened_()) break;
+      end_ = RunEnd::restart;
+      throw pc::ProgramExit{0};
     case PageEventKind::restart:
       end_ = RunEnd::restart;
       throw pc::ProgramExit{0};

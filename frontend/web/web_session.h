@@ -1,6 +1,7 @@
 // The page's whole life: it reads the story it was given (the bundled one unless a folder is
 // opened), on the machine chosen, and begins again when the reader chooses another machine or
-// story, or presses a key after the story ended. It returns when the page goes away.
+// story, or presses a key after the story ended. A folder opened that is no story is refused
+// with a message, and the reading goes on where it was. It returns when the page goes away.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ namespace tale::frontend::web {
 
 inline constexpr std::string_view storyEndedMessage =
     "The story has ended. Press a key to read it again.";
+// What the live region says once the reading has ended and the screen shows nothing more.
+inline constexpr std::string_view readingEndedText = "The reading has ended.";
 
 void readStories(Page& page, std::shared_ptr<pc::StorySource> firstStory);
 

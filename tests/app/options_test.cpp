@@ -64,7 +64,6 @@ TEST(Options, WordsBecomeTheirValues) {
 TEST(Options, EveryBadCommandLineHasOneStyle) {
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"--bogus"},
-                                             {"/no/such/folder"},
                                              {"--machine", "vic20"},
                                              {"--stack", "lots"},
                                              {"a", "b"},

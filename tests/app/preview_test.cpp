@@ -164,6 +164,14 @@ TEST(Preview, SourcesThatCannotBeReadAreOneLine) {
   std::ostringstream out, err;
   EXPECT_EQ(runPreviewCommand({"/nonexistent/src"}, out, err), 2);
   EXPECT_EQ(err.str(), "tale preview: cannot read '/nonexistent/src': no such file or folder\n");
+
+  // A built story is read by tale itself: its source is what a preview builds.
+  testing::TempFolder built;
+  built.write("story", "A story.\r");
+  std::ostringstream storyErr;
+  EXPECT_EQ(runPreviewCommand({built.path().string()}, out, storyErr), 2);
+  EXPECT_NE(storyErr.str().find("is a story folder, not a story's source"), std::string::npos)
+      << storyErr.str();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|libchafa|tale-window|tale-archi
   fail "a headless reading loads the libraries of a module"
 fi
 
-for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-check tale-export; do
+for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-edit tale-check tale-export; do
   man_page=$p/share/man/man1/$page.1.gz
   [ -f "$man_page" ] || fail "no $man_page"
   warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)

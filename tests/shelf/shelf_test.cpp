@@ -43,9 +43,6 @@ void makeShelf(const TempFolder& shelf) {
 TEST(Shelf, ShowsTheStoriesByTitleAndNotesWhatItLeavesOff) {
   TempFolder shelf;
   makeShelf(shelf);
-  EXPECT_TRUE(isShelfFolder(shelf.path()));
-  EXPECT_FALSE(isShelfFolder(shelf / "moss"));
-  EXPECT_FALSE(isShelfFolder(shelf / "notes"));  // no folder or archive inside
   ShelfScan scan = scanShelf(shelf.path());
   std::vector<std::string> shown;
   for (const ShelfEntry& e : scan.entries) shown.push_back(e.title + "/" + e.author);

@@ -289,3 +289,59 @@ TEST(WriteNewFileAt, AWriteThatFailsPartWayLeavesNothing) {
 
 }  // namespace
 }  // namespace tale::story
+
+namespace tale::story {
+namespace {
+
+class SaveFileAt : public ::testing::Test {
+ protected:
+  SaveFileAt() : folder_(::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~SaveFileAt() override { ::close(folder_); }
+
+  Result<void> save(const std::string& name, std::string_view bytes) {
+    return saveFileAt(folder_, name, bytes, name + "~", dir_ / name);
+  }
+
+  testing::TempFolder dir_;
+  int folder_;
+};
+
+TEST_F(SaveFileAt, KeepsThePreviousVersionAndItsMode) {
+  dir_.write("HILL.txt", "old");
+  fs::permissions(dir_ / "HILL.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(save("HILL.txt", "new"));
+  EXPECT_EQ(dir_.read("HILL.txt"), "new");
+  EXPECT_EQ(dir_.read("HILL.txt~"), "old");
+  EXPECT_EQ(fs::status(dir_ / "HILL.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(save("HILL.txt", "newer"));
+  EXPECT_EQ(dir_.read("HILL.txt"), "newer");
+  EXPECT_EQ(dir_.read("HILL.txt~"), "new");
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), {}), 2);
+}
+
+TEST_F(SaveFileAt, MakesANewFileWithNothingToKeep) {
+  ASSERT_TRUE(save("TREE.txt", "end\n"));
+  EXPECT_EQ(dir_.read("TREE.txt"), "end\n");
+  EXPECT_FALSE(fs::exists(dir_ / "TREE.txt~"));
+}
+
+TEST_F(SaveFileAt, RefusesALinkOrAFolderAtTheName) {
+  testing::TempFolder outside;
+  outside.write("target", "theirs");
+  fs::create_symlink(outside / "target", dir_ / "LINK.txt");
+  fs::create_directory(dir_ / "DIR.txt");
+  for (const std::string name : {"LINK.txt", "DIR.txt"}) {
+    Result<void> saved = save(name, "mine");
+    ASSERT_FALSE(saved) << name;
+    EXPECT_NE(saved.error().message.find(name), std::string::npos) << saved.error().message;
+  }
+  EXPECT_EQ(outside.read("target"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "LINK.txt~"));
+}
+
+}  // namespace
+}  // namespace tale::story

@@ -7,14 +7,17 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "frontend/web/page.h"
 
 namespace tale::testing {
 
-using frontend::web::OpenedStory;
+using frontend::web::OpenedItem;
 using frontend::web::PageEvent;
 using frontend::web::PageEventKind;
 
@@ -34,6 +37,40 @@ inline PageEvent key(const char* code, const char* name) {
 }
 inline PageEvent kind(PageEventKind k) {
   return {k, {}};
+}
+
+// What a test gives the page: a folder or files, each with its bytes.
+struct GivenFile {
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+struct Given {
+  std::string name;
+  bool folder = true;
+  std::vector<GivenFile> files;
+};
+
+inline std::vector<uint8_t> bytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// Raw deflate data's first `limit` bytes, as the browser's DecompressionStream gives them.
+inline std::optional<std::vector<uint8_t>> inflateRaw(std::span<const uint8_t> data, size_t limit) {
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return std::nullopt;
+  std::vector<uint8_t> out(limit);
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int status = Z_OK;
+  while (z.avail_out > 0 && status == Z_OK) status = inflate(&z, Z_NO_FLUSH);
+  const bool good = status == Z_STREAM_END || (status == Z_OK && z.avail_out == 0) ||
+                    (status == Z_BUF_ERROR && z.avail_out == 0);
+  out.resize(out.size() - z.avail_out);
+  inflateEnd(&z);
+  if (!good) return std::nullopt;
+  return out;
 }
 
 class FakePage : public frontend::web::Page {
@@ -58,8 +95,9 @@ class FakePage : public frontend::web::Page {
     return event;
   }
 
-  void showFrame(const screen::Image& frame) override {
+  void showFrame(const screen::Image& frame, screen::RowBand rows) override {
     frames.push_back(frame);
+    frameRows.push_back(rows);
     framesAtWait.push_back(waits);
   }
   void showText(const std::string& utf8) override { texts.push_back(utf8); }
@@ -68,17 +106,37 @@ class FakePage : public frontend::web::Page {
 
   pc::MachineKind machine() override { return machineKind; }
   screen::ScreenOptions screenOptions() override { return options; }
-  std::optional<OpenedStory> takeOpenedStory() override {
-    std::optional<OpenedStory> taken = std::move(opened);
+  std::optional<OpenedItem> takeOpened() override {
+    if (!opened) return std::nullopt;
+    current = std::move(*opened);
     opened.reset();
-    return taken;
+    OpenedItem item{current->name, current->folder, {}};
+    for (const GivenFile& file : current->files)
+      item.files.push_back({file.path, file.bytes.size()});
+    return item;
+  }
+  std::optional<std::vector<uint8_t>> readFile(size_t file, uint64_t offset,
+                                               size_t length) override {
+    ++fileReads;
+    const std::vector<uint8_t>& bytes = current->files.at(file).bytes;
+    if (offset > bytes.size()) return std::nullopt;
+    const size_t n = std::min<size_t>(length, bytes.size() - offset);
+    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(offset + n));
+  }
+  std::optional<std::vector<uint8_t>> inflateFile(size_t file, uint64_t offset, uint64_t compressed,
+                                                  size_t limit) override {
+    const std::vector<uint8_t>& bytes = current->files.at(file).bytes;
+    if (offset > bytes.size() || compressed > bytes.size() - offset) return std::nullopt;
+    return inflateRaw(std::span(bytes).subspan(offset, compressed), limit);
   }
 
   pc::Clock::time_point time{};
   pc::Clock::time_point lastDelivery{};
   std::deque<ScriptedEvent> script;
   std::vector<screen::Image> frames;
-  std::vector<size_t> framesAtWait;  // the key waits begun when each frame was shown
+  std::vector<screen::RowBand> frameRows;  // the rows each frame says changed
+  std::vector<size_t> framesAtWait;        // the key waits begun when each frame was shown
   std::vector<std::string> texts;
   std::vector<std::string> messages;
   std::vector<pc::Clock::time_point> deadlines;
@@ -86,7 +144,9 @@ class FakePage : public frontend::web::Page {
   size_t sleeps = 0;
   pc::MachineKind machineKind = pc::MachineKind::cga;
   screen::ScreenOptions options{};
-  std::optional<OpenedStory> opened;
+  std::optional<Given> opened;   // given, until the front end takes it
+  std::optional<Given> current;  // taken last, read from
+  size_t fileReads = 0;
 };
 
 }  // namespace tale::testing

@@ -6,6 +6,7 @@
 #include "story/disk_folder.h"
 #include "support/subcommand.h"
 #include "support/temp_folder.h"
+#include "support/zip_file.h"
 #include "tools/commands.h"
 
 namespace tale::tools {
@@ -159,6 +160,22 @@ TEST(BuildCommand, BadInputAndUsage) {
       EXPECT_EQ(lines(r.err), 1u) << r.err;
       EXPECT_FALSE(fs::exists(dir / "out"));
     }
+  }
+}
+
+// A story where its source is wanted is told as such: tale reads it, and unbuild gives its source.
+TEST(BuildCommand, AStoryInPlaceOfItsSourceIsRefusedAsOne) {
+  testing::TempFolder dir;
+  dir.write("story/story", "A story.\r");
+  testing::writeZip(dir / "story.zip", {{"STORY", "A story.\r"}});
+  for (const char* story : {"story", "story.zip"}) {
+    Outcome r = build({(dir / story).string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(lines(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(", not a story's source: tale reads it as it is, and tale unbuild"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
   }
 }
 

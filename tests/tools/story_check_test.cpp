@@ -261,10 +261,10 @@ TEST(CheckCommand, WhatIsNoStoryFolderIsOneLineAndStatus2) {
   dir.write("other/README", "not a story");
   const std::pair<std::string, std::string> cases[] = {
       {(dir / "nowhere").string(),
-       "cannot read '" + (dir / "nowhere").string() + "': no such folder"},
-      {(dir / "file").string(), "it is not a folder"},
+       "cannot read '" + (dir / "nowhere").string() + "': no such folder or zip archive"},
+      {(dir / "file").string(), "is not a folder or a zip archive"},
       {(dir / "other").string(),
-       "is not a story folder: it holds no credits, banner or story file"},
+       "is not a story folder: it holds none of credits, banner and story"},
   };
   for (const auto& [folder, says] : cases) {
     std::string out, err;

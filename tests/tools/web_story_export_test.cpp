@@ -100,7 +100,9 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
   EXPECT_NE(dir.read("site/story.js"), "old");
   EXPECT_EQ(exportWeb().status, 0);
   for (const story::FileView& file : webPageFiles()) {
-    EXPECT_TRUE(std::filesystem::exists(dir / "site" / std::string(file.name))) << file.name;
+    EXPECT_EQ(std::filesystem::exists(dir / "site" / std::string(file.name)),
+              !isEditorPageFile(file.name))
+        << file.name;
   }
 }
 

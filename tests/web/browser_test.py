@@ -2,26 +2,33 @@
 
 The page is loaded from a file, keys are pressed through the driver, and the canvas at every
 key wait must be the native headless reader's PNG of the same story and keys, pixel for pixel:
-the same code draws both. Also the story's end, reading again, a story folder given through
-the file input, a folder that is not a story, and the live region's text.
+the same code draws both. Also the screen's size at desktop and phone sizes, the keyboard
+alone, the story's end, reading again, story folders given through the file input and dropped,
+the choices kept over a reload, the blinking prompt's CPU, the live region's text, and
+axe-core's checks.
 
-Usage: browser_test.py TALE PAGE_FOLDER  (run by Debian's /usr/bin/python3)
+Usage: browser_test.py TALE PAGE_FOLDER  (run by Debian's /usr/bin/python3). TALE_AXE names
+axe-core's axe.min.js (scripts/test.sh installs it).
 """
 
 import base64
 import os
+import zipfile
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+import axe_check
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select
 
 TALE = ""
 PAGE = ""
@@ -64,8 +71,7 @@ class PageTest(unittest.TestCase):
             options.add_argument(argument)
         options.binary_location = "/usr/bin/chromium"
         cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-        cls.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+        cls.viewport(1280, 800)
         # The page keeps the canvas of every key wait when this is set before it starts.
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
             "source": "window.taleCaptureFrames = true;"})
@@ -73,6 +79,20 @@ class PageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
+
+    @classmethod
+    def viewport(cls, width, height, ratio=1, touch=False):
+        """A desktop's window, or a phone's screen (touch) with a coarse pointer."""
+        cls.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
+        cls.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {
+            "enabled": touch, "maxTouchPoints": 1})
+
+    def tearDown(self):
+        # The page keeps the reader's choices; every test begins without them.
+        if self.driver.current_url.startswith("file:"):
+            self.driver.execute_script("localStorage.clear()")
+        self.viewport(1280, 800)
 
     def open(self, query=""):
         self.driver.get("file://" + os.path.join(PAGE, "index.html") + query)
@@ -128,6 +148,20 @@ class PageTest(unittest.TestCase):
 
     def message(self):
         return self.driver.find_element(By.ID, "message").text
+
+    def live_text(self):
+        return self.driver.execute_script("return document.getElementById('text').textContent")
+
+    def until_idle(self):
+        """Until the program sleeps with every event taken."""
+        self.until(lambda: self.driver.execute_script("return window.tale.idle()"),
+                   "the program to take every key")
+
+    def focused(self):
+        return self.driver.execute_script("return document.activeElement.id")
+
+    def press_on_focus(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
 
 
 class Budgets(PageTest):
@@ -186,8 +220,9 @@ def fit_rule(natural, area):
 
 
 class Fit(PageTest):
-    """The screen on the page by the window's fit rule: as large as fits below the toolbar,
-    rendered at a whole scale, the rest of the way smooth."""
+    """The screen on the page by the window's fit rule: as large as fits below the toolbar (on
+    a short screen and in full screen, the whole height), rendered at a whole scale, the rest
+    of the way smooth; and visible at any size."""
 
     def placed(self, ratio, natural):
         """The screen's placement on the stage as the page shows it, in device pixels: the
@@ -203,34 +238,265 @@ class Fit(PageTest):
         box = tuple(round(v * ratio) for v in (left, top, width, height))
         return (scale, *box, rendering == "auto"), tuple(int(v * ratio) for v in stage)
 
+    def rect(self, element_id):
+        return self.driver.execute_script("""
+          const r = document.getElementById(arguments[0]).getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom];
+        """, element_id)
+
+    def assert_fits(self, ratio, border, natural):
+        keys = ["n", "space"]
+        self.open("" if border else "?border=off")
+        self.press(keys)
+        want = fit_rule(natural, self.placed(ratio, natural)[1])
+        self.until(lambda: self.placed(ratio, natural)[0][0] == want[0],
+                   "the canvas at the fit's scale")
+        placed, _ = self.placed(ratio, natural)
+        self.assertEqual(placed[0], want[0], "the whole scale")
+        for got, wanted in zip(placed[1:5], want[1:5]):
+            self.assertLessEqual(abs(got - wanted), 1, (placed, want))
+        self.assertEqual(placed[5], want[5], "smooth past the whole scale")
+        # The whole scale is the native renderer's, pixel for pixel.
+        dump = native_dump(None, keys, border=border, options=["--scale", str(want[0])])
+        self.assert_same_screen(dump, TITLE)
+        return placed
+
     def test_the_screen_is_as_large_as_fits_below_the_toolbar(self):
-        # (window, device pixels a CSS pixel, border, the screen at scale 1)
+        # (window, device pixels a CSS pixel, border, the screen at scale 1); 1536 x 864 at
+        # 1.25 is a 1080p desktop at 125% zoom.
         cases = [((1920, 1080), 1, True, (768, 576)),
                  ((1920, 1080), 1, False, (640, 480)),
                  ((1920, 1080), 2, True, (768, 576)),
+                 ((1536, 864), 1.25, True, (768, 576)),
                  ((1366, 768), 1, True, (768, 576))]
         for (width, height), ratio, border, natural in cases:
             with self.subTest(window=(width, height), ratio=ratio, border=border):
-                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": height, "deviceScaleFactor": ratio,
-                    "mobile": False})
-                keys = ["n", "space"]
-                self.open("" if border else "?border=off")
-                self.press(keys)
-                want = fit_rule(natural, self.placed(ratio, natural)[1])
-                self.until(lambda: self.placed(ratio, natural)[0][0] == want[0],
-                           "the canvas at the fit's scale")
-                placed, _ = self.placed(ratio, natural)
-                self.assertEqual(placed[0], want[0], "the whole scale")
-                for got, wanted in zip(placed[1:5], want[1:5]):
-                    self.assertLessEqual(abs(got - wanted), 1, (placed, want))
-                self.assertEqual(placed[5], want[5], "smooth past the whole scale")
-                # The whole scale is the native renderer's, pixel for pixel.
-                dump = native_dump(None, keys, border=border,
-                                   options=["--scale", str(want[0])])
-                self.assert_same_screen(dump, TITLE)
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+                self.viewport(width, height, ratio)
+                placed = self.assert_fits(ratio, border, natural)
+                print("%dx%d at %g: the screen %dx%d" % (width, height, ratio, *placed[3:5]),
+                      file=sys.stderr)
+                # Below the toolbar, nothing under the stage takes the screen's room.
+                self.assertLessEqual(self.rect("stage")[3], height)
+
+    def test_on_a_phone_the_screen_takes_the_width_or_the_height(self):
+        for (width, height), side in [((390, 844), "width"), ((844, 390), "height")]:
+            with self.subTest(phone=(width, height)):
+                self.viewport(width, height, touch=True)
+                placed = self.assert_fits(1, True, (768, 576))
+                print("%dx%d: the screen %dx%d" % (width, height, *placed[3:5]), file=sys.stderr)
+                if side == "width":
+                    self.assertEqual(placed[3], width)
+                    return_above = self.rect("touch-keys")[1] >= self.rect("screen")[3]
+                    self.assertTrue(return_above, "the keys below the screen")
+                else:
+                    # Held sideways the controls fold away: the screen gets the whole height,
+                    # the menu and the keys stand beside it.
+                    self.assertEqual(placed[4], height)
+                    screen = self.rect("screen")
+                    self.assertLessEqual(self.rect("menu")[2], screen[0])
+                    self.assertGreaterEqual(self.rect("touch-keys")[0], screen[2])
+                for button in self.driver.find_elements(By.CSS_SELECTOR, "#touch-keys button"):
+                    self.assertGreaterEqual(button.size["height"], 44)
+
+    def test_the_screen_stays_visible_at_any_size(self):
+        self.viewport(200, 200)
+        self.open()
+        self.until_wait(1)
+        left, top, right, bottom = self.rect("screen")
+        self.assertGreaterEqual(right - left, 150)
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(bottom, 200)
+
+    def test_full_screen_is_all_screen(self):
+        self.viewport(1920, 1080)
+        self.open()
+        self.until_wait(1)
+        self.driver.find_element(By.ID, "fullscreen").click()
+        self.until(lambda: self.driver.execute_script("return !!document.fullscreenElement"),
+                   "full screen")
+        self.until(lambda: self.placed(1, (768, 576))[0][3:5] == (1440, 1080),
+                   "the screen at 1440 x 1080 (%s)" % (self.placed(1, (768, 576)),))
+        self.assertEqual(self.driver.find_element(By.ID, "fullscreen").get_attribute(
+            "aria-pressed"), "true")
+        self.assertEqual(self.focused(), "screen")
+        self.driver.execute_script("document.exitFullscreen()")
+        self.until(lambda: self.driver.execute_script("return !document.fullscreenElement"),
+                   "the window again")
+
+
+def contrast(a, b):
+    """WCAG's contrast ratio of two CSS rgb() colours."""
+    def luminance(colour):
+        channels = [int(v) / 255 for v in colour[colour.index("(") + 1:-1].split(",")[:3]]
+        linear = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+        return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+    light, dark = sorted([luminance(a), luminance(b)], reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+class Keyboard(PageTest):
+    """The keyboard alone from the page's load: Tab reaches every control, and keys reach the
+    story only while its screen has the focus."""
+
+    CONTROLS = {"machine", "composite", "border", "fullscreen", "screenshot", "open-folder",
+                "screen"}
+
+    def test_tab_reaches_every_control_and_only_the_screen_takes_keys(self):
+        self.open()
+        self.until_wait(1)
+        self.assertEqual(self.focused(), "screen")
+        reached = []
+        for _ in range(2 * len(self.CONTROLS)):
+            self.press_on_focus(Keys.TAB)
+            reached.append(self.focused())
+        self.assertTrue(self.CONTROLS <= set(reached), reached)
+        self.until_idle()
+        self.assertEqual(self.waits(), 1, "Tab reached the story")
+        # A toggle works by the keyboard and keeps the focus; keys on it are not the story's.
+        while self.focused() != "composite":
+            self.press_on_focus(Keys.TAB)
+        self.press_on_focus(Keys.SPACE)
+        self.until(lambda: self.driver.find_element(By.ID, "composite").get_attribute(
+            "aria-pressed") == "true", "the toggle pressed")
+        self.assertEqual(self.focused(), "composite")
+        self.press_on_focus("n")
+        self.until_idle()
+        self.assertEqual(self.waits(), 1, "a key on a button reached the story")
+        # Shift+Tab goes back to the screen, which takes keys again.
+        while self.focused() != "screen":
+            self.press_on_focus(Keys.SHIFT + Keys.TAB)
+        self.press_on_focus("n")
+        self.until_wait(2)
+        frame = lambda: self.driver.execute_script("""
+          return getComputedStyle(document.getElementById("stage"), "::after").borderTopStyle;
+        """)
+        self.assertEqual(frame(), "solid", "the screen shows its focus")
+        self.press_on_focus(Keys.TAB)
+        self.assertNotEqual(frame(), "solid", "the screen shows a focus it has not")
+
+    def test_the_machine_menu_gives_the_focus_back_to_the_screen(self):
+        self.open()
+        self.until_wait(1)
+        Select(self.driver.find_element(By.ID, "machine")).select_by_value("pcjr")
+        self.until(lambda: self.focused() == "screen", "the focus on the screen")
+        # The PCjr asks no question: its first wait is the title; a key then turns the page.
+        self.until(lambda: "Moss and the Moon" in self.live_text(), "the PCjr's title")
+        waits = self.waits()
+        self.press_on_focus(Keys.SPACE)
+        self.until_wait(waits + 1)
+
+    def test_toggles_say_and_show_their_state(self):
+        self.open()
+        self.until_wait(1)
+        composite = self.driver.find_element(By.ID, "composite")
+        border = self.driver.find_element(By.ID, "border")
+        self.assertEqual(composite.get_attribute("aria-pressed"), "false")
+        self.assertEqual(border.get_attribute("aria-pressed"), "true")
+        off, on = (self.driver.execute_script(
+            "return getComputedStyle(arguments[0]).backgroundColor", b) for b in (composite, border))
+        self.assertGreaterEqual(contrast(off, on), 3, (off, on))
+
+    def test_a_click_on_the_screen_is_a_key(self):
+        self.open()
+        self.until_wait(1)
+        ActionChains(self.driver).click(self.canvas).perform()
+        self.until_wait(2)
+
+    def test_keys_typed_ahead_are_held_as_the_pc_holds_them(self):
+        self.open()
+        self.press(["n"])
+        # Forty keys at once at the title: the PC's buffer holds fifteen of them.
+        self.driver.execute_script("""
+          const canvas = document.getElementById("screen");
+          for (let i = 0; i < 40; i++) {
+            canvas.dispatchEvent(new KeyboardEvent("keydown",
+                {code: "Space", key: " ", bubbles: true, cancelable: true}));
+          }
+        """)
+        self.until_idle()
+        self.assertEqual(self.waits(), TITLE + 15)
+
+
+class Remembered(PageTest):
+    def test_a_reload_keeps_the_readers_choices(self):
+        self.open()
+        self.until_wait(1)
+        Select(self.driver.find_element(By.ID, "machine")).select_by_value("pcjr")
+        self.driver.find_element(By.ID, "composite").click()
+        self.driver.find_element(By.ID, "border").click()
+        self.driver.refresh()
+        self.until(lambda: self.driver.execute_script("return window.tale.waits") >= 1,
+                   "the page again")
+        choices = self.driver.execute_script("""
+          const pressed = (id) => document.getElementById(id).getAttribute("aria-pressed");
+          return [document.getElementById("machine").value, pressed("composite"),
+                  pressed("border")];
+        """)
+        self.assertEqual(choices, ["pcjr", "true", "false"])
+
+    def test_without_javascript_the_page_says_what_it_needs(self):
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.open()
+            notice = self.driver.find_element(By.TAG_NAME, "noscript")
+            self.assertIn("JavaScript", self.driver.find_element(By.TAG_NAME, "body").text)
+            self.assertFalse(self.driver.find_element(By.ID, "reader").is_displayed())
+            del notice
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+
+class Resting(PageTest):
+    def test_a_blinking_prompt_costs_little_of_a_core(self):
+        self.open()
+        self.until_wait(1)  # the monitor question, its cursor blinking
+        self.driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "threadTicks"})
+
+        def metrics():
+            reply = self.driver.execute_cdp_cmd("Performance.getMetrics", {})
+            return {m["name"]: m["value"] for m in reply["metrics"]}
+
+        frames = lambda: self.driver.execute_script("return window.tale.frames")
+        # The measure begins once the page has settled into blinking, its start-up done.
+        settled = frames() + 8
+        self.until(lambda: frames() >= settled, "the cursor blinking")
+        first, start = frames(), metrics()
+        # The measure is twenty seconds long; the page is not looked at meanwhile, since every
+        # look costs the renderer time too.
+        time.sleep(20)
+        end = metrics()
+        blinks = frames() - first
+        # Four changes a second, a few lost to a loaded machine.
+        self.assertGreaterEqual(blinks, 60, "the cursor stopped blinking")
+        seconds = end["Timestamp"] - start["Timestamp"]
+        cpu = end["ProcessTime"] - start["ProcessTime"]
+        print("blinking prompt: %.2f s of the renderer's CPU in %.1f s, %d frames (%.2f%%)" %
+              (cpu, seconds, blinks, 100 * cpu / seconds), file=sys.stderr)
+        # The goal is half a percent; Chrome's own presenting of any change four times a second
+        # costs about that much in a headless Chromium, so the test allows twice it. A screen
+        # drawn whole at every blink costs five times more.
+        self.assertLessEqual(cpu / seconds, 0.01)
+
+
+class Accessible(PageTest):
+    def axe_findings(self):
+        findings = axe_check.axe_findings(self.driver)
+        if findings is None:
+            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
+        return findings
+
+    def test_axe_finds_nothing(self):
+        self.driver.set_script_timeout(WAIT_SECONDS)
+        for (width, height), touch in [((1280, 800), False), ((390, 844), True),
+                                       ((844, 390), True)]:
+            with self.subTest(size=(width, height)):
+                self.viewport(width, height, touch=touch)
+                self.open()
+                self.press(["n", "space"])
+                if self.driver.find_element(By.ID, "menu").is_displayed():
+                    self.driver.find_element(By.ID, "menu").click()
+                self.assertEqual(self.axe_findings(), [])
 
 
 class Reading(PageTest):
@@ -239,6 +505,7 @@ class Reading(PageTest):
         self.press(["n"])
         self.canvas.send_keys(Keys.ESCAPE)
         self.until(lambda: "has ended" in self.message(), "the story's end")
+        self.assertEqual(self.live_text(), "The reading has ended.")
         # A key reads it again, from the monitor question.
         self.canvas.send_keys(Keys.SPACE)
         self.until_wait(3)
@@ -270,7 +537,9 @@ class Reading(PageTest):
         self.press(["n", "space"])
         text = self.driver.execute_script(
             "return document.getElementById('text').textContent")
-        self.assertEqual(text, png_rgb(os.path.join(dump, "003.png"))[3]["Description"])
+        # The page shows the picture HOUSE above its text, and says so first.
+        self.assertEqual(text, "A picture: HOUSE.\n" +
+                         png_rgb(os.path.join(dump, "003.png"))[3]["Description"])
         self.assertEqual(self.driver.find_element(By.ID, "text").get_attribute("aria-live"),
                          "polite")
 
@@ -283,8 +552,62 @@ def make_folder(files):
     return folder
 
 
+def make_zip(files, top="Zipped/"):
+    """A zip archive of a story, its files deflated in one folder."""
+    folder = tempfile.mkdtemp(prefix="tale-web-zip-")
+    path = os.path.join(folder, "zipped.zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, content in files.items():
+            archive.writestr(top + name, content)
+    return path
+
+
+ZIPPED_STORY = {
+    "CREDITS": b"A Zipped Story\0Someone\0From an archive\0",
+    "story": b"This story came out of a zip archive, inflated by the browser.\r",
+}
+
+
 class Folders(PageTest):
     make_folder = staticmethod(make_folder)
+
+    def drop(self, name, data):
+        """Drops a file of `data` named `name` on the page."""
+        self.driver.execute_script("""
+          const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));
+          const files = new DataTransfer();
+          files.items.add(new File([bytes], arguments[0]));
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: files, bubbles: true}));
+        """, name, base64.b64encode(data).decode())
+
+    def test_a_zip_is_read_from_the_file_input_and_from_a_drop(self):
+        archive = make_zip(ZIPPED_STORY)
+        keys = ["n", "space"]
+        dump = native_dump(archive, keys)
+        for how in ("input", "drop"):
+            with self.subTest(how=how):
+                self.open()
+                self.until_wait(1)
+                if how == "input":
+                    self.driver.find_element(By.ID, "zip").send_keys(archive)
+                else:
+                    with open(archive, "rb") as f:
+                        self.drop("zipped.zip", f.read())
+                self.until_wait(2)  # the archive's story asks its monitor question
+                self.press(keys, first_wait=2)
+                for native_wait in (1, 2, 3):
+                    width, height, native, _ = png_rgb(os.path.join(dump, "%03d.png" % native_wait))
+                    self.assertEqual(self.canvas_at(native_wait + 1)[2], native)
+                self.assertEqual(self.message(), "")
+
+    def test_a_damaged_zip_is_one_line_and_the_reading_goes_on(self):
+        self.open()
+        self.until_wait(1)
+        self.drop("broken.zip", b"PK\x03\x04 not really an archive")
+        self.until(lambda: self.message().startswith("cannot read 'broken.zip' as a zip archive"),
+                   "the refusal (%r)" % self.message())
+        self.until_idle()
+        self.assertEqual(self.waits(), 1)
 
     def test_an_opened_folder_is_read_with_names_in_any_case(self):
         folder = self.make_folder({
@@ -326,8 +649,18 @@ class Folders(PageTest):
         name = os.path.basename(folder)
         self.until(lambda: "is not a story folder" in self.message(), "the refusal")
         self.assertTrue(self.message().startswith("'" + name + "' is not a story folder"))
-        # The story that was there is read on.
-        self.until_wait(2)
+        # The story that was there is read on from where it was: the question still waits.
+        self.until_idle()
+        self.assertEqual(self.waits(), 1)
+        self.canvas.send_keys("n")
+        self.until(lambda: "Moss and the Moon" in self.live_text(), "the title")
+
+    def test_an_empty_folder_says_so(self):
+        folder = self.make_folder({})
+        self.open()
+        self.until_wait(1)
+        self.driver.find_element(By.ID, "folder").send_keys(folder)
+        self.until(lambda: "is empty" in self.message(), "the message (%r)" % self.message())
 
 
 class Published(PageTest):
@@ -349,8 +682,8 @@ class Published(PageTest):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit("usage: browser_test.py TALE PAGE_FOLDER")
     TALE = os.path.abspath(sys.argv[1])
     PAGE = os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

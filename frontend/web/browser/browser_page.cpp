@@ -6,11 +6,12 @@
 #include <chrono>
 #include <cstdint>
 
-#include "runtime/buffer_sizes.h"
+#include "pc/key_buffer.h"
 #include "screen/frame_geometry.h"
 
 // The glue script (web/tale-glue.js) gives the module a `glue` object; these reach it.
-// Strings cross as UTF-8 in memory the caller owns.
+// Strings cross as UTF-8 in memory the caller owns; a file's bytes are read into memory the
+// caller made room in, while the program sleeps.
 
 // clang-format off
 EM_ASYNC_JS(int, tale_wait_for_event, (double milliseconds), {
@@ -22,8 +23,10 @@ EM_JS(int, tale_take_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0) | (k.numLock ? 8 : 0);
 });
-EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale), {
-  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale);
+EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale, int first,
+                              int end), {
+  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale,
+                        first, end);
 });
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
@@ -44,22 +47,35 @@ EM_JS(int, tale_screen_options, (), {
 EM_JS(int, tale_opened_file_count, (), {
   return Module.glue.openedStory() ? Module.glue.openedStory().files.length : -1;
 });
-EM_JS(int, tale_opened_file_size, (int i), {
-  return Module.glue.openedStory().files[i].bytes.length;
+EM_JS(double, tale_opened_file_size, (int i), {
+  return Module.glue.openedStory().files[i].file.size;
 });
-EM_JS(void, tale_opened_file_copy, (int i, char* name, int nameSize, uint8_t* bytes), {
-  const f = Module.glue.openedStory().files[i];
-  stringToUTF8(f.name, name, nameSize);
-  HEAPU8.set(f.bytes, bytes);
+EM_JS(void, tale_opened_file_path, (int i, char* path, int pathSize), {
+  stringToUTF8(Module.glue.openedStory().files[i].path, path, pathSize);
 });
-EM_JS(void, tale_opened_story_name, (char* name, int nameSize), {
-  stringToUTF8(Module.glue.openedStory().name, name, nameSize);
+EM_JS(int, tale_opened_story_name, (char* name, int nameSize), {
+  const o = Module.glue.openedStory();
+  stringToUTF8(o.name, name, nameSize);
+  return o.folder ? 1 : 0;
 });
 EM_JS(void, tale_opened_story_taken, (), {
   Module.glue.takeOpenedStory();
 });
-EM_JS(void, tale_set_read_limit, (int bytes), {
-  Module.glue.setReadLimit(bytes);
+EM_ASYNC_JS(int, tale_read_file, (int i, double offset, int length, uint8_t* out), {
+  const bytes = await Module.glue.readFile(i, offset, length);
+  if (!bytes) return -1;
+  HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+EM_ASYNC_JS(int, tale_inflate_file, (int i, double offset, double compressed, int limit,
+                                     uint8_t* out), {
+  const bytes = await Module.glue.inflateFile(i, offset, compressed, limit);
+  if (!bytes) return -1;
+  HEAPU8.set(bytes, out);
+  return bytes.length;
+});
+EM_JS(void, tale_set_key_room, (int keys), {
+  Module.glue.setKeyRoom(keys);
 });
 // clang-format on
 
@@ -67,7 +83,7 @@ namespace tale::frontend::web {
 
 namespace {
 
-enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4 };
+enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4, opened = 5 };
 
 // Room for the longest names a key event or a story file has (a DOS name is far shorter).
 constexpr int nameRoom = 256;
@@ -79,8 +95,8 @@ std::string fromBuffer(const char* buffer) {
 }  // namespace
 
 BrowserPage::BrowserPage() {
-  // The page reads no more of a file than the reader would, whatever is dropped on it.
-  tale_set_read_limit(static_cast<int>(runtime::longestFileRead));
+  // The page holds as many keys typed ahead as the PC's buffer.
+  tale_set_key_room(static_cast<int>(pc::KeyBuffer::capacity));
 }
 
 std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadline) {
@@ -106,6 +122,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
       return PageEvent{PageEventKind::screenOptions, {}};
     case GlueEvent::restart:
       return PageEvent{PageEventKind::restart, {}};
+    case GlueEvent::opened:
+      return PageEvent{PageEventKind::opened, {}};
     case GlueEvent::closed:
       return PageEvent{PageEventKind::closed, {}};
     case GlueEvent::none:
@@ -114,8 +132,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
   return std::nullopt;
 }
 
-void BrowserPage::showFrame(const screen::Image& frame) {
-  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_);
+void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
+  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_, rows.first, rows.end);
 }
 
 void BrowserPage::showText(const std::string& utf8) {
@@ -144,23 +162,43 @@ screen::ScreenOptions BrowserPage::screenOptions() {
   return options;
 }
 
-std::optional<OpenedStory> BrowserPage::takeOpenedStory() {
+std::optional<OpenedItem> BrowserPage::takeOpened() {
   int count = tale_opened_file_count();
   if (count < 0) return std::nullopt;
-  OpenedStory story;
-  char name[nameRoom] = {};
-  tale_opened_story_name(name, nameRoom);
-  story.name = fromBuffer(name);
+  OpenedItem item;
+  std::vector<char> name(nameRoom);
+  item.folder = tale_opened_story_name(name.data(), nameRoom) != 0;
+  item.name = fromBuffer(name.data());
+  // A path holds a folder's name and a file's: room for both, and more.
+  std::vector<char> path(4 * nameRoom);
   for (int i = 0; i < count; ++i) {
-    story::FileBytes file;
-    file.bytes.resize(static_cast<size_t>(tale_opened_file_size(i)));
-    char fileName[nameRoom] = {};
-    tale_opened_file_copy(i, fileName, nameRoom, file.bytes.data());
-    file.name = fromBuffer(fileName);
-    story.files.push_back(std::move(file));
+    tale_opened_file_path(i, path.data(), static_cast<int>(path.size()));
+    item.files.push_back(
+        {fromBuffer(path.data()), static_cast<uint64_t>(tale_opened_file_size(i))});
   }
   tale_opened_story_taken();
-  return story;
+  return item;
+}
+
+std::optional<std::vector<uint8_t>> BrowserPage::readFile(size_t file, uint64_t offset,
+                                                          size_t length) {
+  std::vector<uint8_t> bytes(length);
+  const int read = tale_read_file(static_cast<int>(file), static_cast<double>(offset),
+                                  static_cast<int>(length), bytes.data());
+  if (read < 0) return std::nullopt;
+  bytes.resize(static_cast<size_t>(read));
+  return bytes;
+}
+
+std::optional<std::vector<uint8_t>> BrowserPage::inflateFile(size_t file, uint64_t offset,
+                                                             uint64_t compressed, size_t limit) {
+  std::vector<uint8_t> bytes(limit);
+  const int made =
+      tale_inflate_file(static_cast<int>(file), static_cast<double>(offset),
+                        static_cast<double>(compressed), static_cast<int>(limit), bytes.data());
+  if (made < 0) return std::nullopt;
+  bytes.resize(static_cast<size_t>(made));
+  return bytes;
 }
 
 }  // namespace tale::frontend::web

@@ -14,14 +14,18 @@ class BrowserPage final : public Page {
   pc::Clock::time_point now() override { return pc::Clock::now(); }
   std::optional<PageEvent> waitForEvent(pc::Clock::time_point deadline) override;
 
-  void showFrame(const screen::Image& frame) override;
+  void showFrame(const screen::Image& frame, screen::RowBand rows) override;
   void showText(const std::string& utf8) override;
   void showMessage(const std::string& line) override;
   void keyWaitBegan(pc::KeyWait kind) override;
 
   pc::MachineKind machine() override;
   screen::ScreenOptions screenOptions() override;
-  std::optional<OpenedStory> takeOpenedStory() override;
+  std::optional<OpenedItem> takeOpened() override;
+  std::optional<std::vector<uint8_t>> readFile(size_t file, uint64_t offset,
+                                               size_t length) override;
+  std::optional<std::vector<uint8_t>> inflateFile(size_t file, uint64_t offset, uint64_t compressed,
+                                                  size_t limit) override;
 
  private:
   // The whole scale the page last asked for, at which the program renders every frame since.

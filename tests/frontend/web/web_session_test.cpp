@@ -30,7 +30,7 @@ bool anyTextHas(const FakePage& page, const std::string& part) {
 TEST(WebSession, KeysTurnThePagesAndTheEndWaitsForAnotherReading) {
   FakePage page;
   page.script = {step(key("KeyN", "n")), step(key("Space", " ")), step(key("Escape", "Escape")),
-                 step(key("Escape", "Escape")), step(key("Space", " "))};
+                 step(key("Escape", "Escape")), step(key("Space", " "), 1s)};
   readStories(page, app::bundledStorySource());
   EXPECT_TRUE(anyTextHas(page, "Moss and the Moon"));
   EXPECT_TRUE(anyTextHas(page, "Under the third mushroom"));
@@ -42,6 +42,27 @@ TEST(WebSession, KeysTurnThePagesAndTheEndWaitsForAnotherReading) {
   EXPECT_EQ(page.messages.back(), "");
   EXPECT_EQ(page.waits, 5u);
   EXPECT_EQ(page.texts.back(), page.texts.front());
+  // Over the blank screen of the end, the live region said that the reading had ended.
+  EXPECT_TRUE(anyTextHas(page, std::string(readingEndedText)));
+}
+
+TEST(WebSession, KeysTypedAheadOfTheEndDoNotBeginAnotherReading) {
+  FakePage page;
+  // ESC at the title ends the story; the two keys behind it were typed ahead of the end.
+  page.script = {step(key("KeyN", "n")), step(key("Escape", "Escape")), step(key("Space", " ")),
+                 step(key("Space", " "))};
+  readStories(page, app::bundledStorySource());
+  EXPECT_EQ(page.waits, 2u);
+}
+
+TEST(WebSession, APictureShownIsNamedInTheText) {
+  FakePage page;
+  page.script = {step(key("KeyN", "n")), step(key("Space", " ")), step(key("Space", " "))};
+  readStories(page, app::bundledStorySource());
+  // The first page shows the picture HOUSE above its text.
+  ASSERT_GE(page.texts.size(), 3u);
+  EXPECT_EQ(page.texts[2].rfind("A picture: HOUSE.\n", 0), 0u) << page.texts[2];
+  EXPECT_NE(page.texts[2].find("Under the third mushroom"), std::string::npos);
 }
 
 TEST(WebSession, TheBlinkSleepsToItsDeadlinesAndDrawsOnlyItsChanges) {
@@ -49,9 +70,20 @@ TEST(WebSession, TheBlinkSleepsToItsDeadlinesAndDrawsOnlyItsChanges) {
   // The monitor question blinks for two seconds before its answer.
   page.script = {step(key("KeyN", "n"), 2s)};
   readStories(page, app::bundledStorySource());
-  // Half-periods of 250 ms: about eight sleeps and eight changes of the cursor, no more.
+  // Half-periods of 250 ms: about eight sleeps and eight changes of the cursor, no more, and
+  // each blink sends only the cursor's own rows.
   size_t questionFrames = 0;
-  for (size_t wait : page.framesAtWait) questionFrames += wait == 1 ? 1 : 0;
+  for (size_t i = 0; i < page.frames.size(); ++i) {
+    if (page.framesAtWait[i] != 1) continue;
+    ++questionFrames;
+    // The question's first frame is whole; so is the title's, drawn before its wait.
+    if (questionFrames == 1 || i + 1 == page.frames.size() || page.framesAtWait[i + 1] != 1) {
+      continue;
+    }
+    const screen::RowBand rows = page.frameRows[i];
+    EXPECT_FALSE(rows.empty());
+    EXPECT_LE(rows.end - rows.first, page.frames[i].height / 20) << "blink " << questionFrames;
+  }
   EXPECT_GE(questionFrames, 8u);
   EXPECT_LE(questionFrames, 10u);
   size_t questionSleeps = 0;
@@ -84,31 +116,32 @@ TEST(WebSession, ARestartReadsOnTheMachineChosen) {
   EXPECT_NE(page.texts[1].find("Moss and the Moon"), std::string::npos);
 }
 
-TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefused) {
-  auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefusedInPlace) {
   FakePage page;
   page.machineKind = pc::MachineKind::pcjr;
+  auto open = [&](testing::Given given) {
+    return step(kind(PageEventKind::opened), {}, [&page, given] { page.opened = given; });
+  };
   page.script = {
-      step(kind(PageEventKind::restart), {},
-           [&] {
-             page.opened = OpenedStory{"notes", {{"readme.txt", bytes("hello")}}};
-           }),
-      step(kind(PageEventKind::restart), {},
-           [&] {
-             page.opened =
-                 OpenedStory{"mine",
-                             {{"CREDITS", bytes(std::string("A Folder Story\0Me\0Here\0", 23))},
-                              {"Story", bytes("One page.\r")}}};
-           }),
+      open({"notes", true, {{"readme.txt", testing::bytesOf("hello")}}}),
+      open({"nothing", true, {}}),
+      open({"mine",
+            true,
+            {{"CREDITS", testing::bytesOf(std::string("A Folder Story\0Me\0Here\0", 23))},
+             {"Story", testing::bytesOf("One page.\r")},
+             {"deeper/story", testing::bytesOf("Not this one.\r")}}}),
   };
   readStories(page, app::bundledStorySource());
-  ASSERT_GE(page.messages.size(), 2u);
+  ASSERT_EQ(page.messages.size(), 3u);
   EXPECT_EQ(page.messages[0], story::notAStoryFolderMessage(std::string_view("notes")));
   EXPECT_EQ(page.messages[0].rfind("'notes' is not a story folder", 0), 0u);
-  EXPECT_EQ(page.messages[1], "");
-  ASSERT_EQ(page.texts.size(), 3u);
-  EXPECT_NE(page.texts[1].find("Moss and the Moon"), std::string::npos);  // still the same
-  EXPECT_NE(page.texts[2].find("A Folder Story"), std::string::npos);
+  EXPECT_EQ(page.messages[1].rfind("'nothing' is empty", 0), 0u);
+  EXPECT_EQ(page.messages[2], "");
+  // The refusals left the title screen waiting where it was: no new reading began.
+  ASSERT_EQ(page.texts.size(), 2u);
+  EXPECT_EQ(page.waits, 2u);
+  EXPECT_NE(page.texts[0].find("Moss and the Moon"), std::string::npos);
+  EXPECT_NE(page.texts[1].find("A Folder Story"), std::string::npos);
 }
 
 TEST(WebSession, StoryFilesAreFoundInAnyCase) {

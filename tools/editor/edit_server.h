@@ -1,0 +1,28 @@
+// The server of `tale edit`: the picture editor's page, and the pictures of one source folder
+// for it to open and save, on 127.0.0.1 at a free port under a random token
+// (tools/editor/edit_requests.h has its rules). It runs until the page is closed, or a signal
+// asks the run to end.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "story/memory_folder.h"
+
+namespace tale::tools::editor {
+
+struct EditServerSettings {
+  std::filesystem::path folder;
+  std::span<const story::FileView> page;  // editor.html, its script and style, and tale.js
+  // Told the page's address once the server listens; it opens the page or says where it is.
+  std::function<void(const std::string& address)> listening;
+};
+
+// The exit status: done when the page closed, failed when the folder cannot be opened or the
+// server cannot listen. Throws Interrupted when a signal ended it.
+int serveEditor(const EditServerSettings& settings, std::ostream& err);
+
+}  // namespace tale::tools::editor

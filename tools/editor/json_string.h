@@ -1,0 +1,12 @@
+// Text as a JSON string, for what the editor's server and its page's exports answer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tale::tools::editor {
+
+// A JSON string of UTF-8 text: quotes and backslashes escaped, control characters as \u00XX.
+std::string jsonString(std::string_view text);
+
+}  // namespace tale::tools::editor
