@@ -61,6 +61,11 @@ RowSpan pictureRowsOfLines(const TerminalLayout& layout, int firstLine, int endL
 // The lines [first, end) of the `lines` that show the picture area that picture pixel row
 // `pixelRow` (of layout.picturePixelRows) samples; never none.
 RowSpan linesOfPicturePixelRow(const TerminalLayout& layout, int pixelRow, int lines);
+// The lines [first, end) of the `lines` that show the picture area under the bands [first, end)
+// of the picture's rows cut into `bands` equal bands (a row or a pixel of an image over them,
+// say): never none. The bands show what the pixel rows above show, the last row's lower half,
+// where the picture has an odd number of pixel rows, as its last line.
+RowSpan linesOfPictureBands(const TerminalLayout& layout, int first, int end, int bands, int lines);
 // The picture columns (relative to the picture's left) under screen text columns
 // [firstColumn, endColumn).
 RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn);

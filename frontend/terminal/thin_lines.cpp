@@ -40,6 +40,17 @@ struct DotLine {
   bool off(int i) const { return distance(at(i), background) > nearBackground; }
 };
 
+// Whether the run of dots off the background from dot `from` on, a dot `step` at a time, is
+// longer than `width`.
+template <typename At>
+bool wideRunFrom(const DotLine<At>& line, int from, int step, int width) {
+  int length = 0;
+  for (int i = from; i >= 0 && i < line.length && line.off(i) && length <= width; i += step) {
+    ++length;
+  }
+  return length > width;
+}
+
 // The most distinct of the line's dots in the box goes into `colour` when it differs more
 // from the background than `farthest`, which it then raises.
 template <typename At>
@@ -54,13 +65,18 @@ Crossing crossingOf(const DotLine<At>& line, Rgb& colour, int& farthest) {
   int runEnd = start + 1;
   while (runEnd < line.length && runEnd - runStart <= width && line.off(runEnd)) ++runEnd;
   if (runEnd - runStart > width) return Crossing::wide;
-  // The background as far again each side, or the picture's edge; that covers the rest of
-  // the box, which a second run would break.
-  for (int i = std::max(0, runStart - width); i < runStart; ++i) {
-    if (line.off(i)) return Crossing::crowded;
+  // The background as far again each side, or the picture's edge, or a shape wider than the
+  // box (a line that runs into one, or beside it); that covers the rest of the box. Another
+  // run as short there is a texture.
+  for (int i = runStart - 1; i >= std::max(0, runStart - width); --i) {
+    if (!line.off(i)) continue;
+    if (!wideRunFrom(line, i, -1, width)) return Crossing::crowded;
+    break;
   }
   for (int i = runEnd; i < std::min(line.length, runEnd + width); ++i) {
-    if (line.off(i)) return Crossing::crowded;
+    if (!line.off(i)) continue;
+    if (!wideRunFrom(line, i, 1, width)) return Crossing::crowded;
+    break;
   }
   for (int i = start; i < std::min(runEnd, line.end); ++i) {
     const int d = distance(line.at(i), line.background);
@@ -74,7 +90,9 @@ Crossing crossingOf(const DotLine<At>& line, Rgb& colour, int& farthest) {
 
 // What the rows (or columns) that `lineAt(i)` gives for i in [first, end) hold together.
 struct Crossings {
-  bool line = false;     // every one nothing or a thin line, and one at least a line
+  // None a texture, and one at least a thin line; the others may hold nothing or a wide run,
+  // which is a line that meets this one (where a hill's outline runs into a frame's side).
+  bool line = false;
   bool crowded = false;  // any one a texture
 };
 
@@ -83,15 +101,13 @@ Crossings crossingsAlong(const LineAt& lineAt, int first, int end, Rgb& colour, 
   Rgb found = colour;
   int most = farthest;
   bool any = false;
-  bool onlyLines = true;
   Crossings crossings;
   for (int i = first; i < end; ++i) {
     const Crossing crossing = crossingOf(lineAt(i), found, most);
     any = any || crossing == Crossing::line;
-    onlyLines = onlyLines && (crossing == Crossing::line || crossing == Crossing::empty);
     crossings.crowded = crossings.crowded || crossing == Crossing::crowded;
   }
-  crossings.line = any && onlyLines;
+  crossings.line = any && !crossings.crowded;
   if (crossings.line) {
     colour = found;
     farthest = most;

@@ -24,8 +24,8 @@ struct Screen {
     }
     machine.video.out(pc::port::modeControl,
                       pc::modebit::graphics | pc::modebit::videoEnable | pc::modebit::hires);
-    machine.video.out(pc::port::colourSelect, pc::colourbit::palette | pc::colourbit::intensity |
-                                                  pc::colourbit::colour);
+    machine.video.out(pc::port::colourSelect,
+                      pc::colourbit::palette | pc::colourbit::intensity | pc::colourbit::colour);
   }
   // Lights grid dot x (0 to 639) of line y: one dot of the 640-dot mode, or the 320-dot pixel
   // of two dots that holds it, in white.
@@ -198,6 +198,34 @@ TEST(TerminalScreenCells, AOneDotLineOfThePictureStaysVisibleAtEverySize) {
           lost += shown ? 0 : 1;
         }
         EXPECT_EQ(lost, 0) << "the line is lost in " << lost << " of " << along;
+      }
+    }
+  }
+}
+
+TEST(TerminalScreenCells, AFrameSideStaysWholeWhereAShapeRunsIntoIt) {
+  // The bundled story's title: a hill, its top sloping down to each side of the one-dot frame,
+  // comes nearer the side than a cell is wide before it meets it. The cells at each side show
+  // the side in every row, those where the shape comes near and meets it too.
+  for (bool composite : {false, true}) {
+    for (TerminalSize size : {TerminalSize{80, 24}, {120, 40}, {160, 50}, {200, 50}}) {
+      SCOPED_TRACE(std::string(composite ? "composite, " : "RGB, ") + std::to_string(size.columns) +
+                   " x " + std::to_string(size.rows));
+      Screen screen(composite);
+      for (int y = 0; y < 136; ++y) {
+        screen.light(0, y);
+        screen.light(639, y);
+        // The hill's edge: six dots nearer the sides a line, from line 80 down.
+        const int inset = std::max(0, (100 - y) * 6);
+        for (int x = inset; y >= 80 && x < 640 - inset; ++x) screen.light(x, y);
+      }
+      CellFrame frame = screen.compose(size);
+      TerminalLayout layout = layoutFor(size);
+      const int left = layout.pictureLeft - layout.left;
+      for (int row = 0; row < layout.pictureRows; ++row) {
+        EXPECT_TRUE(lit(frame.at(left, row))) << "the left side is lost in row " << row;
+        EXPECT_TRUE(lit(frame.at(left + layout.pictureColumns - 1, row)))
+            << "the right side is lost in row " << row;
       }
     }
   }
