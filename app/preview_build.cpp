@@ -42,7 +42,7 @@ PreviewBuild buildPicture(const fs::path& file, std::ostream& err) {
   Result<story::FileHead> text = story::readFileHead(file, largestPictureText);
   if (!text) {
     return failed(err,
-                  "cannot read '" + tools::shownText(file.string()) + "': " + text.error().message);
+                  "cannot read '" + shownText(file.string()) + "': " + text.error().message);
   }
   tools::AssembledPicture picture = tools::assemblePicture(story::asText(text->bytes));
   for (tools::Diagnostic& d : picture.diagnostics) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/shown_text.h"
 #include "shelf/shelf_cursor.h"
 
 namespace tale::shelf {
@@ -45,7 +46,8 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
 }
 
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
-  std::vector<std::string> lines = {view.heading, ""};
+  // Names and credits as the terminal may show them.
+  std::vector<std::string> lines = {shownText(view.heading), ""};
   const std::vector<ShelfEntry>& entries = view.scan.entries;
   // The heading, a blank line before and after the list, and the help line.
   const size_t room = std::max<size_t>(rows > 4 ? rows - 4 : 1, 1);
@@ -58,7 +60,7 @@ std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
   for (size_t i = first; i < entries.size() && i < first + room; ++i) {
     std::string line = (i == view.selected ? "> " : "  ") + entries[i].title;
     if (!entries[i].author.empty()) line += " - by " + entries[i].author;
-    lines.push_back(std::move(line));
+    lines.push_back(shownText(line));
   }
   lines.emplace_back("");
   lines.push_back(std::string(shelfHelp[0]) + " " + std::string(shelfHelp[1]));

@@ -54,7 +54,7 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
 
 // The shelf as text lines, for the terminal and for a headless dump: a heading, one line a
 // story with its author (the picked one marked), as many as `rows` leaves room for around the
-// picked one, and a line of help.
+// picked one, and a line of help; names and credits as shownText shows them.
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows);
 
 }  // namespace tale::shelf

@@ -37,8 +37,8 @@ class TmuxPane {
  public:
   explicit TmuxPane(const std::string& shellCommand, int columns = 80, int rows = 24)
       : socket_("tale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    run(tmux() + " new-session -d -x " + std::to_string(columns) + " -y " +
-        std::to_string(rows) + " " + quote(shellCommand));
+    run(tmux() + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+        " " + quote(shellCommand));
   }
   ~TmuxPane() { run(tmux() + " kill-server"); }
 
@@ -294,9 +294,10 @@ TEST_F(TerminalTmux, TheWholeFrameShowsAtEverySizeInEveryMode) {
       // The title screen, once its frame stands whole (or the time runs out and the asks
       // below say what it showed).
       FrameSides frame;
+      const int height = rows;
       tale::testing::waitUntil([&] {
         frame = frameSides(paneCells(pane.captureColours()));
-        return frame.bottom - frame.top > rows / 2 && frame.rowsWithoutLeft == 0 &&
+        return frame.bottom - frame.top > height / 2 && frame.rowsWithoutLeft == 0 &&
                frame.rowsWithoutRight == 0;
       });
       EXPECT_GT(frame.bottom - frame.top, rows / 2);
