@@ -58,6 +58,10 @@ class TmuxPane {
     return child;
   }
   std::string capture() { return run(tmux() + " capture-pane -p"); }
+  // What the pane says of itself: "1 0" for the alternate screen and the cursor hidden.
+  std::string screenAndCursor() {
+    return run(tmux() + " display-message -p '#{alternate_on} #{cursor_flag}'");
+  }
   // The pane with its colours, as SGR sequences before the characters they colour, and the
   // blanks at the ends of its rows, which show colours too.
   std::string captureColours() { return run(tmux() + " capture-pane -p -e -N"); }
@@ -190,6 +194,22 @@ class TerminalTmux : public ::testing::Test {
     EXPECT_NE(screen.find("Are you using an RGB monitor? (Y/N)"), std::string::npos) << screen;
   }
 
+  // Two stories, "cat tale" and "dog tale", in folder_/shelf.
+  void makeShelf() const {
+    for (const char* name : {"cat", "dog"}) {
+      const std::filesystem::path story = folder_ / "shelf" / name;
+      std::filesystem::create_directories(story);
+      std::ofstream(story / "credits", std::ios::binary)
+          << std::string(name) + std::string(" tale\0A. Writer\0Third\0", 22);
+      std::ofstream(story / "story", std::ios::binary) << "Once.";
+    }
+  }
+  std::string shelfCommand() const {
+    return std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
+           (folder_ / "shelf").string() +
+           "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 600";
+  }
+
   std::filesystem::path folder_;
 };
 
@@ -311,16 +331,8 @@ TEST_F(TerminalTmux, TheWholeFrameShowsAtEverySizeInEveryMode) {
 // A shelf in the terminal: the list, a story picked and read, the list again, and the terminal
 // given back when the shelf is left.
 TEST_F(TerminalTmux, ShelfListsTheStoriesAndComesBackAfterOne) {
-  for (const char* name : {"cat", "dog"}) {
-    const std::filesystem::path story = folder_ / "shelf" / name;
-    std::filesystem::create_directories(story);
-    std::ofstream(story / "credits", std::ios::binary)
-        << std::string(name) + std::string(" tale\0A. Writer\0Third\0", 22);
-    std::ofstream(story / "story", std::ios::binary) << "Once.";
-  }
-  TmuxPane pane(std::string("S=$(stty -g); ") + TALE_BINARY + " --frontend terminal " +
-                (folder_ / "shelf").string() +
-                "; echo EXIT=$?; [ \"$(stty -g)\" = \"$S\" ] && echo RESTORED; sleep 600");
+  makeShelf();
+  TmuxPane pane(shelfCommand());
   std::string screen = pane.waitFor("> cat tale");
   EXPECT_NE(screen.find("A shelf of stories: shelf"), std::string::npos) << screen;
   EXPECT_NE(screen.find("  dog tale - by A. Writer"), std::string::npos) << screen;
@@ -339,6 +351,43 @@ TEST_F(TerminalTmux, ShelfListsTheStoriesAndComesBackAfterOne) {
   screen = pane.waitFor("RESTORED");
   EXPECT_NE(screen.find("EXIT=0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("RESTORED"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalTmux, TheShelfGivesTheTerminalBackOnEachSignalThatEndsIt) {
+  makeShelf();
+  for (auto [name, status] : {std::pair{"QUIT", 131}, {"TERM", 143}, {"HUP", 129}, {"INT", 130}}) {
+    SCOPED_TRACE(name);
+    TmuxPane pane(shelfCommand());
+    pane.waitFor("> cat tale");
+    run("kill -s " + std::string(name) + " " + pane.childPid());
+    std::string end = pane.waitFor("EXIT=");
+    EXPECT_NE(end.find("EXIT=" + std::to_string(status)), std::string::npos) << end;
+    EXPECT_NE(pane.waitFor("RESTORED").find("RESTORED"), std::string::npos) << end;
+    EXPECT_EQ(end.find("A shelf of stories"), std::string::npos) << "the alternate screen\n" << end;
+    EXPECT_EQ(pane.screenAndCursor(), "0 1\n") << "on the alternate screen, or no cursor";
+  }
+}
+
+TEST_F(TerminalTmux, TheShelfSuspendedGivesTheTerminalBackAndTakesItAgain) {
+  makeShelf();
+  TmuxPane pane("bash --norc --noprofile -i");
+  pane.typeLine(std::string(TALE_BINARY) + " --frontend terminal " + (folder_ / "shelf").string());
+  pane.waitFor("> cat tale");
+  run("kill -s TSTP " + pane.childPid());
+  std::string stopped = pane.waitFor("Stopped");
+  EXPECT_EQ(stopped.find("A shelf of stories"), std::string::npos) << "still on the alternate "
+                                                                      "screen\n"
+                                                                   << stopped;
+  EXPECT_EQ(pane.screenAndCursor(), "0 1\n");
+  pane.typeLine("fg; echo EXIT=$?");
+  pane.waitFor("> cat tale");
+  // An arrow without Enter reaches it, as an arrow: raw mode again.
+  pane.keys("Down");
+  std::string moved = pane.waitFor("> dog tale");
+  EXPECT_NE(moved.find("> dog tale"), std::string::npos) << moved;
+  pane.keys("Escape");
+  std::string end = pane.waitFor("EXIT=0");
+  EXPECT_NE(end.find("EXIT=0"), std::string::npos) << end;
 }
 
 }  // namespace
