@@ -3,6 +3,8 @@
 // text rows of the story window below it as one terminal row each, all centred.
 #pragma once
 
+#include "base/export.h"
+
 namespace tale::frontend::terminal {
 
 struct TerminalSize {

@@ -18,6 +18,9 @@ namespace {
 
 constexpr size_t fallbackRows = 24;
 constexpr size_t fallbackColumns = 80;
+// While the shelf is shown its signals come through its pipe; the flag that a termination
+// signal sets before then (while a story was read) is looked at again at least this often.
+constexpr int interruptionCheckMs = 200;
 
 // The line cut to `columns` characters (UTF-8 sequences count once).
 std::string fitted(const std::string& line, size_t columns) {
@@ -68,6 +71,7 @@ void TerminalShelf::draw() {
 std::optional<pc::KeyStroke> TerminalShelf::nextKey() {
   using Clock = KeyDecoder::Clock;
   for (;;) {
+    throwIfInterrupted();
     if (!pending_.empty()) {
       TerminalKey key = pending_.front();
       pending_.erase(pending_.begin());
@@ -77,10 +81,11 @@ std::optional<pc::KeyStroke> TerminalShelf::nextKey() {
     const Clock::time_point now = Clock::now();
     decoder_.expire(now, pending_);
     if (!pending_.empty()) continue;
-    int timeout = -1;
+    int timeout = interruptionCheckMs;
     if (auto deadline = decoder_.deadline()) {
-      timeout = static_cast<int>(std::max<int64_t>(
-          1, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count()));
+      timeout = static_cast<int>(
+          std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count(),
+                              1, interruptionCheckMs));
     }
     std::array<pollfd, 2> fds{pollfd{input_, POLLIN, 0}, pollfd{-1, POLLIN, 0}};
     if (signals_) fds[1].fd = signals_->readEnd();

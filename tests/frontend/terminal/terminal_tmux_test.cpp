@@ -14,69 +14,16 @@
 #include <vector>
 
 #include "support/run_command.h"
+#include "support/tmux_pane.h"
 #include "support/wait_until.h"
 
 namespace {
 
+using tale::testing::TmuxPane;
+
 std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
+  return tale::testing::commandOutput(command);
 }
-
-std::string quote(const std::string& s) {
-  return "'" + s + "'";
-}
-
-class TmuxPane {
- public:
-  explicit TmuxPane(const std::string& shellCommand, int columns = 80, int rows = 24)
-      : socket_("tale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    run(tmux() + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " " + quote(shellCommand));
-  }
-  ~TmuxPane() { run(tmux() + " kill-server"); }
-
-  void keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
-  // Types `line` into the pane's shell and presses Enter.
-  void typeLine(const std::string& line) {
-    run(tmux() + " send-keys -l " + quote(line));
-    keys("Enter");
-  }
-  // The process that the pane's shell runs, once there is one.
-  std::string childPid() {
-    std::string shell = run(tmux() + " display-message -p '#{pane_pid}'");
-    shell.erase(shell.find_last_not_of('\n') + 1);
-    std::string child;
-    tale::testing::waitUntil([&] { return !(child = run("pgrep -P " + shell)).empty(); });
-    child.erase(child.find_last_not_of('\n') + 1);
-    return child;
-  }
-  std::string capture() { return run(tmux() + " capture-pane -p"); }
-  // What the pane says of itself: "1 0" for the alternate screen and the cursor hidden.
-  std::string screenAndCursor() {
-    return run(tmux() + " display-message -p '#{alternate_on} #{cursor_flag}'");
-  }
-  // The pane with its colours, as SGR sequences before the characters they colour, and the
-  // blanks at the ends of its rows, which show colours too.
-  std::string captureColours() { return run(tmux() + " capture-pane -p -e -N"); }
-  // Waits until the pane shows `text`; gives the last capture.
-  std::string waitFor(const std::string& text) {
-    std::string screen;
-    tale::testing::waitUntil([&] { return (screen = capture()).find(text) != std::string::npos; });
-    return screen;
-  }
-
- private:
-  std::string tmux() const { return "tmux -L " + socket_; }
-  static inline int counter_ = 0;
-  std::string socket_;
-};
 
 // A cell of a captured pane: its character and its colours, black where none is set.
 struct PaneCell {
@@ -169,7 +116,7 @@ FrameSides frameSides(const PaneCells& rows) {
 class TerminalTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (!tale::testing::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     folder_ = std::filesystem::temp_directory_path() /
               ("tale-tmux-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -296,10 +243,11 @@ TEST_F(TerminalTmux, TheWholeFrameShowsAtEverySizeInEveryMode) {
   // shows the display area whole, both sides of the frame in every row, in every mode.
   const std::filesystem::path text = folder_ / "frame.txt";
   std::ofstream(text) << "polyline 0,0 159,0 159,135 0,135 0,0\nend\n";
-  ASSERT_EQ(tale::testing::runTale("pic asm " + quote(text.string()) + " -o " +
-                                   quote((folder_ / "banner").string()))
-                .status,
-            0);
+  ASSERT_EQ(
+      tale::testing::runTale("pic asm " + tale::testing::singleQuoted(text.string()) + " -o " +
+                             tale::testing::singleQuoted((folder_ / "banner").string()))
+          .status,
+      0);
   for (const char* graphics : {"blocks", "symbols"}) {
     for (auto [columns, rows] : {std::pair{80, 24}, {120, 40}, {160, 50}, {200, 50}}) {
       SCOPED_TRACE(std::string(graphics) + " at " + std::to_string(columns) + " x " +
