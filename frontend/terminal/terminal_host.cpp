@@ -74,8 +74,13 @@ TerminalSize cellPixels(TerminalSize size) {
 }  // namespace
 
 TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
-                           const TerminalLook& look)
-    : TerminalHost(machine, settings, standardOptions(look)) {}
+                           const TerminalLook& look,
+                           std::function<void(const std::string& why)> fellBack)
+    : TerminalHost(machine, settings, [&] {
+        TerminalHostOptions options = standardOptions(look);
+        options.fellBack = std::move(fellBack);
+        return options;
+      }()) {}
 
 TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
                            const TerminalHostOptions& options)
@@ -105,19 +110,31 @@ void TerminalHost::chooseGraphics() {
       break;
   }
   std::optional<PixelProtocol> protocol = pixelProtocolFromEnvironment();
-  if (!protocol && std::getenv("TMUX") == nullptr && terminalHasSixel()) {
+  // tmux passes no images on, and answers for itself.
+  const bool multiplexed = std::getenv("TMUX") != nullptr;
+  const std::optional<bool> sixel = protocol || multiplexed ? std::nullopt : terminalHasSixel();
+  if (sixel == true) protocol = PixelProtocol::sixel;
+  // Asked for images, a terminal that does not answer is trusted to show sixel ones.
+  if (!protocol && options_.graphics == GraphicsChoice::pixels && !multiplexed &&
+      !sixel.has_value()) {
     protocol = PixelProtocol::sixel;
   }
-  if (protocol || options_.graphics == GraphicsChoice::pixels) {
+  if (protocol) {
     style_ = PictureStyle::pixels;
-    protocol_ = protocol.value_or(PixelProtocol::sixel);
-  } else {
-    // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
-    style_ = PictureStyle::blocks;
+    protocol_ = *protocol;
+    return;
+  }
+  // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
+  style_ = PictureStyle::blocks;
+  if (options_.graphics == GraphicsChoice::pixels && options_.fellBack) {
+    // One line, within 80 columns.
+    options_.fellBack(std::string("--graphics pixels: ") +
+                      (multiplexed ? "tmux passes no images on" : "the terminal shows no images") +
+                      "; drawn in half blocks");
   }
 }
 
-bool TerminalHost::terminalHasSixel() {
+std::optional<bool> TerminalHost::terminalHasSixel() {
   if (!isatty(options_.output)) return false;
   writeAll(options_.output, primaryAttributesQuery, std::strlen(primaryAttributesQuery));
   std::string reply;
@@ -145,7 +162,7 @@ bool TerminalHost::terminalHasSixel() {
   decoder_.feed(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
       pc::Clock::now(), decoded_);
-  return false;
+  return std::nullopt;
 }
 
 void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {

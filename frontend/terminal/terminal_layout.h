@@ -67,7 +67,8 @@ RowSpan linesOfPicturePixelRow(const TerminalLayout& layout, int pixelRow, int l
 // of the picture's rows cut into `bands` equal bands (a row or a pixel of an image over them,
 // say): never none. The bands show what the pixel rows above show, the last row's lower half,
 // where the picture has an odd number of pixel rows, as its last line.
-RowSpan linesOfPictureBands(const TerminalLayout& layout, int first, int end, int bands, int lines);
+TALE_EXPORT RowSpan linesOfPictureBands(const TerminalLayout& layout, int first, int end, int bands,
+                                        int lines);
 // The picture columns (relative to the picture's left) under screen text columns
 // [firstColumn, endColumn).
 RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn);

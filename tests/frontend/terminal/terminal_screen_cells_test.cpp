@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -350,24 +351,42 @@ TEST(TerminalScreenCells, EverySizeComposesAndWritesInsideTheTerminal) {
   }
 }
 
-TEST(TerminalScreenCells, TooSmallNoteFitsTheTerminal) {
+TEST(TerminalScreenCells, TooSmallNoteSaysTheSizeNeededAsFarAsItFits) {
   struct Case {
     TerminalSize size;
-    std::string note;
+    std::vector<std::string> lines;
   };
-  const Case cases[] = {{{39, 10}, "Terminal too small: tale needs 40 x 11."},
-                        {{20, 5}, "Too small"},
-                        {{4, 1}, "Too "},
-                        {{0, 0}, ""}};
+  const Case cases[] = {
+      {{39, 10}, {"Terminal too small: tale needs 40 x 11."}},
+      {{30, 10}, {"Too small: needs 40 x 11"}},
+      {{20, 5}, {"Too small:", "needs 40 x 11"}},
+      {{9, 3}, {"Too small", "40x11"}},
+      {{6, 3}, {"Too", "small", "40x11"}},
+      {{12, 1}, {"Too small"}},
+      {{4, 1}, {"Too "}},
+      {{0, 0}, {}},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + " x " + std::to_string(c.size.rows));
     std::string out;
     appendTooSmallNote(out, c.size);
-    EXPECT_EQ(out.substr(0, 8), "\x1b[0m\x1b[2J");
-    if (c.note.empty()) {
-      EXPECT_EQ(out.size(), 8u);
-    } else {
-      EXPECT_EQ(out.substr(out.size() - c.note.size()), c.note);
+    ASSERT_EQ(out.substr(0, 8), "\x1b[0m\x1b[2J");
+    // Each line at its place: centred, one under the other, inside the terminal.
+    std::vector<std::string> lines;
+    const std::regex placed("\x1b\\[(\\d+);(\\d+)H([^\x1b]*)");
+    int row = -1;
+    for (auto it = std::sregex_iterator(out.begin() + 8, out.end(), placed);
+         it != std::sregex_iterator(); ++it) {
+      const int r = std::stoi((*it)[1]) - 1;
+      const int column = std::stoi((*it)[2]) - 1;
+      const std::string line = (*it)[3];
+      EXPECT_TRUE(row < 0 || r == row + 1) << "rows " << row << " and " << r;
+      EXPECT_LT(r, c.size.rows);
+      EXPECT_EQ(column, (c.size.columns - static_cast<int>(line.size())) / 2) << line;
+      row = r;
+      lines.push_back(line);
     }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -179,6 +179,35 @@ TEST_F(TerminalTmux, StoryTextAt80By24AndEscapeThenAKeyEnd) {
   EXPECT_NE(end.find("RESTORED"), std::string::npos) << end;
 }
 
+TEST_F(TerminalTmux, ReadingIntoAPipeNamesTheStreamThatIsNoTerminal) {
+  // `tale --frontend terminal | head` typed at a shell: the keys would come from the terminal,
+  // but the frames would go to head, and the terminal's own settings could not be given back
+  // through a pipe that head has closed. One line says which stream is no terminal.
+  TmuxPane pane(std::string("{ ") + TALE_BINARY + " --frontend terminal " + folder_.string() +
+                "; echo EXIT=$? >&2; } | head; sleep 600");
+  std::string end = pane.waitFor("EXIT=");
+  EXPECT_NE(end.find("standard output is not a terminal"), std::string::npos) << end;
+  EXPECT_EQ(end.find("standard input"), std::string::npos) << end;
+  EXPECT_NE(end.find("EXIT=2"), std::string::npos) << end;
+}
+
+TEST_F(TerminalTmux, PixelsWhereNoImagesPassAreHalfBlocksWithOneNote) {
+  // tmux passes no images on: asked for them, the picture is drawn in half blocks, and one
+  // note says so once the terminal is the shell's again, where it stays to be read.
+  TmuxPane pane(std::string(TALE_BINARY) + " --frontend terminal --graphics pixels " +
+                folder_.string() + "; echo EXIT=$?; sleep 600");
+  expectQuestion(pane);
+  pane.keys("n");
+  pane.waitFor("ESC to QUIT");
+  pane.keys("Escape");
+  std::string end = pane.waitFor("EXIT=");
+  EXPECT_NE(end.find("EXIT=0"), std::string::npos) << end;
+  const std::string note =
+      "tale: --graphics pixels: tmux passes no images on; drawn in half blocks";
+  ASSERT_NE(end.find(note), std::string::npos) << end;
+  EXPECT_EQ(end.find(note), end.rfind(note)) << "told more than once\n" << end;
+}
+
 TEST_F(TerminalTmux, AltAndAKeyIsOneKeyNotEscape) {
   TmuxPane pane(command());
   expectQuestion(pane);

@@ -52,8 +52,8 @@ Extent extentOf(const ScreenShot& shot, std::array<int, 3> want) {
 void startXterm(const XServer& server, const fs::path& story, const std::string& options,
                 int columns, int rows, const fs::path& status) {
   fs::path script = status.parent_path() / (status.filename().string() + ".sh");
-  std::ofstream(script) << testing::quoted(TALE_BINARY) << " --frontend terminal " << options
-                        << " " << testing::quoted(story.string()) << "; echo $? > "
+  std::ofstream(script) << testing::quoted(TALE_BINARY) << " --frontend terminal " << options << " "
+                        << testing::quoted(story.string()) << "; echo $? > "
                         << testing::quoted(status.string()) << "\n";
   std::string xterm = "DISPLAY=" + server.display() +
                       " ASAN_OPTIONS=detect_leaks=0 TERM=xterm xterm -ti vt340 -fa Monospace " +
@@ -81,8 +81,8 @@ TEST(TerminalXterm, ASixelPictureShowsBothSidesOfItsFrameAtEverySize) {
   std::ofstream(story / "credits", std::ios::binary) << std::string("Frame\0Tester\0\0", 14);
   std::ofstream(story / "story", std::ios::binary) << "Once.\r";
   std::ofstream(folder.path() / "frame.txt") << "polyline 0,0 159,0 159,135 0,135 0,0\nend\n";
-  ASSERT_EQ(runTale("pic asm " + testing::quoted((folder.path() / "frame.txt").string()) +
-                    " -o " + testing::quoted((story / "banner").string()))
+  ASSERT_EQ(runTale("pic asm " + testing::quoted((folder.path() / "frame.txt").string()) + " -o " +
+                    testing::quoted((story / "banner").string()))
                 .status,
             0);
   for (auto [columns, rows] : {std::pair{80, 24}, {120, 40}}) {
@@ -94,14 +94,16 @@ TEST(TerminalXterm, ASixelPictureShowsBothSidesOfItsFrameAtEverySize) {
     XClient client(server.display());
     ASSERT_TRUE(client.ok());
     // The monitor question, answered once it is drawn.
-    client.waitFor([](const ScreenShot& shot) {
-      for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-          if (light(shot, x, y)) return true;
-        }
-      }
-      return false;
-    }, showDeadline);
+    client.waitFor(
+        [](const ScreenShot& shot) {
+          for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+              if (light(shot, x, y)) return true;
+            }
+          }
+          return false;
+        },
+        showDeadline);
     const std::string key = "DISPLAY=" + server.display() + " xdotool mousemove 100 100 key ";
     std::system((key + "n").c_str());
     // The frame: where its light dots lie, and the rows between its top and bottom that
