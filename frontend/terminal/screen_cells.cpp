@@ -270,8 +270,8 @@ RowSpan rowsOfPictureText(const screen::Image& image, const TerminalLayout& layo
 // characters on a bar of its background, centred where the run stands on the screen. Only the
 // composition rows marked in `rows` are written.
 void composePictureText(const screen::Image& image, const pc::TextGrid& text,
-                        const TerminalLayout& layout, int row,
-                        const std::vector<bool>& rows, CellFrame& frame) {
+                        const TerminalLayout& layout, int row, const std::vector<bool>& rows,
+                        CellFrame& frame) {
   // Most rows of the picture area hold no text: nothing goes over the picture there.
   if (std::none_of(text[row].begin(), text[row].end(), isText)) return;
   int offset = layout.pictureLeft - layout.left;
@@ -319,8 +319,7 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
 
 // Screen text row `row` on composition row `frameRow`.
 void composeTextRow(const screen::Image& image, const pc::TextGrid& text,
-                    const TerminalLayout& layout, int row, int frameRow,
-                    CellFrame& frame) {
+                    const TerminalLayout& layout, int row, int frameRow, CellFrame& frame) {
   int offset = layout.textLeft - layout.left;
   ColourCount backgrounds;
   std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row);
@@ -435,8 +434,7 @@ CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
   frame.columns = layout.width;
   frame.rows = layout.pictureRows + layout.textRowCount;
   frame.cells.assign(static_cast<size_t>(frame.columns) * frame.rows, Cell{});
-  composeRows(image, text, layout, std::vector<bool>(static_cast<size_t>(frame.rows), true),
-              frame);
+  composeRows(image, text, layout, std::vector<bool>(static_cast<size_t>(frame.rows), true), frame);
   return frame;
 }
 
@@ -466,8 +464,7 @@ void composeRows(const screen::Image& image, const pc::TextGrid& text, const Ter
   }
   for (int i = 0; i < layout.textRowCount; ++i) {
     if (marked(layout.pictureRows + i)) {
-      composeTextRow(image, text, layout, layout.firstTextRow + i, layout.pictureRows + i,
-                     frame);
+      composeTextRow(image, text, layout, layout.firstTextRow + i, layout.pictureRows + i, frame);
     }
   }
 }
