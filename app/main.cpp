@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
   err.setf(std::ios::unitbuf);
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return tale::app::runCommand(args, std::cout, err);
+    const int status = tale::app::runCommand(args, std::cout, err);
+    // A signal that came after the command's last look at it still ends the process by it.
+    tale::throwIfInterrupted();
+    return status;
   } catch (const tale::Interrupted& interrupted) {
     std::cout.flush();
     err.flush();

@@ -138,7 +138,8 @@
       $("budget").low = Math.floor(budget.limit * 7 / 8);
       $("budget").high = Math.floor(budget.limit * 15 / 16);
       $("budget").value = Math.min(budget.used, budget.limit);
-      $("budget-text").textContent = budget.used + " of the " + budget.limit +
+      const count = (n) => n.toLocaleString("en");
+      $("budget-text").textContent = count(budget.used) + " of the " + count(budget.limit) +
         " bytes the reader reads" + (budget.over ? ": over the limit" :
           budget.near ? ": near the limit" : "");
       $("budget-text").className = budget.over || budget.near ? "warning" : "";

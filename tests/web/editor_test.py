@@ -325,6 +325,9 @@ class EditorTest(BrowserCase):
         self.page.set_text(text)
         used = self.page.answer()["budget"]["used"]
         self.assertEqual(used, 1024)
+        budget = self.driver.find_element(By.ID, "budget-text")
+        self.assertEqual(budget.text, "1,024 of the 1,024 bytes the reader reads: near the limit")
+        self.assertEqual(budget.get_attribute("class"), "warning")
         self.page.tool("select")
         self.page.click((0, 10))
         self.assertEqual(self.page.js("return taleEditor.selected()"), 0)
