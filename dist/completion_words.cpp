@@ -1,13 +1,14 @@
 // Fills the shell completions' templates at build time with the names that --keys takes, from
-// the key table itself, and the words of the displays, from their profiles, so that the
-// completions never miss a key or a display.
+// the key table itself, the words of the displays, from their profiles, and the front ends,
+// from their registry, so that the completions never miss a key, a display or a front end.
 // Usage: tale_completion_words TEMPLATE OUTPUT; replaces @TALE_KEY_NAMES@ by the key names,
 // @TALE_DISPLAY_WORDS@, @TALE_MACHINE_WORDS@ and @TALE_MONITOR_WORDS@ by the words of
-// --display, --machine and --monitor.
+// --display, --machine and --monitor, and @TALE_FRONTEND_WORDS@ by those of --frontend.
 #include <iostream>
 #include <string>
 #include <utility>
 
+#include "app/frontend_registry.h"
 #include "display/display_profile.h"
 #include "pc/key_table.h"
 #include "story/file_io.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
     if (!key.name.empty()) names += " " + std::string(key.name);
   }
   for (const char* held : {"shift-", "ctrl-", "alt-"}) names += " " + std::string(held);
+  // The front ends this build can start, after the automatic choice.
+  std::string frontends = "auto";
+  for (const tale::app::Frontend& frontend : tale::app::frontends()) {
+    if (frontend.start != nullptr) frontends += " " + std::string(frontend.name);
+  }
 
   constexpr size_t templateLimit = 64 * 1024;
   const auto file = tale::story::readFileHead(argv[1], templateLimit);
@@ -47,6 +53,7 @@ int main(int argc, char** argv) {
       {"@TALE_DISPLAY_WORDS@", display::wordList(display::displayWords(), " ")},
       {"@TALE_MACHINE_WORDS@", display::wordList(display::machineWords(), " ")},
       {"@TALE_MONITOR_WORDS@", display::wordList(display::monitorWords(), " ")},
+      {"@TALE_FRONTEND_WORDS@", frontends},
   };
   for (const auto& [marker, words] : markers) replaceAll(text, marker, words);
   const auto written = tale::story::writeFile(argv[2], text);
