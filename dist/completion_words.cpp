@@ -3,10 +3,12 @@
 // from their registry, so that the completions never miss a key, a display or a front end.
 // Usage: tale_completion_words TEMPLATE OUTPUT; replaces @TALE_KEY_NAMES@ by the key names,
 // @TALE_DISPLAY_WORDS@, @TALE_MACHINE_WORDS@ and @TALE_MONITOR_WORDS@ by the words of
-// --display, --machine and --monitor, and @TALE_FRONTEND_WORDS@ by those of --frontend.
+// --display, --machine and --monitor, and @TALE_FRONTEND_WORDS@ and
+// @TALE_PREVIEW_FRONTEND_WORDS@ by those of tale's and tale preview's --frontend.
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/frontend_registry.h"
 #include "display/display_profile.h"
@@ -34,11 +36,6 @@ int main(int argc, char** argv) {
     if (!key.name.empty()) names += " " + std::string(key.name);
   }
   for (const char* held : {"shift-", "ctrl-", "alt-"}) names += " " + std::string(held);
-  // The front ends this build can start, after the automatic choice.
-  std::string frontends = "auto";
-  for (const tale::app::Frontend& frontend : tale::app::frontends()) {
-    if (frontend.start != nullptr) frontends += " " + std::string(frontend.name);
-  }
 
   constexpr size_t templateLimit = 64 * 1024;
   const auto file = tale::story::readFileHead(argv[1], templateLimit);
@@ -48,12 +45,17 @@ int main(int argc, char** argv) {
   }
   std::string text(tale::story::asText(file->bytes));
   namespace display = tale::display;
+  const std::vector<std::string> frontends = tale::app::startableFrontendNames();
+  const std::vector<std::string> previewFrontends = tale::app::startableFrontendNames(false);
   const std::pair<const char*, std::string> markers[] = {
       {"@TALE_KEY_NAMES@", names},
       {"@TALE_DISPLAY_WORDS@", display::wordList(display::displayWords(), " ")},
       {"@TALE_MACHINE_WORDS@", display::wordList(display::machineWords(), " ")},
       {"@TALE_MONITOR_WORDS@", display::wordList(display::monitorWords(), " ")},
-      {"@TALE_FRONTEND_WORDS@", frontends},
+      {"@TALE_FRONTEND_WORDS@",
+       "auto " + display::wordList({frontends.begin(), frontends.end()}, " ")},
+      {"@TALE_PREVIEW_FRONTEND_WORDS@",
+       display::wordList({previewFrontends.begin(), previewFrontends.end()}, " ")},
   };
   for (const auto& [marker, words] : markers) replaceAll(text, marker, words);
   const auto written = tale::story::writeFile(argv[2], text);
