@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
   const tale::InterruptionGuard guard;
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return tale::app::runCommand(args, std::cout, std::cerr);
+    const int status = tale::app::runCommand(args, std::cout, std::cerr);
+    // A signal that came after the command's last look at it still ends the process by it.
+    tale::throwIfInterrupted();
+    return status;
   } catch (const tale::Interrupted& interrupted) {
     std::cout.flush();
     tale::endBySignal(interrupted.signal);
