@@ -89,4 +89,12 @@ answer() {
 grep -qx check <<<"$(answer "tale ch")" || fail "bash completes no subcommand"
 grep -qx pcjr <<<"$(answer "tale --machine p")" || fail "bash completes no --machine value"
 grep -qx "space,enter" <<<"$(answer "tale --keys space,en")" || fail "bash completes no key name"
+grep -qx "space,ctrl-enter" <<<"$(answer "tale --keys space,ctrl-en")" ||
+  fail "bash completes no key name after a modifier"
+grep -qx "alt-shift-f1" <<<"$(answer "tale --keys alt-shift-f")" ||
+  fail "bash completes no key name after two modifiers"
+if command -v fish >/dev/null; then
+  fish -c "source '$fish_completion'; complete -C 'tale --keys space,ctrl-en'" |
+    grep -q "^space,ctrl-enter" || fail "fish completes no key name after a modifier"
+fi
 echo "installed tree: ok"
