@@ -1,5 +1,10 @@
 #include "frontend/window/sdl/x11_window.h"
 
+// X11 is the window's where the build has it; elsewhere SDL's own calls stand in.
+#if __has_include(<X11/Xlib.h>)
+#define TALE_HAVE_X11 1
+#endif
+
 #ifdef TALE_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
