@@ -176,7 +176,8 @@ std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t
   const std::vector<story::PictureItem> items = story::splitPicture(read);
   if (!items.empty() && items.front().kind == story::ItemKind::skip) {
     const size_t skipped = items.front().size;
-    faults.push_back({Fault::bytesBeforeFirstCommand, 0,
+    faults.push_back({Fault::bytesBeforeFirstCommand,
+                      0,
                       {number(skipped) + (skipped == 1 ? " byte" : " bytes")}});
   }
   for (const story::PictureItem& item : items) {
