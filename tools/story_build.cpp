@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/system_words.h"
 #include "pc/story_source.h"
 #include "story/file_io.h"
 #include "story/story_path.h"
@@ -161,7 +162,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
     if (storyFileOfSource(entry.path().filename().string())) paths.push_back(entry.path());
   }
-  if (ec) return Failure{"cannot read '" + folder.string() + "': " + ec.message()};
+  if (ec) return Failure{"cannot read '" + folder.string() + "': " + systemWords(ec)};
   std::sort(paths.begin(), paths.end());
   for (const fs::path& path : paths) {
     Result<story::FileHead> head = story::readFileHead(path, sourceTextLimit);

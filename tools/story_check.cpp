@@ -10,6 +10,7 @@
 #include "reader/reader.h"
 #include "story/disk_folder.h"
 #include "story/picture_items.h"
+#include "story/reported_opens.h"
 #include "tools/story_faults.h"
 
 namespace tale::tools {
@@ -76,9 +77,7 @@ class Checker {
     pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
     if (!opened.file) {
       const Fault fault = whyNotOpened(opened.failure);
-      const char* why =
-          opened.failure == pc::OpenFailure::denied ? "permission denied" : "it cannot be opened";
-      out_.push_back(faultAt(fault, shown(found), 0, 0, {why}));
+      out_.push_back(faultAt(fault, shown(found), 0, 0, {story::openFailureWords(opened.failure)}));
       return std::nullopt;
     }
     auto bytes = pc::readUpTo(*opened.file, limit);

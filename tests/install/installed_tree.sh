@@ -47,6 +47,9 @@ for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-edi
   [ -z "$warnings" ] || fail "man $page: $warnings"
   shown=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)
   grep -q "SYNOPSIS" <<<"$shown" || fail "man $page has no synopsis"
+  wide=$(awk 'length > 80' <<<"$shown")
+  [ -z "$wide" ] || fail "man $page has lines over 80 columns: $wide"
+  grep -qE '^[A-Z ]+:$' <<<"$shown" && fail "man $page has a section title in its body text"
 done
 
 desktop=$(ls "$p"/share/applications/*.desktop)
