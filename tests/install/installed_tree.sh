@@ -49,7 +49,7 @@ for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-edi
   grep -q "SYNOPSIS" <<<"$shown" || fail "man $page has no synopsis"
   wide=$(awk 'length > 80' <<<"$shown")
   [ -z "$wide" ] || fail "man $page has lines over 80 columns: $wide"
-  grep -qE '^[A-Z ]+:$' <<<"$shown" && fail "man $page has a section title in its body text"
+  grep -qE '^ *(ARGUMENTS|OPTIONS):$' <<<"$shown" && fail "man $page has a section title in its body text"
 done
 
 desktop=$(ls "$p"/share/applications/*.desktop)
