@@ -53,7 +53,8 @@ TALE_EXPORT Result<void> writeFile(const std::filesystem::path& path,
 Result<void> writeNewFileAt(int folder, const std::string& name, std::string_view bytes,
                             const std::filesystem::path& shown);
 // Waits until the files of the folder open as `folder`, and its entries, are on disk: a disk
-// that filled or failed meanwhile is a failure that names the file, inside `shown`.
+// that filled or failed meanwhile is a failure that names the file, inside `shown`. A signal
+// that came ends the waiting (tale::Interrupted).
 Result<void> syncFilesAt(int folder, const std::filesystem::path& shown);
 
 // Saves `bytes` as the file `name` of the folder open as `folder`, an author's file that an

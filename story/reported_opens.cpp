@@ -2,22 +2,9 @@
 
 #include <utility>
 
-namespace tale::story {
+#include "story/open_failure_words.h"
 
-std::string_view openFailureWords(pc::OpenFailure failure) {
-  switch (failure) {
-    case pc::OpenFailure::denied:
-      return "permission denied";
-    case pc::OpenFailure::notRegular:
-      return "it is not an ordinary file";
-    case pc::OpenFailure::outside:
-      return "it is a link that leads outside the story folder";
-    case pc::OpenFailure::badName:
-      return "no file of the folder can have that name";
-    default:
-      return "it cannot be opened";
-  }
-}
+namespace tale::story {
 
 ReportedOpens::ReportedOpens(std::shared_ptr<pc::StorySource> files, Report report)
     : files_(std::move(files)), report_(std::move(report)) {}

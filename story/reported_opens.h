@@ -14,9 +14,6 @@
 
 namespace tale::story {
 
-// Why a file could not be opened, in words that follow "cannot read 'NAME': ".
-std::string_view openFailureWords(pc::OpenFailure failure);
-
 class ReportedOpens final : public pc::StorySource {
  public:
   // `report` is told once a name, with the line to show.

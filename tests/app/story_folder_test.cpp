@@ -108,7 +108,8 @@ TEST(StoryFolder, AFileThatCannotBeReadIsOneLineAndTheReadingGoesOn) {
     std::string file;
     std::string why;
   };
-  std::vector<Case> cases = {{"story", "it is not an ordinary file"}};
+  std::vector<Case> cases = {
+      {"story", "it is not an ordinary file (a folder, a device or a pipe)"}};
   // Mode 000 keeps no one out who may read anything.
   if (::geteuid() != 0) cases.push_back({"credits", "permission denied"});
   for (const Case& c : cases) {
