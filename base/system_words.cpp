@@ -5,9 +5,7 @@
 
 namespace tale {
 
-namespace {
-
-std::string inLowerCase(std::string words) {
+std::string inOurCase(std::string words) {
   // An initial capital alone: "I/O error" and names inside stay as they are.
   if (words.size() > 1 && std::isupper(static_cast<unsigned char>(words[0])) &&
       std::islower(static_cast<unsigned char>(words[1]))) {
@@ -16,14 +14,12 @@ std::string inLowerCase(std::string words) {
   return words;
 }
 
-}  // namespace
-
 std::string systemWords(int error) {
-  return inLowerCase(std::strerror(error));
+  return inOurCase(std::strerror(error));
 }
 
 std::string systemWords(const std::error_code& error) {
-  return inLowerCase(error.message());
+  return inOurCase(error.message());
 }
 
 }  // namespace tale

@@ -5,9 +5,13 @@
 #include <string>
 #include <system_error>
 
+#include "base/export.h"
+
 namespace tale {
 
-std::string systemWords(int error);
-std::string systemWords(const std::error_code& error);
+TALE_EXPORT std::string systemWords(int error);
+// A library's message in the case of tale's: an initial capital alone turned to lower case.
+TALE_EXPORT std::string inOurCase(std::string words);
+TALE_EXPORT std::string systemWords(const std::error_code& error);
 
 }  // namespace tale
