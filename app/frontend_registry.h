@@ -23,7 +23,7 @@ struct Frontend {
   std::string_view name;  // the word of --frontend
   // Whether it can run here and now (a display, a terminal), and what is missing when not.
   bool (*availableHere)();
-  std::string_view missing;
+  std::string (*missing)();
   // What keeps it from running although it should (its module missing or refused), or none;
   // null when nothing can.
   std::optional<std::string> (*brokenHere)();

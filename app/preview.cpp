@@ -146,12 +146,11 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;
   std::error_code ec;
   if (!fs::exists(source, ec)) {
-    err << "tale preview: cannot read '" << tools::shownText(source)
-        << "': no such file or folder\n";
+    err << "tale preview: cannot read '" << shownText(source) << "': no such file or folder\n";
     return exit_status::refused;
   }
   if (std::optional<std::string> story = tools::storyInPlaceOfSource(source)) {
-    err << "tale preview: " << tools::shownText(*story) << "\n";
+    err << "tale preview: " << shownText(*story) << "\n";
     return exit_status::refused;
   }
   const Frontend* chosen =
