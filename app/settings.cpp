@@ -78,6 +78,7 @@ int takeSetting(void* user, const char* /*section*/, const char* name, const cha
   if (keyNamed(name) == nullptr) {
     std::string warning = "no setting '" + std::string(name) + "'";
     std::vector<std::string_view> names;
+    names.reserve(keys.size());
     for (const SettingKey& key : keys) names.push_back(key.name);
     if (const auto nearest = nearestWord(name, names)) {
       warning += " (did you mean '" + std::string(*nearest) + "'?)";
