@@ -127,4 +127,12 @@ std::vector<std::string> frontendNames() {
   return names;
 }
 
+std::vector<std::string> startableFrontendNames(bool scripted) {
+  std::vector<std::string> names;
+  for (const Frontend& f : table) {
+    if (f.start && (scripted || !f.scripted)) names.emplace_back(f.name);
+  }
+  return names;
+}
+
 }  // namespace tale::app

@@ -52,5 +52,8 @@ const Frontend* chooseFrontend(const ReaderOptions& options, std::ostream& notes
 // Why `frontend` cannot run here, in a few words.
 std::string whyNotHere(const Frontend& frontend);
 std::vector<std::string> frontendNames();
+// The names of the front ends this build can start: every one, or with `scripted` false those
+// that show a reader to a person (a preview's).
+std::vector<std::string> startableFrontendNames(bool scripted = true);
 
 }  // namespace tale::app

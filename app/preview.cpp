@@ -45,15 +45,6 @@ constexpr const char* manualDescription =
     "    It ends with the status of the reading: the story read to its end, or left by ESC, is\n"
     "    done.\n";
 
-// The front ends a preview can show in: those that show a reader, the scripted one aside.
-std::vector<std::string> previewFrontendNames() {
-  std::vector<std::string> names;
-  for (const Frontend& f : frontends()) {
-    if (f.start && !f.scripted) names.emplace_back(f.name);
-  }
-  return names;
-}
-
 std::string joined(const std::vector<std::string>& words, const std::string& between) {
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
@@ -61,7 +52,7 @@ std::string joined(const std::vector<std::string>& words, const std::string& bet
 }
 
 std::string manual() {
-  const std::string options = " [--frontend " + joined(previewFrontendNames(), "|") +
+  const std::string options = " [--frontend " + joined(startableFrontendNames(false), "|") +
                               "] [--display " + display::wordList(display::displayWords(), "|") +
                               "]\n";
   return "NAME\n"
@@ -140,7 +131,7 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::string source, frontendName;
   display::DisplayChoice display;
   cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
-  cli.add_option("--frontend", frontendName)->check(tools::oneOf(previewFrontendNames()));
+  cli.add_option("--frontend", frontendName)->check(tools::oneOf(startableFrontendNames(false)));
   tools::addDisplayOptions(cli, display, tools::MonitorQuestion::mayBeAsked);
   const tools::Usage usage{"tale preview", "tale preview --help"};
   if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;
