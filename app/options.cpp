@@ -150,6 +150,9 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
   cli.add_option("--dump", options.headless.dumpFolder,
                  "headless: write the screen at every key wait into DIR")
       ->type_name("DIR");
+  cli.add_option("--speak-to", options.headless.speechFolder,
+                 "headless: write what every key wait says aloud into DIR")
+      ->type_name("DIR");
 }
 
 void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
@@ -235,6 +238,8 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   }
   std::optional<std::filesystem::path>& dumpFolder = options.headless.dumpFolder;
   if (dumpFolder && dumpFolder->empty()) dumpFolder.reset();
+  std::optional<std::filesystem::path>& speechFolder = options.headless.speechFolder;
+  if (speechFolder && speechFolder->empty()) speechFolder.reset();
   if (options.window.scale) options.screen.scale = *options.window.scale;
   return {};
 }

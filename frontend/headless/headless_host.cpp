@@ -7,6 +7,7 @@
 
 #include "base/interruption.h"
 #include "base/split.h"
+#include "frontend/speech/spoken_words.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -14,6 +15,8 @@
 #include "story/file_io.h"
 
 namespace tale::frontend {
+
+namespace fs = std::filesystem;
 
 Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list) {
   std::deque<pc::KeyStroke> keys;
@@ -47,6 +50,7 @@ void HeadlessHost::beginKeyWait(pc::KeyWait) {
   throwIfInterrupted();
   ++script_.waits;
   if (script_.dumpFolder) dump();
+  if (script_.speechFolder) writeSpeech();
 }
 
 void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
@@ -72,6 +76,16 @@ void HeadlessHost::dump() {
       {base + ".png", story::asText(*png)},
   }};
   if (Result<void> written = story::writeFiles(files); !written) {
+    throw std::runtime_error(written.error().message);
+  }
+}
+
+void HeadlessHost::writeSpeech() {
+  std::string text = speech::spokenText(machine_->text.shadowGrid());
+  if (text.empty()) return;
+  text.push_back('\n');
+  const fs::path file = *script_.speechFolder / (screen::numberedStem(script_.waits) + ".txt");
+  if (Result<void> written = story::writeFile(file, text); !written) {
     throw std::runtime_error(written.error().message);
   }
 }

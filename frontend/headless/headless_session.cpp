@@ -12,11 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The dump folder must be a folder we can write into; it is made if it does not exist.
-Result<void> prepareDumpFolder(const fs::path& folder) {
+// A folder that `option` writes into must be a folder we can write into; it is made if it does
+// not exist.
+Result<void> prepareFolder(const std::string& option, const fs::path& folder) {
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
+    return Failure{option + ": '" + folder.string() + "' is not a folder"};
   }
   // The outermost folder that this call makes, so that a failure takes back all it made.
   fs::path made;
@@ -30,9 +31,9 @@ Result<void> prepareDumpFolder(const fs::path& folder) {
     if (!made.empty()) fs::remove_all(made, ec);
     return Failure{message};
   };
-  if (ec) return fail("--dump: cannot make the folder '" + folder.string() + "'");
+  if (ec) return fail(option + ": cannot make the folder '" + folder.string() + "'");
   if (!story::checkWritableFolder(folder)) {
-    return fail("--dump: cannot write into '" + folder.string() + "'");
+    return fail(option + ": cannot write into '" + folder.string() + "'");
   }
   return {};
 }
@@ -42,7 +43,8 @@ class HeadlessSession final : public FrontendSession {
  public:
   HeadlessSession(const HostSettings& host, const HeadlessSettings& settings)
       : screen_(host.screen),
-        script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder} {}
+        script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder,
+                settings.speechFolder} {}
 
   std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
     return std::make_unique<HeadlessHost>(machine, script_, screen_);
@@ -62,7 +64,12 @@ class HeadlessSession final : public FrontendSession {
 Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
                                                        const HeadlessSettings& settings) {
   if (settings.dumpFolder) {
-    if (Result<void> prepared = prepareDumpFolder(*settings.dumpFolder); !prepared) {
+    if (Result<void> prepared = prepareFolder("--dump", *settings.dumpFolder); !prepared) {
+      return prepared.error();
+    }
+  }
+  if (settings.speechFolder) {
+    if (Result<void> prepared = prepareFolder("--speak-to", *settings.speechFolder); !prepared) {
       return prepared.error();
     }
   }

@@ -17,12 +17,14 @@ namespace tale::frontend {
 struct HeadlessSettings {
   std::optional<std::deque<pc::KeyStroke>> keys;    // --keys: the keys to press, in order
   std::optional<std::filesystem::path> dumpFolder;  // --dump: where each key wait is written
-  // Whether the command line asks for a headless reading by giving its keys or its dumps.
-  bool given() const { return keys || dumpFolder; }
+  // --speak-to: where what each key wait says aloud is written
+  std::optional<std::filesystem::path> speechFolder;
+  // Whether the command line asks for a headless reading by giving its keys or its files.
+  bool given() const { return keys || dumpFolder || speechFolder; }
 };
 
-// The session; its dump folder made, if it is missing. A failure ("--dump: ...") when the
-// folder cannot be made or written into; nothing it made is left then.
+// The session; its dump and speech folders made, if they are missing. A failure ("--dump: ...",
+// "--speak-to: ...") when a folder cannot be made or written into; nothing it made is left then.
 Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
                                                        const HeadlessSettings& settings);
 
