@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/module.h"
+#include "frontend/speech/speech_module.h"
 #include "frontend/terminal/chafa_module.h"
 #include "frontend/window/window_module.h"
 #include "story/archive_module.h"
@@ -19,6 +20,9 @@ Result<Module> openModule(std::string_view name) {
   if (name == story::archiveModuleName) return Module::linkedIn(story::archiveModuleTable().header);
   if (name == frontend::terminal::chafaModuleName) {
     return Module::linkedIn(frontend::terminal::chafaModuleTable().header);
+  }
+  if (name == frontend::speech::speechModuleName) {
+    return Module::linkedIn(frontend::speech::speechModuleTable().header);
   }
   return Failure{"this build has no " + std::string(name) + " module"};
 }

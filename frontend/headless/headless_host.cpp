@@ -8,6 +8,7 @@
 #include "base/interruption.h"
 #include "base/split.h"
 #include "frontend/speech/spoken_words.h"
+#include "frontend/speech/wave_file.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -83,9 +84,18 @@ void HeadlessHost::dump() {
 void HeadlessHost::writeSpeech() {
   std::string text = speech::spokenText(machine_->text.shadowGrid());
   if (text.empty()) return;
+  const fs::path base = *script_.speechFolder / screen::numberedStem(script_.waits);
+  std::string wave;
+  if (script_.speech) {
+    Result<speech::SpokenSamples> spoken = script_.speech->synthesise(text, script_.voice);
+    if (!spoken) throw std::runtime_error("cannot say " + base.string() + ": " + spoken.error().message);
+    wave = speech::waveFile(*spoken);
+  }
   text.push_back('\n');
-  const fs::path file = *script_.speechFolder / (screen::numberedStem(script_.waits) + ".txt");
-  if (Result<void> written = story::writeFile(file, text); !written) {
+  const story::FileToWrite files[] = {{fs::path(base) += ".txt", text},
+                                      {fs::path(base) += ".wav", wave}};
+  if (Result<void> written = story::writeFiles(std::span(files, script_.speech ? 2 : 1));
+      !written) {
     throw std::runtime_error(written.error().message);
   }
 }

@@ -38,13 +38,28 @@ Result<void> prepareFolder(const std::string& option, const fs::path& folder) {
   return {};
 }
 
+// The speech module that says --speak-to's words, when it can: it is tried on an empty text, so
+// that a voice it does not have is told once, at the start.
+const speech::SpeechModule* speechFor(const HostSettings& host, const HeadlessSettings& settings) {
+  if (!settings.speechFolder) return nullptr;
+  Result<const speech::SpeechModule*> module = speech::openSpeech();
+  Result<speech::SpokenSamples> tried =
+      module ? (*module)->synthesise("", settings.voice) : Result<speech::SpokenSamples>(module.error());
+  if (tried) return *module;
+  if (host.notes) {
+    *host.notes << "tale: --speak-to: the words without their sound: " << tried.error().message
+                << "\n";
+  }
+  return nullptr;
+}
+
 // One script for the whole run: the shelf and every story read from it press its keys in turn.
 class HeadlessSession final : public FrontendSession {
  public:
   HeadlessSession(const HostSettings& host, const HeadlessSettings& settings)
       : screen_(host.screen),
         script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder,
-                settings.speechFolder} {}
+                settings.speechFolder, speechFor(host, settings), settings.voice} {}
 
   std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
     return std::make_unique<HeadlessHost>(machine, script_, screen_);
