@@ -204,8 +204,8 @@ void addSpeechOptions(CLI::App& cli, ReaderOptions& options) {
                      " to " + std::to_string(frontend::speech::fastestRate) +
                      " (default: the speech service's own)")
       ->type_name("N")
-      ->check(CLI::Range(frontend::speech::slowestRate, frontend::speech::fastestRate)
-                  .description(""));
+      ->check(
+          CLI::Range(frontend::speech::slowestRate, frontend::speech::fastestRate).description(""));
 }
 
 void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
@@ -348,8 +348,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   addOptions(cli, options, given);
   cli.add_flag("--print-config", result.printConfig,
                "print the settings in force as a settings file, and stop");
-  cli.add_flag("--list-voices", result.listVoices,
-               "list the voices that --voice takes, and stop");
+  cli.add_flag("--list-voices", result.listVoices, "list the voices that --voice takes, and stop");
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;

@@ -34,7 +34,7 @@ struct ReaderOptions {
   frontend::WindowSettings window{};
   frontend::terminal::TerminalLook terminal{};
   frontend::HeadlessSettings headless{};
-  bool speak = false;                     // --speak: every screen read aloud
+  bool speak = false;                      // --speak: every screen read aloud
   frontend::speech::SpeechChoice voice{};  // --voice and --speech-rate
 };
 

@@ -88,7 +88,8 @@ void HeadlessHost::writeSpeech() {
   std::string wave;
   if (script_.speech) {
     Result<speech::SpokenSamples> spoken = script_.speech->synthesise(text, script_.voice);
-    if (!spoken) throw std::runtime_error("cannot say " + base.string() + ": " + spoken.error().message);
+    if (!spoken)
+      throw std::runtime_error("cannot say " + base.string() + ": " + spoken.error().message);
     wave = speech::waveFile(*spoken);
   }
   text.push_back('\n');

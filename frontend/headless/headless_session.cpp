@@ -43,8 +43,8 @@ Result<void> prepareFolder(const std::string& option, const fs::path& folder) {
 const speech::SpeechModule* speechFor(const HostSettings& host, const HeadlessSettings& settings) {
   if (!settings.speechFolder) return nullptr;
   Result<const speech::SpeechModule*> module = speech::openSpeech();
-  Result<speech::SpokenSamples> tried =
-      module ? (*module)->synthesise("", settings.voice) : Result<speech::SpokenSamples>(module.error());
+  Result<speech::SpokenSamples> tried = module ? (*module)->synthesise("", settings.voice)
+                                               : Result<speech::SpokenSamples>(module.error());
   if (tried) return *module;
   if (host.notes) {
     *host.notes << "tale: --speak-to: the words without their sound: " << tried.error().message

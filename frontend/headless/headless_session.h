@@ -26,7 +26,8 @@ struct HeadlessSettings {
 };
 
 // The session; its dump and speech folders made, if they are missing. Where the speech module
-// cannot say the words, one line on the host's notes says so and --speak-to writes them alone. A failure ("--dump: ...",
+// cannot say the words, one line on the host's notes says so and --speak-to writes them alone. A
+// failure ("--dump: ...",
 // "--speak-to: ...") when a folder cannot be made or written into; nothing it made is left then.
 Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
                                                        const HeadlessSettings& settings);

@@ -35,7 +35,6 @@ class SpeakingHost final : public ReadingHost {
 
 // The session whose hosts are `shown`'s, read aloud by `voice`; its shelf is `shown`'s own.
 std::unique_ptr<FrontendSession> speakingSession(std::unique_ptr<FrontendSession> shown,
-                                                 std::shared_ptr<Voice> voice,
-                                                 std::ostream* notes);
+                                                 std::shared_ptr<Voice> voice, std::ostream* notes);
 
 }  // namespace tale::frontend::speech

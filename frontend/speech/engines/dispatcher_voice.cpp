@@ -76,7 +76,8 @@ Result<std::unique_ptr<Voice>> openDispatcherVoice(const SpeechChoice& choice) {
     return Failure{"the speech service has no voice '" + choice.voice +
                    "' (see tale --list-voices)"};
   }
-  if (choice.wordsPerMinute) spd_set_voice_rate(connection->get(), serviceRate(*choice.wordsPerMinute));
+  if (choice.wordsPerMinute)
+    spd_set_voice_rate(connection->get(), serviceRate(*choice.wordsPerMinute));
   return std::unique_ptr<Voice>(std::make_unique<DispatcherVoice>(std::move(*connection)));
 }
 
@@ -86,8 +87,8 @@ Result<std::vector<VoiceName>> dispatcherVoices() {
   std::vector<VoiceName> names;
   SPDVoice** voices = spd_list_synthesis_voices(connection->get());
   for (SPDVoice** voice = voices; voice && *voice; ++voice) {
-    names.push_back({(*voice)->name ? (*voice)->name : "",
-                     (*voice)->language ? (*voice)->language : ""});
+    names.push_back(
+        {(*voice)->name ? (*voice)->name : "", (*voice)->language ? (*voice)->language : ""});
   }
   if (voices) free_spd_voices(voices);
   return names;

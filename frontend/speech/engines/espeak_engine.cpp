@@ -73,8 +73,12 @@ class Engine {
 // library would otherwise fill the terminal with the sound system's complaints.
 bool soundDeviceHere() {
   std::error_code ec;
-  if (std::getenv("PULSE_SERVER") != nullptr) return true;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+  auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
+  if (named("PULSE_SERVER")) return true;
+  if (const char* runtime = named("XDG_RUNTIME_DIR")) {
     const std::filesystem::path folder(runtime);
     if (std::filesystem::exists(folder / "pulse" / "native", ec) ||
         std::filesystem::exists(folder / "pipewire-0", ec)) {
@@ -98,8 +102,8 @@ class EspeakVoice final : public Voice {
     espeak_Cancel();
     Result<int> started = engine.start(Output::playback, choice_);
     if (!started) return started.error();
-    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, nullptr) != EE_OK) {
+    if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     nullptr) != EE_OK) {
       return Failure{"espeak-ng stopped speaking"};
     }
     return {};
