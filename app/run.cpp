@@ -190,18 +190,19 @@ int readShelf(const Reading& reading, const std::filesystem::path& folder,
   const std::string heading = "A shelf of stories: " + story::storyFileName(folder);
   // The banners as the reader's display shows them.
   const std::unique_ptr<shelf::ShelfScreen> screen =
-      reading.session.makeShelf(scan, options.display.profile().kind);
+      reading.session.makeShelf(options.display.profile().kind);
   auto endsTheShelf = [](int status) {
     return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };
   return shelf::runShelf(
       heading, scan, *screen,
-      [&](const shelf::ShelfEntry& entry) {
-        return endsTheShelf(readInFrontend(reading, entry.story));
+      [&](const shelf::ShelfEntry&, std::shared_ptr<pc::StorySource> story) {
+        return endsTheShelf(readInFrontend(reading, std::move(story)));
       },
       [&](const std::filesystem::path& dropped) {
         return endsTheShelf(readDropped(reading, dropped));
-      });
+      },
+      &reading.err);
 }
 
 // What a story path that is no story ends the reading with: one line, and the status of a

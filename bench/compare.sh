@@ -20,20 +20,20 @@ median() {
      .real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[.time_unit])' "$results"
 }
 figure() { [ -n "$1" ] && printf '%.2f µs' "$1" || printf 'n/a'; }
-ratio() { [ -n "$1" ] && [ -n "$2" ] && echo "$1 / $2" | bc -l | xargs printf '%.2f' || printf 'n/a'; }
-# Whether a ratio is at most the goal's.
+# Whether the unrounded ratio is at most the goal's.
 verdict() {
-  [ "$1" = n/a ] && { printf 'n/a'; return; }
+  [ -z "$1" ] && { printf 'n/a'; return; }
   [ "$(echo "$1 <= $2" | bc -l)" = 1 ] && printf 'met' || printf 'not met'
 }
 row() {  # work, tale's benchmark, the reference's benchmark[, the most the ratio may be]
-  local ours theirs quotient goal=''
+  local ours theirs quotient='' goal=''
   ours=$(median "$2")
   theirs=$(median "$3")
-  quotient=$(ratio "$ours" "$theirs")
+  [ -n "$ours" ] && [ -n "$theirs" ] && quotient=$(echo "$ours / $theirs" | bc -l)
   [ -n "${4:-}" ] && goal="at most $4: $(verdict "$quotient" "$4")"
   printf '| %s | %s (%s) | %s (%s) | %s | %s |\n' "$1" "$(figure "$ours")" "$2" \
-    "$(figure "$theirs")" "$3" "$quotient" "$goal"
+    "$(figure "$theirs")" "$3" "$([ -n "$quotient" ] && printf '%.3f' "$quotient" || printf 'n/a')" \
+    "$goal"
 }
 
 echo "| work | tale | reference | ratio | goal |"

@@ -11,6 +11,8 @@ endif()
 set(files "")
 if(FOLDER AND IS_DIRECTORY ${FOLDER})
   file(GLOB files RELATIVE ${FOLDER} ${FOLDER}/*)
+  # Hidden files are no files of the story or the page: the mark of the folder's builder.
+  list(FILTER files EXCLUDE REGEX "^[.]")
   list(SORT files)
 endif()
 set(arrays "")

@@ -19,10 +19,9 @@ class FrontendSession {
   // The host of a story titled `title` (UTF-8, may be empty) on `machine`. Throws
   // std::runtime_error with one line when it cannot be shown.
   virtual std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string& title) = 0;
-  // The screen of the shelf `scan`, its banners drawn as `display` shows them. Throws
+  // The screen of a shelf, its banners drawn as `display` shows them. Throws
   // std::runtime_error with one line when it cannot be shown.
-  virtual std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan& scan,
-                                                        display::DisplayKind display) = 0;
+  virtual std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind display) = 0;
 };
 
 }  // namespace tale::frontend

@@ -82,8 +82,12 @@ Chunk pieceOf(const std::array<const uint8_t*, Bytes>& entries) {
 #endif
 
 bool hasVbmi() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
+  // Initialised here too, in case a table is made before the runtime's own start-up code ran.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+  }();
   return has;
 }
 

@@ -67,6 +67,14 @@ ShelfAction ShelfCursor::press(pc::KeyStroke key) {
   return ShelfAction::none;
 }
 
+void ShelfCursor::remove(size_t index) {
+  if (index >= folded_.size()) return;
+  folded_.erase(folded_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < selected_) --selected_;
+  selected_ = std::min(selected_, folded_.empty() ? 0 : folded_.size() - 1);
+  typed_.clear();
+}
+
 // The typed letters so far and this one, when a title begins with them; else this letter
 // alone, from the title after the picked one, so that typing it again steps through them.
 void ShelfCursor::jumpTo(char letter) {

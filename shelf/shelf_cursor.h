@@ -23,6 +23,8 @@ class ShelfCursor {
   // The stories as the screen shows them now: `columns` to a row.
   void setColumns(size_t columns) { columns_ = std::max<size_t>(columns, 1); }
   ShelfAction press(pc::KeyStroke key);
+  // The story at `index` has left the shelf: the one after it takes its place.
+  void remove(size_t index);
 
  private:
   void jumpTo(char letter);

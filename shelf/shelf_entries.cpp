@@ -24,6 +24,17 @@ std::string folded(const std::string& text) {
   return out;
 }
 
+// The story at `path`, when it is one that the shelf shows: one with a story file to read, not
+// only a title. Else why not, in a few words.
+Result<std::shared_ptr<pc::StorySource>> shelfStoryAt(const fs::path& path) {
+  story::StoryPath candidate = story::classifyPath(path);
+  if (candidate.kind == story::PathKind::unreadable) return Failure{candidate.why};
+  if (!candidate.isStory() || !holdsStory(*candidate.story)) {
+    return Failure{"it holds no story file"};
+  }
+  return std::move(candidate.story);
+}
+
 }  // namespace
 
 ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
@@ -40,19 +51,14 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
     candidates.resize(maxEntries);
   }
   for (const fs::path& path : candidates) {
-    const std::string shown = path.filename().string();
-    const story::StoryPath candidate = story::classifyPath(path);
-    if (candidate.kind == story::PathKind::unreadable) {
-      scan.notes.push_back("left off '" + shown + "': " + candidate.why);
+    // Each story is let go as soon as its title is read.
+    Result<std::shared_ptr<pc::StorySource>> story = shelfStoryAt(path);
+    if (!story) {
+      scan.notes.push_back("left off '" + path.filename().string() + "': " + story.error().message);
       continue;
     }
-    // An entry of the shelf has a story to read, not only a title.
-    if (!candidate.isStory() || !holdsStory(*candidate.story)) {
-      scan.notes.push_back("left off '" + shown + "': it holds no story file");
-      continue;
-    }
-    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(*candidate.story),
-                     story::creditsLine(*candidate.story, 1), candidate.story};
+    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(**story),
+                     story::creditsLine(**story, 1)};
     if (entry.title.empty()) entry.title = entry.name;
     scan.entries.push_back(std::move(entry));
   }
@@ -60,6 +66,17 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
       scan.entries.begin(), scan.entries.end(),
       [](const ShelfEntry& a, const ShelfEntry& b) { return folded(a.title) < folded(b.title); });
   return scan;
+}
+
+Result<std::shared_ptr<pc::StorySource>> openShelfStory(const ShelfEntry& entry) {
+  const std::string shown = "'" + entry.path.filename().string() + "'";
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(entry.path, ec))) {
+    return Failure{shown + " is gone from the shelf: it was moved or deleted"};
+  }
+  Result<std::shared_ptr<pc::StorySource>> story = shelfStoryAt(entry.path);
+  if (!story) return Failure{shown + " can no longer be read: " + story.error().message};
+  return story;
 }
 
 }  // namespace tale::shelf

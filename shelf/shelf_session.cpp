@@ -1,6 +1,8 @@
 #include "shelf/shelf_session.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "shelf/shelf_cursor.h"
 
@@ -17,11 +19,12 @@ std::vector<std::string> titlesOf(const ShelfScan& scan) {
 
 }  // namespace
 
-int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& screen,
-             const StoryReading& read, const DropOpening& openDropped) {
+int runShelf(const std::string& heading, ShelfScan scan, ShelfScreen& screen,
+             const StoryReading& read, const DropOpening& openDropped, std::ostream* notes) {
   ShelfCursor cursor(titlesOf(scan));
+  std::string notice;
   for (;;) {
-    screen.show({heading, scan, cursor.selected()});
+    screen.show({heading, scan, cursor.selected(), std::exchange(notice, {})});
     std::optional<pc::KeyStroke> key = screen.nextKey();
     cursor.setColumns(screen.columns());
     if (!key) {
@@ -34,10 +37,22 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
     switch (cursor.press(*key)) {
       case ShelfAction::leave:
         return 0;
-      case ShelfAction::open:
+      case ShelfAction::open: {
+        const size_t picked = cursor.selected();
+        Result<std::shared_ptr<pc::StorySource>> story = openShelfStory(scan.entries[picked]);
+        if (!story) {
+          notice = story.error().message;
+          if (notes) *notes << "tale: shelf: " << notice << "\n";
+          scan.entries.erase(scan.entries.begin() + static_cast<std::ptrdiff_t>(picked));
+          cursor.remove(picked);
+          break;
+        }
         screen.giveWayToStory();
-        if (std::optional<int> status = read(scan.entries[cursor.selected()])) return *status;
+        if (std::optional<int> status = read(scan.entries[picked], std::move(*story))) {
+          return *status;
+        }
         break;
+      }
       case ShelfAction::none:
         break;
     }
@@ -47,8 +62,9 @@ int runShelf(const std::string& heading, const ShelfScan& scan, ShelfScreen& scr
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
   std::vector<std::string> lines = {view.heading, ""};
   const std::vector<ShelfEntry>& entries = view.scan.entries;
-  // The heading, a blank line before and after the list, and the help line.
-  const size_t room = std::max<size_t>(rows > 4 ? rows - 4 : 1, 1);
+  // The heading, a blank line before and after the list, the notice and the help line.
+  const size_t around = view.notice.empty() ? 4 : 5;
+  const size_t room = std::max<size_t>(rows > around ? rows - around : 1, 1);
   size_t first = 0;
   if (entries.size() > room) {
     first = view.selected >= room / 2 ? view.selected - room / 2 : 0;
@@ -61,6 +77,7 @@ std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
     lines.push_back(std::move(line));
   }
   lines.emplace_back("");
+  if (!view.notice.empty()) lines.push_back(view.notice);
   lines.push_back(std::string(shelfHelp[0]) + " " + std::string(shelfHelp[1]));
   return lines;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/decimal.h"
 #include "base/split.h"
 
 namespace tale::story {
@@ -27,8 +26,22 @@ std::vector<std::string> pathParts(std::string_view path) {
 ArchiveStory::ArchiveStory(std::string shownName, ArchiveLimits limits)
     : shownName_(std::move(shownName)), limits_(limits) {}
 
-Result<void> ArchiveStory::countEntry() {
-  if (++entries_ > limits_.entries) return tooManyEntries();
+ZipDirectoryLimits ArchiveStory::directoryLimits() const {
+  return {.entries = limits_.entries, .directoryBytes = limits_.directoryBytes};
+}
+
+Failure ArchiveStory::refused(const ZipDirectoryFailure& failure) const {
+  if (!failure.asStory) return damaged(failure.why);
+  return Failure{"cannot read '" + shownName_ + "' as a story: " + failure.why};
+}
+
+Result<void> ArchiveStory::readable(const ZipDirectory& directory) const {
+  for (const ZipDirectoryEntry& entry : directory.entries) {
+    if (entry.kind != ZipEntryKind::file) continue;
+    if (std::optional<std::string> why = zipEntryUnreadable(entry)) {
+      return Failure{"cannot read '" + shownName_ + "': " + *why};
+    }
+  }
   return {};
 }
 
@@ -68,11 +81,6 @@ std::shared_ptr<pc::StorySource> ArchiveStory::story() {
 
 Failure ArchiveStory::damaged(std::string_view why) const {
   return Failure{"cannot read '" + shownName_ + "' as a zip archive: " + std::string(why)};
-}
-
-Failure ArchiveStory::tooManyEntries() const {
-  return Failure{"cannot read '" + shownName_ + "' as a story: it holds more than " +
-                 decimal(limits_.entries) + " entries"};
 }
 
 }  // namespace tale::story

@@ -50,10 +50,12 @@ constexpr const char* buildManual =
     "    story, and the warnings of tale pic asm. tale check gives each fault the same\n"
     "    severity and words. When there is an error nothing is written.\n"
     "\n"
-    "    FOLDER is made if it is missing. A build into the folder of an earlier one replaces\n"
-    "    it: the story files that this build does not make (a renamed picture's) go. A\n"
-    "    FOLDER that holds any file other than a story's (credits, banner, story, NAME.PIC)\n"
-    "    is refused, so that nothing a build did not write is ever replaced or removed.\n";
+    "    FOLDER is made if it is missing, or may be an empty folder. A build marks its\n"
+    "    folder with a hidden file, .tale-build, and a build into the folder of an earlier\n"
+    "    one replaces it whole: the story files that this build does not make (a renamed\n"
+    "    picture's) go. Any other FOLDER is refused: one without the mark, or that holds a\n"
+    "    file other than a story's (credits, banner, story, NAME.PIC), so that nothing a\n"
+    "    build did not write is ever replaced or removed.\n";
 
 constexpr const char* unbuildManual =
     "NAME\n"
@@ -79,7 +81,12 @@ constexpr const char* unbuildManual =
 bool buildWrites(const std::string& name) {
   return sourceFileOfStory(name).has_value();
 }
-const OutputKind buildKind{"build", "a build", buildWrites};
+const OutputKind buildKind{
+    "build", "a build",
+    FolderMarker{buildMarkerName,
+                 "This story folder was written by tale build, which replaces it whole when it "
+                 "is given this folder again.\n"},
+    buildWrites};
 
 struct Paths {
   std::string input;
@@ -137,11 +144,10 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& out, std
   BuiltStory story = buildStory(source->sources, paths.input);
   print(err, story.diagnostics);
   if (hasErrors(source->diagnostics) || !story.ok()) return exit_status::failed;
-  if (auto refusal = foreignFileRefusal(paths.output, buildKind)) {
-    err << command << ": " << *refusal << "\n";
-    return exit_status::refused;
-  }
-  return written(err, command, replaceFolder(paths.output, story.files, buildKind));
+  Result<void, OwnedOutputFailure> replaced = replaceFolder(paths.output, story.files, buildKind);
+  if (replaced) return exit_status::done;
+  err << command << ": " << replaced.error().message << "\n";
+  return replaced.error().refused ? exit_status::refused : exit_status::failed;
 }
 
 int runUnbuildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -54,11 +54,13 @@ constexpr const char* manualAfterDisplay =
     "    reader reads them). Put DIR on any static web host, or open index.html from a file.\n"
     "    The reader chooses the machine and the monitor on the page.\n"
     "\n"
-    "    DIR is made if it is missing. Everything is written to a staging folder first and\n"
-    "    moved into DIR at the end, so a failed export leaves DIR as it was. An export into\n"
-    "    the folder of an earlier one replaces it, the screens it had beyond this story's\n"
-    "    included; a DIR that holds any other file is refused, so that nothing an export\n"
-    "    did not write is ever replaced or removed.\n"
+    "    DIR is made if it is missing, or may be an empty folder. Everything is written to a\n"
+    "    staging folder first and put in place at the end, so a failed or interrupted export\n"
+    "    leaves DIR as it was. An export marks its folder with a hidden file, .tale-export,\n"
+    "    and an export into the folder of an earlier one replaces it whole, the screens it\n"
+    "    had beyond this story's included. Any other DIR is refused: one without the mark\n"
+    "    (a folder of your own that holds an index.html, say), or that holds a file that no\n"
+    "    export wrote, so that nothing an export did not write is ever replaced or removed.\n"
     "\n"
     "OPTIONS\n"
     "    --display KIND    the display, composite unless it is given; or --machine and\n"
@@ -119,8 +121,17 @@ bool webExportWrites(const std::string& name) {
                              [&](const story::FileView& f) { return f.name == name; });
 }
 
-const OutputKind exportKind{"export", "an export", exportWrites};
-const OutputKind webExportKind{"export", "an export", webExportWrites};
+// Either kind of export replaces an earlier one of either kind whole.
+bool anyExportWrites(const std::string& name) {
+  return exportWrites(name) || webExportWrites(name);
+}
+
+const OutputKind exportKind{
+    "export", "an export",
+    FolderMarker{".tale-export",
+                 "This folder was written by tale export, which replaces it whole when it is "
+                 "given this folder again.\n"},
+    anyExportWrites};
 
 // What a worker keeps from one screen to the next: the renderer's tables and the image's
 // storage.
@@ -167,14 +178,15 @@ std::string storyTitleOf(pc::StorySource& story, const std::string& folder) {
 }
 
 // The staging folder of `output`, or the exit status once its one line is said: an -o that
-// names a file is bad usage, any other failure one of not being able to write.
+// names a file is bad usage, a folder that no export made a refusal, any other failure one of
+// not being able to write.
 Result<std::unique_ptr<StagedFolder>, int> openStaging(const std::string& output,
                                                        std::ostream& err) {
-  auto staging = StagedFolder::open(output);
+  auto staging = openOwnedOutput(output, exportKind);
   if (staging) return std::move(*staging);
   if (staging.error().targetIsAFile) return badUsage(err, "-o: " + staging.error().message);
   err << "tale export: " << staging.error().message << "\n";
-  return exit_status::failed;
+  return staging.error().refused ? exit_status::refused : exit_status::failed;
 }
 
 int exportWebPage(pc::StorySource& story, const std::string& folder, const std::string& output,
@@ -191,6 +203,11 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   Result<void> written =
       writeWebStory(webPageFiles(), storyTitleOf(story, folder), files, staged->path());
   if (written) written = staged->commit();
+  if (written) {
+    std::vector<std::string> names = {std::string(storyScriptName)};
+    for (const story::FileView& file : webPageFiles()) names.emplace_back(file.name);
+    written = removeStaleFiles(output, exportKind, names);
+  }
   if (!written) {
     err << "tale export: " << written.error().message << "\n";
     return exit_status::failed;
@@ -225,7 +242,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!path.isStory()) return badUsage(err, path.why);
   const std::shared_ptr<pc::StorySource>& source = path.story;
 
-  if (auto refusal = foreignFileRefusal(output, web ? webExportKind : exportKind)) {
+  if (auto refusal = outputFolderRefusal(output, exportKind)) {
     err << "tale export: " << *refusal << "\n";
     return exit_status::refused;
   }

@@ -6,7 +6,6 @@
 
 #include "story/file_io.h"
 #include "tools/diagnostic.h"
-#include "tools/staged_folder.h"
 
 namespace tale::tools {
 
@@ -16,25 +15,52 @@ Result<void> writeFolder(const fs::path& target, std::span<const story::FileByte
   auto staged = StagedFolder::open(target);
   if (!staged) return Failure{staged.error().message};
   for (const story::FileBytes& file : files) {
-    if (Result<void> written = story::writeFile((*staged)->path() / file.name, file.bytes);
-        !written) {
+    if (Result<void> written = (*staged)->write(file.name, story::asText(file.bytes)); !written) {
       return written;
     }
   }
   return (*staged)->commit();
 }
 
-std::optional<std::string> foreignFileRefusal(const fs::path& folder, const OutputKind& kind) {
+std::optional<std::string> outputFolderRefusal(const fs::path& folder, const OutputKind& kind) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return std::nullopt;
+  const bool marked = fs::is_regular_file(fs::symlink_status(folder / kind.marker.name, ec));
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (kind.writes(name) || name.starts_with(".tale-")) continue;
-    return "'" + shownText(folder.string()) + "' holds '" + shownText(name) + "', which no " +
-           std::string(kind.noun) + " wrote: give a new folder, or one that " +
-           std::string(kind.withArticle) + " made";
+    // The staging folders of runs that were cut off go with the next output.
+    if (name.starts_with(".tale-staging-") || name == kind.marker.name) continue;
+    if (marked && kind.writes(name)) continue;
+    std::string refusal = "'" + shownText(folder.string()) + "'";
+    if (marked) {
+      refusal += " holds '" + shownText(name) + "', which no ";
+      refusal += kind.noun;
+      refusal += " wrote";
+    } else {
+      refusal += " is no folder that ";
+      refusal += kind.withArticle;
+      refusal += " made (it holds '" + shownText(name) + "' and no ";
+      refusal += kind.marker.name;
+      refusal += ")";
+    }
+    refusal += ": give a new or an empty folder, or one that ";
+    refusal += kind.withArticle;
+    refusal += " made";
+    return refusal;
   }
   return std::nullopt;
+}
+
+Result<std::unique_ptr<StagedFolder>, OwnedOutputFailure> openOwnedOutput(const fs::path& target,
+                                                                          const OutputKind& kind) {
+  if (auto refusal = outputFolderRefusal(target, kind)) {
+    return OwnedOutputFailure{true, false, *refusal};
+  }
+  auto staged = StagedFolder::open(target, &kind.marker);
+  if (!staged) {
+    return OwnedOutputFailure{false, staged.error().targetIsAFile, staged.error().message};
+  }
+  return std::move(*staged);
 }
 
 Result<void> removeStaleFiles(const fs::path& folder, const OutputKind& kind,
@@ -55,20 +81,23 @@ Result<void> removeStaleFiles(const fs::path& folder, const OutputKind& kind,
   return {};
 }
 
-Result<void> replaceFolder(const fs::path& target, std::span<const story::FileBytes> files,
-                           const OutputKind& kind) {
-  if (auto refusal = foreignFileRefusal(target, kind)) return Failure{*refusal};
-  auto staged = StagedFolder::open(target);
-  if (!staged) return Failure{staged.error().message};
+Result<void, OwnedOutputFailure> replaceFolder(const fs::path& target,
+                                               std::span<const story::FileBytes> files,
+                                               const OutputKind& kind) {
+  auto staging = openOwnedOutput(target, kind);
+  if (!staging) return staging.error();
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
   std::vector<std::string> names;
+  Result<void> written;
   for (const story::FileBytes& file : files) {
-    if (Result<void> written = (*staged)->write(file.name, story::asText(file.bytes)); !written) {
-      return written;
-    }
+    written = staged->write(file.name, story::asText(file.bytes));
+    if (!written) break;
     names.push_back(file.name);
   }
-  if (Result<void> committed = (*staged)->commit(); !committed) return committed;
-  return removeStaleFiles(target, kind, names);
+  if (written) written = staged->commit();
+  if (written) written = removeStaleFiles(target, kind, names);
+  if (!written) return OwnedOutputFailure{false, false, written.error().message};
+  return {};
 }
 
 }  // namespace tale::tools

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -17,6 +18,10 @@
 #include "tools/diagnostic.h"
 
 namespace tale::tools {
+
+// The hidden file by which a story folder is known for one that tale build wrote (and may
+// replace); it is no file of the story.
+inline constexpr std::string_view buildMarkerName = ".tale-build";
 
 struct SourceFile {
   std::string name;  // as in the source folder: "story.txt"

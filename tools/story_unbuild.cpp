@@ -8,6 +8,7 @@
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
+#include "tools/story_build.h"
 
 namespace tale::tools {
 
@@ -63,6 +64,7 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
   StoryFiles out;
   for (const fs::path& path : paths) {
     const std::string name = path.filename().string();
+    if (name == buildMarkerName) continue;
     if (!sourceFileOfStory(name)) {
       out.diagnostics.push_back(faultAt(Fault::fileLeftOut, path.string(), 0, 0));
       continue;

@@ -96,6 +96,9 @@
         class: mark.error ? "mark error" : "mark" }, marks);
     }
     const command = good.commands[selected];
+    $("selection").textContent = command ?
+      "Selected: " + command.name + " on line " + command.line +
+      (command.own ? "" : " (it runs on into the next line: edit it in the text)") : "";
     if (!command) return;
     for (const [x, y] of command.handles) {
       svg("rect", { x: x + 0.5 - across / 2, y: y + 0.5 - down / 2, width: across, height: down,

@@ -5,6 +5,7 @@
 #include "frontend/headless/headless_host.h"
 #include "frontend/headless/headless_shelf.h"
 #include "story/file_io.h"
+#include "story/output_folders.h"
 
 namespace tale::frontend {
 
@@ -13,27 +14,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder that `option` writes into must be a folder we can write into; it is made if it does
-// not exist.
+// not exist, and what was made for it is taken back if it cannot be written.
 Result<void> prepareFolder(const std::string& option, const fs::path& folder) {
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
     return Failure{option + ": '" + folder.string() + "' is not a folder"};
   }
-  // The outermost folder that this call makes, so that a failure takes back all it made.
-  fs::path made;
-  for (fs::path p = fs::absolute(folder, ec); !p.empty() && !fs::exists(p, ec);
-       p = p.parent_path()) {
-    made = p;
-    if (p == p.parent_path()) break;
-  }
-  fs::create_directories(folder, ec);
-  auto fail = [&](const std::string& message) {
-    if (!made.empty()) fs::remove_all(made, ec);
-    return Failure{message};
-  };
-  if (ec) return fail(option + ": cannot make the folder '" + folder.string() + "'");
+  Result<story::MadeFolders> made = story::makeFolders(folder);
+  if (!made) return Failure{option + ": " + made.error().message};
   if (!story::checkWritableFolder(folder)) {
-    return fail(option + ": cannot write into '" + folder.string() + "'");
+    story::removeMadeFolders(*made);
+    return Failure{option + ": cannot write into '" + folder.string() + "'"};
   }
   return {};
 }
@@ -64,8 +55,7 @@ class HeadlessSession final : public FrontendSession {
   std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
     return std::make_unique<HeadlessHost>(machine, script_, screen_);
   }
-  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan&,
-                                                display::DisplayKind) override {
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind) override {
     return std::make_unique<HeadlessShelf>(script_);
   }
 

@@ -18,8 +18,7 @@ class TerminalSession final : public FrontendSession {
     settings.title = title;
     return std::make_unique<TerminalHost>(machine, settings, look_);
   }
-  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan&,
-                                                display::DisplayKind) override {
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind) override {
     return std::make_unique<TerminalShelf>(STDIN_FILENO, STDOUT_FILENO);
   }
 

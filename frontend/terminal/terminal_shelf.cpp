@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <string>
 
+#include "base/interruption.h"
+
 namespace tale::frontend::terminal {
 
 namespace {
 
 constexpr size_t fallbackRows = 24;
 constexpr size_t fallbackColumns = 80;
+// A signal that comes just before poll() does not wake it: the flag that a termination signal
+// sets is looked at again at least this often.
+constexpr int interruptionCheckMs = 200;
 
 // The line cut to `columns` characters (UTF-8 sequences count once).
 std::string fitted(const std::string& line, size_t columns) {
@@ -50,6 +55,7 @@ void TerminalShelf::show(const shelf::ShelfView& view) {
 std::optional<pc::KeyStroke> TerminalShelf::nextKey() {
   using Clock = KeyDecoder::Clock;
   for (;;) {
+    throwIfInterrupted();
     if (!pending_.empty()) {
       TerminalKey key = pending_.front();
       pending_.erase(pending_.begin());
@@ -59,10 +65,11 @@ std::optional<pc::KeyStroke> TerminalShelf::nextKey() {
     const Clock::time_point now = Clock::now();
     decoder_.expire(now, pending_);
     if (!pending_.empty()) continue;
-    int timeout = -1;
+    int timeout = interruptionCheckMs;
     if (auto deadline = decoder_.deadline()) {
-      timeout = static_cast<int>(std::max<int64_t>(
-          1, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count()));
+      timeout = static_cast<int>(
+          std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count(),
+                              1, interruptionCheckMs));
     }
     pollfd fd{input_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, timeout);

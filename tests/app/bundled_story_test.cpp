@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/story_folder.h"
 #include "story/disk_folder.h"
@@ -18,9 +19,12 @@ namespace fs = std::filesystem;
 TEST(BundledStory, TheBinaryCarriesTheBuiltStoryByteForByte) {
   story::DiskFolder built(TALE_BUNDLED_STORY);
   auto carried = bundledStorySource();
-  ASSERT_GE(built.names().size(), 8u) << TALE_BUNDLED_STORY << " (build the tale_story target)";
-  EXPECT_EQ(carried->names(), built.names());
-  for (const std::string& name : built.names()) {
+  // The story's files, without the mark of the build that wrote them.
+  std::vector<std::string> names = built.names();
+  std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+  ASSERT_GE(names.size(), 8u) << TALE_BUNDLED_STORY << " (build the tale_story target)";
+  EXPECT_EQ(carried->names(), names);
+  for (const std::string& name : names) {
     auto want = pc::readUpTo(*built.open(name, pc::FileAccess::read).file, 1 << 16);
     auto got = pc::readUpTo(*carried->open(name, pc::FileAccess::read).file, 1 << 16);
     EXPECT_EQ(got, want) << name;

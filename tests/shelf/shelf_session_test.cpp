@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "pc/key_table.h"
+#include "support/temp_folder.h"
 
 namespace tale::shelf {
 namespace {
@@ -18,7 +23,12 @@ class ScriptedScreen final : public ShelfScreen {
   };
   explicit ScriptedScreen(std::deque<Step> steps) : steps_(std::move(steps)) {}
 
-  void show(const ShelfView& view) override { shown.push_back(view.selected); }
+  void show(const ShelfView& view) override {
+    shown.push_back(view.selected);
+    notices.push_back(view.notice);
+    titles.clear();
+    for (const ShelfEntry& entry : view.scan.entries) titles.push_back(entry.title);
+  }
   std::optional<pc::KeyStroke> nextKey() override {
     if (steps_.empty()) return std::nullopt;
     Step step = steps_.front();
@@ -36,6 +46,8 @@ class ScriptedScreen final : public ShelfScreen {
   size_t columns() const override { return columnCount; }
 
   std::vector<size_t> shown;
+  std::vector<std::string> notices;
+  std::vector<std::string> titles;  // as last shown
   size_t columnCount = 1;
   int givenWay = 0;
 
@@ -44,20 +56,38 @@ class ScriptedScreen final : public ShelfScreen {
   std::optional<std::filesystem::path> dropped_;
 };
 
-ShelfScan twoStories() {
-  ShelfScan scan;
-  scan.entries.push_back({"a", "a", "Alpha", "", nullptr});
-  scan.entries.push_back({"b", "b", "Beta", "", nullptr});
-  return scan;
-}
+// Three stories on disk, each a story file alone.
+class ShelfOnDisk {
+ public:
+  ShelfOnDisk() {
+    for (const std::string name : {"a", "b", "c"}) folder_.write(name + "/story", "Once.\r");
+  }
+  ShelfScan scan(size_t stories) const {
+    ShelfScan scan;
+    const std::string titles[] = {"Alpha", "Beta", "Gamma"};
+    for (size_t i = 0; i < stories; ++i) {
+      const std::string name(1, static_cast<char>('a' + i));
+      scan.entries.push_back({folder_ / name, name, titles[i], ""});
+    }
+    return scan;
+  }
+  const testing::TempFolder& folder() const { return folder_; }
+
+ private:
+  testing::TempFolder folder_;
+};
+
+using Opened = std::shared_ptr<pc::StorySource>;
 
 TEST(ShelfSession, OpensThePickedStoryAndWhatIsDroppedThenComesBack) {
-  const ShelfScan scan = twoStories();
+  const ShelfOnDisk disk;
+  const ShelfScan scan = disk.scan(2);
   ScriptedScreen screen({{"down", {}}, {"enter", {}}, {{}, "/some/story.zip"}, {"esc", {}}});
   std::vector<std::string> read;
   const int status = runShelf(
       "h", scan, screen,
-      [&](const ShelfEntry& entry) -> std::optional<int> {
+      [&](const ShelfEntry& entry, const Opened& story) -> std::optional<int> {
+        EXPECT_TRUE(story);
         read.push_back(entry.title);
         return std::nullopt;
       },
@@ -73,12 +103,12 @@ TEST(ShelfSession, OpensThePickedStoryAndWhatIsDroppedThenComesBack) {
 
 // The screen's rows, as it shows them, are the rows the arrows move by.
 TEST(ShelfSession, UpAndDownGoByTheRowsTheScreenShows) {
-  ShelfScan scan = twoStories();
-  scan.entries.push_back({"c", "c", "Gamma", "", nullptr});
+  const ShelfOnDisk disk;
+  const ShelfScan scan = disk.scan(3);
   ScriptedScreen screen({{"down", {}}, {"right", {}}, {"up", {}}, {"enter", {}}});
   screen.columnCount = 2;
   std::vector<std::string> read;
-  runShelf("h", scan, screen, [&](const ShelfEntry& entry) -> std::optional<int> {
+  runShelf("h", scan, screen, [&](const ShelfEntry& entry, const Opened&) -> std::optional<int> {
     read.push_back(entry.title);
     return 0;
   });
@@ -87,13 +117,46 @@ TEST(ShelfSession, UpAndDownGoByTheRowsTheScreenShows) {
 }
 
 TEST(ShelfSession, AStoryEndedOtherwiseEndsTheShelfWithItsStatus) {
-  const ShelfScan scan = twoStories();
+  const ShelfOnDisk disk;
+  const ShelfScan scan = disk.scan(2);
   ScriptedScreen screen({{"enter", {}}, {"esc", {}}});
-  EXPECT_EQ(
-      runShelf("h", scan, screen, [](const ShelfEntry&) -> std::optional<int> { return 130; }),
-      130);
+  EXPECT_EQ(runShelf("h", scan, screen,
+                     [](const ShelfEntry&, const Opened&) -> std::optional<int> { return 130; }),
+            130);
   ScriptedScreen ends({});
-  EXPECT_EQ(runShelf("h", scan, ends, [](const ShelfEntry&) { return std::nullopt; }), 0);
+  EXPECT_EQ(
+      runShelf("h", scan, ends, [](const ShelfEntry&, const Opened&) { return std::nullopt; }), 0);
+}
+
+// A story deleted (or emptied of its story file) while the shelf is shown is not read as an
+// empty story: the shelf says so in one line, on the screen and in the notes, takes it off and
+// stays.
+TEST(ShelfSession, AStoryThatWentMeanwhileIsToldAndTakenOff) {
+  const ShelfOnDisk disk;
+  const ShelfScan scan = disk.scan(3);
+  std::filesystem::remove_all(disk.folder() / "b");
+  std::filesystem::remove(disk.folder() / "c/story");
+  disk.folder().write("c/credits", std::string("Gamma\0x\0y\0", 11));
+  ScriptedScreen screen({{"down", {}}, {"enter", {}}, {"enter", {}}, {"enter", {}}, {"esc", {}}});
+  std::vector<std::string> read;
+  std::ostringstream notes;
+  const int status = runShelf(
+      "h", scan, screen,
+      [&](const ShelfEntry& entry, const Opened&) -> std::optional<int> {
+        read.push_back(entry.title);
+        return std::nullopt;
+      },
+      {}, &notes);
+  EXPECT_EQ(status, 0);
+  // Beta goes, Gamma takes its place and goes too; Alpha, picked then, is read.
+  EXPECT_EQ(read, (std::vector<std::string>{"Alpha"}));
+  EXPECT_EQ(screen.titles, (std::vector<std::string>{"Alpha"}));
+  EXPECT_EQ(screen.notices,
+            (std::vector<std::string>{"", "", "'b' is gone from the shelf: it was moved or deleted",
+                                      "'c' can no longer be read: it holds no story file", ""}));
+  EXPECT_EQ(notes.str(),
+            "tale: shelf: 'b' is gone from the shelf: it was moved or deleted\n"
+            "tale: shelf: 'c' can no longer be read: it holds no story file\n");
 }
 
 }  // namespace

@@ -328,6 +328,19 @@ TEST_F(SaveFileAt, MakesANewFileWithNothingToKeep) {
   EXPECT_FALSE(fs::exists(dir_ / "TREE.txt~"));
 }
 
+TEST_F(SaveFileAt, ReadsAFileOfTheFolderButNoLink) {
+  testing::TempFolder outside;
+  outside.write("target", "theirs");
+  dir_.write("HILL.txt", "mine");
+  fs::create_symlink(outside / "target", dir_ / "LINK.txt");
+  Result<FileHead> read = readFileHeadAt(folder_, "HILL.txt", 100);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(asText(read->bytes)), "mine");
+  Result<FileHead> link = readFileHeadAt(folder_, "LINK.txt", 100);
+  ASSERT_FALSE(link);
+  EXPECT_EQ(link.error().message, "it is a link, which is not followed");
+}
+
 TEST_F(SaveFileAt, RefusesALinkOrAFolderAtTheName) {
   testing::TempFolder outside;
   outside.write("target", "theirs");

@@ -92,8 +92,8 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_EQ(dir.read("src/story.txt"), "Hi.\n");
 }
 
-// A build replaces what an earlier one wrote: a renamed picture's old file goes, in any letter
-// case, the staging folder of a run cut off counts as tale's. A folder that holds anything
+// A build replaces what an earlier one wrote, whole: a renamed picture's old file goes, in any
+// letter case, and so does the staging folder of a run cut off. A folder that holds anything
 // else is refused with one line, and that file, like the earlier build, stays untouched.
 TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
   testing::TempFolder dir;
@@ -119,7 +119,7 @@ TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".tale-staging-1", "NEW.PIC", "credits", "story"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".tale-build", "NEW.PIC", "credits", "story"}));
 
   for (const char* stranger : {"notes.txt", "README", "NEW.PIC.bak"}) {
     dir.write(std::string("out/") + stranger, "mine");
@@ -127,8 +127,8 @@ TEST(BuildCommand, ReplacesAnEarlierBuildAndRefusesAFolderWithOtherFiles) {
     Outcome refused = build({src, "-o", out});
     EXPECT_EQ(refused.status, 2);
     const std::string refusal = "tale build: '" + out + "' holds '" + stranger +
-                                "', which no build wrote: give a new folder, or one that a "
-                                "build made\n";
+                                "', which no build wrote: give a new or an empty folder, or "
+                                "one that a build made\n";
     EXPECT_TRUE(refused.err.ends_with(refusal)) << refused.err;  // after the source's warnings
     EXPECT_EQ(dir.read(std::string("out/") + stranger), "mine");
     EXPECT_TRUE(fs::exists(dir / "out/NEW.PIC"));  // nothing of the earlier build went either

@@ -59,7 +59,8 @@ TEST(ExportCommand, WritesEveryScreenAndAnIndexWithTheTextsInOrder) {
     Outcome r = exportStory(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(countFiles(out, ".png"), 4u);  // the monitor question is left out
-    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 5);          // and index.html
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 6);  // index.html, .tale-export
+    EXPECT_TRUE(fs::exists(out / ".tale-export"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 1);  // no staging left
     auto last = testing::readPngFile(out / "004.png");
     ASSERT_TRUE(last);
@@ -151,7 +152,7 @@ TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
   writeStory(dir);
   const std::string story = dir.path().string(), site = (dir / "site").string();
   // An earlier export of a longer story: its last screens must not stay.
-  for (const char* name : {"index.html", "001.png", "005.png", "1000.png"}) {
+  for (const char* name : {"index.html", "001.png", "005.png", "1000.png", ".tale-export"}) {
     dir.write(std::string("site/") + name, "old");
   }
   ASSERT_EQ(exportStory({story, "-o", site}).status, 0);
@@ -166,8 +167,8 @@ TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
     Outcome r = exportStory({story, "-o", site});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tale export: '" + site + "' holds '" + foreign +
-                         "', which no export wrote: give a new folder, or one that an export "
-                         "made\n");
+                         "', which no export wrote: give a new or an empty folder, or one that "
+                         "an export made\n");
     EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
     EXPECT_EQ(countFiles(dir / "site", ".png"), 4u + (std::string(foreign).ends_with(".png")));
     fs::remove(dir / "site" / foreign);

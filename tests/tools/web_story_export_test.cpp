@@ -87,7 +87,7 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
     dir.write(std::string("site/") + foreign, "mine");
     testing::Outcome r = exportWeb();
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("which no export wrote"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is no folder that an export made"), std::string::npos) << r.err;
     EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
     std::filesystem::remove(dir / "site" / foreign);
   }
@@ -96,6 +96,7 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
     GTEST_SKIP() << "this build carries no web page";
   }
   dir.write("site/story.js", "old");
+  dir.write("site/.tale-export", "an earlier export's mark");
   ASSERT_EQ(exportWeb().status, 0);
   EXPECT_NE(dir.read("site/story.js"), "old");
   EXPECT_EQ(exportWeb().status, 0);

@@ -392,6 +392,18 @@ class EditCommandTest(BrowserCase):
             self.assertEqual(self.request("PUT", token + "/api/file/" + name, body=b"x")[0], 403,
                              name)
         self.assertEqual(self.request("GET", token + "/api/file/story.txt")[0], 404)
+        # A link in the folder is neither offered, read nor written through.
+        outside = os.path.join(self.work, "outside.txt")
+        with open(outside, "w") as theirs:
+            theirs.write("theirs")
+        os.symlink(outside, os.path.join(self.source, "LINK.txt"))
+        self.assertNotIn(b"LINK.txt", self.request("GET", token + "/api/files")[1])
+        self.assertEqual(self.request("GET", token + "/api/file/LINK.txt")[0], 404)
+        self.assertEqual(self.request("PUT", token + "/api/file/LINK.txt", body=b"x")[0], 500)
+        with open(outside) as theirs:
+            self.assertEqual(theirs.read(), "theirs")
+        # tale build refuses a link that leads out of the folder.
+        os.remove(os.path.join(self.source, "LINK.txt"))
         before = sorted(os.listdir(self.source))
         with open(os.path.join(self.source, "HILL.txt")) as hill:
             original = hill.read()
@@ -412,7 +424,7 @@ class EditCommandTest(BrowserCase):
         with open(os.path.join(self.source, "HILL.txt~")) as kept:
             self.assertEqual(kept.read(), original)
         self.assertEqual(sorted(os.listdir(self.source)), sorted(before + ["HILL.txt~"]))
-        self.assertEqual(sorted(os.listdir(self.work)), ["src"])
+        self.assertEqual(sorted(os.listdir(self.work)), ["outside.txt", "src"])
 
         built = os.path.join(self.work, "built")
         self.assertEqual(run("build", self.source, "-o", built).returncode, 0)

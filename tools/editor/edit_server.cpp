@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,12 @@ class EditServer {
     std::string pictures;
     std::string credits = "null";
     for (const std::string& name : *names) {
+      // A link is never followed out of the folder: the page is not offered one.
+      struct stat status {};
+      if (::fstatat(folder_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(status.st_mode)) {
+        continue;
+      }
       const FileRight right = fileRight(name);
       if (right == FileRight::readWrite)
         pictures += (pictures.empty() ? "" : ",") + jsonString(name);

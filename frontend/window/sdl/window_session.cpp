@@ -22,9 +22,8 @@ class WindowSession final : public FrontendSession {
     settings.title = title;
     return std::make_unique<WindowHost>(machine, settings, settings_, &state_);
   }
-  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan& scan,
-                                                display::DisplayKind display) override {
-    return std::make_unique<WindowShelf>(scan, display, &state_);
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind display) override {
+    return std::make_unique<WindowShelf>(display, &state_);
   }
 
  private:

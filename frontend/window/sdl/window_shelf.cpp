@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/interruption.h"
 #include "frontend/window/sdl/sdl_text.h"
 #include "frontend/window/sdl/x11_window.h"
 #include "reader/reader.h"
@@ -38,11 +39,16 @@ constexpr SDL_Color titleColour{240, 240, 240, 255};
 constexpr SDL_Color authorColour{160, 170, 190, 255};
 constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
+// SDL's wait goes on through a signal: a termination signal is looked for between slices.
+constexpr int interruptionCheckMs = 200;
 
-screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display) {
+// The picture area of the story's banner; a story that cannot be opened has an empty one.
+screen::Image bannerImage(const shelf::ShelfEntry& entry, display::DisplayKind display) {
   std::vector<uint8_t> bytes;
-  if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
-    bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
+  if (Result<std::shared_ptr<pc::StorySource>> story = shelf::openShelfStory(entry)) {
+    if (pc::OpenedFile banner = (*story)->open("banner", pc::FileAccess::read); banner.file) {
+      bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
+    }
   }
   story::PictureRenderSettings settings;
   settings.display = display;
@@ -62,12 +68,8 @@ void setColour(SDL_Renderer* renderer, SDL_Color c) {
 
 }  // namespace
 
-WindowShelf::WindowShelf(const shelf::ShelfScan& scan, display::DisplayKind display,
-                         WindowStateFile* state)
-    : state_(state) {
-  for (const shelf::ShelfEntry& entry : scan.entries)
-    banners_.push_back(bannerImage(*entry.story, display));
-}
+WindowShelf::WindowShelf(display::DisplayKind display, WindowStateFile* state)
+    : display_(display), state_(state) {}
 
 WindowShelf::~WindowShelf() {
   close();
@@ -96,15 +98,6 @@ void WindowShelf::open() {
   SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
   SDL_ShowWindow(window_.get());
   size_ = size;
-  textures_.clear();
-  for (const screen::Image& banner : banners_) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24,
-                                             SDL_TEXTUREACCESS_STATIC, banner.width, banner.height);
-    if (texture != nullptr)
-      SDL_UpdateTexture(texture, nullptr, banner.rgb.data(), banner.width * 3);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textures_.emplace_back(texture);
-  }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StartTextInput();
 }
@@ -116,7 +109,7 @@ void WindowShelf::giveWayToStory() {
 void WindowShelf::close() {
   if (state_ && size_) state_->save({.shelf = size_});
   size_.reset();
-  textures_.clear();
+  banners_.clear();
   renderer_.reset();
   window_.reset();
   video_.reset();
@@ -126,6 +119,18 @@ void WindowShelf::show(const shelf::ShelfView& view) {
   if (!window_) open();
   view_.emplace(view);
   draw();
+}
+
+SDL_Texture* WindowShelf::banner(const shelf::ShelfEntry& entry) {
+  SdlTexturePtr& texture = banners_[entry.path];
+  if (texture) return texture.get();
+  const screen::Image image = bannerImage(entry, display_);
+  texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
+                                  image.width, image.height));
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture.get(), nullptr, image.rgb.data(), image.width * 3);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  return texture.get();
 }
 
 void WindowShelf::draw() {
@@ -153,13 +158,18 @@ void WindowShelf::draw() {
       height - margin - static_cast<int>(shelf::shelfHelp.size()) * helpLine + lineGap;
   const int top = margin + headingScale * glyphSize + gap;
   auto rowsAbove = [&](int bottom) { return std::max(1, (bottom - top) / (tileHeight + gap)); };
-  int rows = rowsAbove(helpTop);
+  // The notice on a line of its own above the help.
+  const int noticeTop = helpTop - helpLine;
+  const int gridBottom = view_->notice.empty() ? helpTop : noticeTop;
+  int rows = rowsAbove(gridBottom);
   // A shelf of more stories than the window shows says which it shows, on a line of its own.
   const bool partly = static_cast<size_t>(rows * columns) < entries.size();
-  if (partly) rows = rowsAbove(helpTop - helpLine);
+  if (partly) rows = rowsAbove(gridBottom - helpLine);
   // The rows shown scroll so that the picked story is among them.
   const int pickedRow = static_cast<int>(view_->selected) / columns;
   const int firstRow = std::max(0, pickedRow - rows + 1);
+  // The banners out of view are let go.
+  std::map<std::filesystem::path, SdlTexturePtr> shownBanners;
   for (size_t i = static_cast<size_t>(firstRow * columns); i < entries.size(); ++i) {
     const int row = static_cast<int>(i) / columns - firstRow;
     if (row >= rows) break;
@@ -172,16 +182,18 @@ void WindowShelf::draw() {
     SDL_Rect inside{x - 1, y - 1, tileWidth + 2, tileHeight - 2};
     setColour(renderer, background);
     SDL_RenderFillRect(renderer, &inside);
-    SDL_Rect banner{x, y, tileWidth, bannerHeight};
-    if (i < textures_.size() && textures_[i]) {
-      SDL_RenderCopy(renderer, textures_[i].get(), nullptr, &banner);
+    SDL_Rect place{x, y, tileWidth, bannerHeight};
+    if (SDL_Texture* texture = banner(entries[i])) {
+      SDL_RenderCopy(renderer, texture, nullptr, &place);
     }
+    shownBanners[entries[i].path] = std::move(banners_[entries[i].path]);
     const int textY = y + bannerHeight + 8;
     drawText(renderer, entries[i].title, x + textInset, textY, textScale, tileWidth - 2 * textInset,
              picked ? pickedColour : titleColour);
     drawText(renderer, entries[i].author, x + textInset, textY + glyphSize * textScale + lineGap,
              textScale, tileWidth - 2 * textInset, authorColour);
   }
+  banners_ = std::move(shownBanners);
   if (entries.empty())
     drawText(renderer, "No stories here.", left, top, textScale, room, authorColour);
   if (partly) {
@@ -190,9 +202,10 @@ void WindowShelf::draw() {
     const std::string shown =
         last - first == 1 ? "Story " + std::to_string(last)
                           : "Stories " + std::to_string(first + 1) + " to " + std::to_string(last);
-    drawText(renderer, shown + " of " + std::to_string(entries.size()), left, helpTop - helpLine,
+    drawText(renderer, shown + " of " + std::to_string(entries.size()), left, gridBottom - helpLine,
              helpScale, room, titleColour);
   }
+  drawText(renderer, view_->notice, left, noticeTop, helpScale, room, pickedColour);
   for (size_t line = 0; line < shelf::shelfHelp.size(); ++line) {
     drawText(renderer, shelf::shelfHelp[line], left, helpTop + static_cast<int>(line) * helpLine,
              helpScale, room, authorColour);
@@ -209,8 +222,9 @@ std::optional<std::filesystem::path> WindowShelf::takeDropped() {
 std::optional<pc::KeyStroke> WindowShelf::nextKey() {
   for (;;) {
     if (keys_.peek()) return keys_.read();
+    throwIfInterrupted();
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return std::nullopt;
+    if (SDL_WaitEventTimeout(&event, interruptionCheckMs) == 0) continue;
     switch (event.type) {
       case SDL_QUIT:
         return std::nullopt;

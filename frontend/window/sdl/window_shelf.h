@@ -1,13 +1,15 @@
 // The shelf in a window of its own, outside the emulated PC: a grid of the stories, each with
 // its banner drawn small by tale's own renderer on the reader's display, its title and author
-// below in tale's 8 x 8 font scaled, the picked one framed. The window goes while a story is
-// read (the story opens a window of its own) and comes back after it. A story folder, an
-// archive or a shelf dropped on the window opens.
+// below in tale's 8 x 8 font scaled, the picked one framed. Only the banners in view are
+// drawn and kept, so that a long shelf costs what a window of it shows. The window goes while
+// a story is read (the story opens a window of its own) and comes back after it. A story
+// folder, an archive or a shelf dropped on the window opens.
 #pragma once
 
 #include <SDL.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,8 +27,7 @@ class WindowShelf final : public shelf::ShelfScreen {
  public:
   // The window opens at the size the last shelf was left at, as `state` keeps it (none: at
   // a size of its own). Throws std::runtime_error when no window can be opened.
-  WindowShelf(const shelf::ShelfScan& scan, display::DisplayKind display,
-              WindowStateFile* state = nullptr);
+  explicit WindowShelf(display::DisplayKind display, WindowStateFile* state = nullptr);
   // Keeps the window's size for the next shelf.
   ~WindowShelf() override;
   WindowShelf(const WindowShelf&) = delete;
@@ -42,15 +43,18 @@ class WindowShelf final : public shelf::ShelfScreen {
   void open();
   void close();
   void draw();
+  // The texture of the entry's banner, drawn now if it is not yet; null when it cannot be.
+  SDL_Texture* banner(const shelf::ShelfEntry& entry);
 
-  std::vector<screen::Image> banners_;  // the picture area of each story's banner
+  display::DisplayKind display_;
   WindowStateFile* state_;
   std::optional<PixelSize> size_;  // the window's, since it was opened or resized
   size_t columns_ = 1;             // the grid's, as last drawn
   std::optional<SdlVideo> video_;
   SdlWindowPtr window_;
   SdlRendererPtr renderer_;
-  std::vector<SdlTexturePtr> textures_;
+  // The banners of the stories last drawn, by the stories' paths.
+  std::map<std::filesystem::path, SdlTexturePtr> banners_;
   SdlKeyboard keyboard_;
   pc::KeyBuffer keys_;
   std::optional<shelf::ShelfView> view_;

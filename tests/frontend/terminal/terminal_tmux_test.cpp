@@ -11,66 +11,20 @@
 #include <string>
 #include <utility>
 
-#include "support/wait_until.h"
+#include "support/tmux_pane.h"
 
 namespace {
 
+using tale::testing::TmuxPane;
+
 std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
+  return tale::testing::commandOutput(command);
 }
-
-std::string quote(const std::string& s) {
-  return "'" + s + "'";
-}
-
-class TmuxPane {
- public:
-  explicit TmuxPane(const std::string& shellCommand)
-      : socket_("tale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    run(tmux() + " new-session -d -x 80 -y 24 " + quote(shellCommand));
-  }
-  ~TmuxPane() { run(tmux() + " kill-server"); }
-
-  void keys(const std::string& keys) { run(tmux() + " send-keys " + keys); }
-  // Types `line` into the pane's shell and presses Enter.
-  void typeLine(const std::string& line) {
-    run(tmux() + " send-keys -l " + quote(line));
-    keys("Enter");
-  }
-  // The process that the pane's shell runs, once there is one.
-  std::string childPid() {
-    std::string shell = run(tmux() + " display-message -p '#{pane_pid}'");
-    shell.erase(shell.find_last_not_of('\n') + 1);
-    std::string child;
-    tale::testing::waitUntil([&] { return !(child = run("pgrep -P " + shell)).empty(); });
-    child.erase(child.find_last_not_of('\n') + 1);
-    return child;
-  }
-  std::string capture() { return run(tmux() + " capture-pane -p"); }
-  // Waits until the pane shows `text`; gives the last capture.
-  std::string waitFor(const std::string& text) {
-    std::string screen;
-    tale::testing::waitUntil([&] { return (screen = capture()).find(text) != std::string::npos; });
-    return screen;
-  }
-
- private:
-  std::string tmux() const { return "tmux -L " + socket_; }
-  static inline int counter_ = 0;
-  std::string socket_;
-};
 
 class TerminalTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    if (!tale::testing::haveTmux()) GTEST_SKIP() << "tmux is not installed";
     folder_ = std::filesystem::temp_directory_path() /
               ("tale-tmux-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 namespace tale::story {
 namespace {
 
+using testing::storedZip;
 using testing::TempFolder;
 using testing::writeZip;
 using testing::ZipCompression;
@@ -159,6 +164,121 @@ TEST(ZipArchive, TooManyEntriesAreNotAStory) {
   entries.pop_back();
   writeZip(dir / "enough.zip", entries);
   EXPECT_TRUE(readZipArchive(dir / "enough.zip", limits));
+}
+
+void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The end of an archive whose directory has `records` records of folders, after one entry, and
+// whose end record says `told` entries.
+std::string folderRecords(size_t records, uint16_t told, size_t nameBytes = 8) {
+  const std::string body = testing::zipLocalHeader({.name = "d/"});
+  std::string directory;
+  for (size_t i = 0; i < records; ++i) {
+    std::string name = std::to_string(i);
+    name.resize(nameBytes - 1, '_');
+    directory += testing::zipDirectoryRecord({.name = name + "/"});
+  }
+  return body + directory +
+         testing::zipEndRecord(told, static_cast<uint32_t>(directory.size()),
+                               static_cast<uint32_t>(body.size()));
+}
+
+// Sets the method and the flags of every entry, in its local header and its record.
+std::string withMethod(std::string bytes, uint16_t method, uint16_t flags) {
+  for (auto [signature, at] : {std::pair{"PK\x03\x04", 6}, std::pair{"PK\x01\x02", 8}}) {
+    for (size_t h = bytes.find(signature); h != std::string::npos;
+         h = bytes.find(signature, h + 4)) {
+      bytes.replace(h + at, 4, testing::littleEndian(flags, 2) + testing::littleEndian(method, 2));
+    }
+  }
+  return bytes;
+}
+
+// An archive is judged by its central directory, read within its bound, before any entry is;
+// its entries are then read within the limits of what is read and unpacked.
+TEST(ZipArchive, IsJudgedByItsDirectoryAndReadWithinItsLimits) {
+  const std::vector<ZipEntry> story = {{"credits", "c"}, {"story", "Once.\r"}};
+  // Read to decide: the end record's place, its zip64 locator, and the directory if within
+  // its bound.
+  constexpr uint64_t tail = 22 + 0xFFFF + 20;
+  constexpr uint64_t withDirectory = tail + 4096;
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    ArchiveLimits limits;
+    const char* refusal;  // a part of the message; none when the archive is read
+    uint64_t mostDecisionBytes;
+  };
+  const ArchiveLimits small{.fileBytes = 100,
+                            .entries = 16,
+                            .directoryBytes = 4096,
+                            .readBytes = 64 * 1024,
+                            .unpackedBytes = 1 << 20};
+  auto bytes = [](const std::string& text) {
+    return [text](const std::filesystem::path& file) { writeBytes(file, text); };
+  };
+  const std::vector<Case> cases = {
+      {"stored", bytes(storedZip(story)), small, nullptr, withDirectory},
+      {"after a prefix", bytes(std::string(5000, 'x') + storedZip(story)), small, nullptr,
+       withDirectory},
+      {"no directory", bytes(storedZip(story, false)), small, "no central directory", tail},
+      {"a zip header and then a gigabyte of nothing",
+       [](const std::filesystem::path& file) {
+         writeBytes(file, testing::zipLocalHeader({.name = "story"}));
+         ASSERT_EQ(::truncate(file.c_str(), off_t{1} << 30), 0);
+       },
+       small, "no central directory", tail},
+      {"more entries than the limit, said by the end record", bytes(folderRecords(65535, 65535)),
+       small, "more than 16 entries", tail},
+      {"more records than the end record says", bytes(folderRecords(10, 3)), small,
+       "another number of entries", withDirectory},
+      {"a directory over its bound", bytes(folderRecords(3, 3, 2000)), small,
+       "central directory is over 4 KiB", tail},
+      {"entries that unpack to more than the limit",
+       [](const std::filesystem::path& file) {
+         std::vector<ZipEntry> bomb;
+         bomb.reserve(8);
+         for (int i = 0; i < 8; ++i)
+           bomb.push_back({"P" + std::to_string(i) + ".PIC", std::string(1 << 20, '\0')});
+         writeZip(file, bomb);
+       },
+       small, "unpack to more than 1 MiB", withDirectory},
+      {"entries that ask for more to be read than the limit",
+       [](const std::filesystem::path& file) {
+         std::vector<ZipEntry> many;
+         many.reserve(16);
+         for (int i = 0; i < 16; ++i)
+           many.push_back({"P" + std::to_string(i) + ".PIC", std::string(5000, 'x')});
+         writeBytes(file, storedZip(many));
+       },
+       small, "more than 64 KiB to be read", withDirectory},
+      {"a file packed by bzip2", bytes(withMethod(storedZip(story), 12, 0)), small,
+       "packed by bzip2", withDirectory},
+      {"an encrypted file", bytes(withMethod(storedZip(story), 0, 1)), small, "is encrypted",
+       withDirectory},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    c.make(dir / "s.zip");
+    ArchiveCost cost;
+    auto source = readZipArchive(dir / "s.zip", c.limits, &cost);
+    EXPECT_LE(cost.decisionBytes, c.mostDecisionBytes) << c.what;
+    EXPECT_LE(cost.readBytes, c.limits.readBytes) << c.what;
+    // A block unpacked is counted whole, and the one that goes past the limit stops the reading.
+    EXPECT_LE(cost.unpackedBytes, c.limits.unpackedBytes + (256 << 10)) << c.what;
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(source) << c.what << ": " << source.error().message;
+      EXPECT_EQ(text(**source, "story"), "Once.\r") << c.what;
+      continue;
+    }
+    ASSERT_FALSE(source) << c.what;
+    EXPECT_NE(source.error().message.find(c.refusal), std::string::npos)
+        << c.what << ": " << source.error().message;
+    EXPECT_NE(source.error().message.find("s.zip"), std::string::npos) << c.what;
+  }
 }
 
 TEST(ZipArchive, ReadsFromMemoryAsFromAFile) {

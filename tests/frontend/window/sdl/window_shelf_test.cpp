@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,15 +16,23 @@
 namespace tale::frontend {
 namespace {
 
+// SDL's dummy driver for this process alone, not for the programs the tests after it start.
+struct DummyVideo {
+  DummyVideo() { SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); }
+  ~DummyVideo() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  DummyVideo(const DummyVideo&) = delete;
+  DummyVideo& operator=(const DummyVideo&) = delete;
+};
+
 TEST(WindowShelf, TypedKeysAndDroppedFilesReachTheShelf) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const DummyVideo dummy;
   testing::TempFolder folder;
   folder.write("moss/story", "Moss.\r");
   folder.write("moss/credits", std::string("Moss\0Ann\0x\0", 11));
   folder.write("moss/banner", std::string("\xF0\x01\x01\x05\x05\xFF", 6));
   const shelf::ShelfScan scan = shelf::scanShelf(folder.path());
   ASSERT_EQ(scan.entries.size(), 1u);
-  WindowShelf screen(scan, display::DisplayKind::rgb);
+  WindowShelf screen(display::DisplayKind::rgb);
   screen.show({"A shelf", scan, 0});
 
   SDL_Event text{};
@@ -57,7 +64,7 @@ TEST(WindowShelf, TypedKeysAndDroppedFilesReachTheShelf) {
 // The grid's columns follow the window's width, which opens as the last shelf left it, no
 // larger than the desktop; up and down go by those rows.
 TEST(WindowShelf, TheGridHasTheColumnsOfTheWindowItOpensAt) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const DummyVideo dummy;
   testing::TempFolder folder;
   for (const std::string name : {"a", "b", "c", "d"}) {
     folder.write(name + "/story", "Once.\r");
@@ -78,7 +85,7 @@ TEST(WindowShelf, TheGridHasTheColumnsOfTheWindowItOpensAt) {
     testing::TempFolder state;
     state.write("tale/window.conf", c.state);
     WindowStateFile file(windowStatePlace(state.path().c_str(), nullptr), nullptr);
-    WindowShelf screen(scan, display::DisplayKind::rgb, &file);
+    WindowShelf screen(display::DisplayKind::rgb, &file);
     screen.show({"A shelf", scan, 0});
     EXPECT_EQ(screen.columns(), c.columns) << c.state;
   }
