@@ -48,9 +48,8 @@ class SpeakingSession final : public FrontendSession {
     return std::make_unique<SpeakingHost>(shown_->makeHost(machine, title), machine, voice_,
                                           notes_);
   }
-  std::unique_ptr<shelf::ShelfScreen> makeShelf(const shelf::ShelfScan& scan,
-                                                display::DisplayKind display) override {
-    return shown_->makeShelf(scan, display);
+  std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind display) override {
+    return shown_->makeShelf(display);
   }
 
  private:
