@@ -15,6 +15,9 @@ struct Closer {
   void operator()(SPDConnection* connection) const { spd_close(connection); }
 };
 using Connection = std::unique_ptr<SPDConnection, Closer>;
+struct AddressFreer {
+  void operator()(SPDConnectionAddress* address) const { SPDConnectionAddress__free(address); }
+};
 
 // The service's rate is -100 to 100 about its own default, which speaks some 180 words a
 // minute: the words a minute are placed on that scale, each side of the default on its own.
@@ -32,8 +35,14 @@ Result<Connection> connect() {
   // starts the desktop's own when none runs.
   const bool named = std::getenv("SPEECHD_ADDRESS") != nullptr;
   char* why = nullptr;
-  Connection connection(
-      spd_open2("tale", "reading", nullptr, SPD_MODE_THREADED, nullptr, named ? 0 : 1, &why));
+  // The address is resolved here and freed here: the library leaks the one it resolves itself
+  // when it cannot connect.
+  std::unique_ptr<SPDConnectionAddress, AddressFreer> address(spd_get_default_address(&why));
+  Connection connection;
+  if (address) {
+    connection.reset(spd_open2("tale", "reading", nullptr, SPD_MODE_THREADED, address.get(),
+                               named ? 0 : 1, &why));
+  }
   if (!connection) {
     // The library's reason is "Error: WHY. Autospawn: ..."; its first sentence says it.
     std::string reason = why != nullptr ? why : "";

@@ -149,9 +149,10 @@ TEST(HeadlessSpeech, SpeakWithoutAServiceOrASoundDeviceSaysSoInOneLine) {
   TempFolder out;
   auto r = runTale("--speak --keys n,space --dump " + quoted(out.path().string()) + " " +
                        quoted(story.path().string()),
+                   // libspeechd leaks a string of its own when it cannot connect.
                    testing::noSettings +
                        " SPEECHD_ADDRESS=unix_socket:/nonexistent/speechd.sock XDG_RUNTIME_DIR= "
-                       "PULSE_SERVER=");
+                       "PULSE_SERVER= ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output,
             "tale: speech is not available: no speech service answers (Can't connect to unix "
