@@ -11,41 +11,26 @@ command -v speech-dispatcher >/dev/null ||
   fail "speech-dispatcher is not installed (bash scripts/setup.sh test)"
 [[ -x $modules/sd_dummy ]] || fail "no dummy output module in $modules"
 
+source "$(dirname "$0")/../support/speech_service.sh"
 work=$(mktemp -d)
-server=
-cleanup() {
-  [[ -z $server ]] || kill "$server" 2>/dev/null || true
-  [[ -z $server ]] || wait "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/config" "$work/log" "$work/story"
-cat >"$work/config/speechd.conf" <<'CONF'
-AddModule "dummy" "sd_dummy" ""
-DefaultModule dummy
-# libao falls back to its null device where no sound device is.
-AudioOutputMethod "libao"
-CONF
-speech-dispatcher --run-single --timeout 0 --log-level 5 --log-dir "$work/log" \
-  --config-dir "$work/config" --module-dir "$modules" --communication-method unix_socket \
-  --socket-path "$work/socket" --pid-file "$work/pid" >"$work/server.out" 2>&1 &
-server=$!
+trap 'stop_speech_service; rm -rf "$work"' EXIT
+mkdir "$work/story"
+start_speech_service "$work/service" "$modules" dummy ||
+  fail "speech-dispatcher did not start: $(cat "$work/service/server.out")"
 
 # Waits up to a minute for the test $1 to hold; false when it never does.
 wait_for() {
   for _ in $(seq 600); do
     if eval "$1"; then return 0; fi
-    kill -0 "$server" 2>/dev/null || fail "speech-dispatcher ended: $(cat "$work/server.out")"
     sleep 0.1
   done
   return 1
 }
-wait_for '[[ -S $work/socket ]]' || fail "speech-dispatcher made no socket"
 
 printf 'Moss\0Ann\0' >"$work/story/credits"
 printf 'Moss sat.' >"$work/story/story"
-log=$work/log/speech-dispatcher.log
-XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent SPEECHD_ADDRESS=unix_socket:$work/socket \
+log=$work/service/log/speech-dispatcher.log
+XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent SPEECHD_ADDRESS=unix_socket:$work/service/socket \
   "$tale" --frontend headless --speak --keys n,space "$work/story" >"$work/tale.out" 2>&1 </dev/null ||
   fail "the reading failed: $(cat "$work/tale.out")"
 [[ ! -s $work/tale.out ]] || fail "the reading said: $(cat "$work/tale.out")"
