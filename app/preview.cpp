@@ -12,6 +12,7 @@
 #include "app/source_watch.h"
 #include "app/story_folder.h"
 #include "base/exit_status.h"
+#include "base/interruption.h"
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
 #include "tools/display_options.h"
@@ -100,7 +101,11 @@ int runPreview(const fs::path& source, const display::DisplayChoice& display,
   };
   while (!next.files) {
     err << "tale preview: waiting for the errors to be mended\n";
-    while (!changed()) (*watch)->wait(std::chrono::seconds(1));
+    // A signal cuts the wait short, and the run ends at once.
+    while (!changed()) {
+      throwIfInterrupted();
+      (*watch)->wait(std::chrono::seconds(1));
+    }
   }
   std::vector<pc::KeyStroke> keys;
   for (;;) {

@@ -5,11 +5,13 @@
 
 #include <csignal>
 
+#include "base/export.h"
+
 namespace tale {
 
 // Thrown at the first point of a run that looks after a signal that came; main catches it,
 // after every destructor on the way has cleaned up, and ends the process by the signal.
-struct Interrupted {
+struct TALE_EXPORT Interrupted {
   int signal = 0;
 };
 
@@ -31,9 +33,9 @@ class InterruptionGuard {
 };
 
 // The signal that came while a guard lived, or 0.
-int pendingInterruption();
+TALE_EXPORT int pendingInterruption();
 // Throws Interrupted when a signal came.
-void throwIfInterrupted();
+TALE_EXPORT void throwIfInterrupted();
 // Ends the process as `signal` left to itself would.
 [[noreturn]] void endBySignal(int signal);
 

@@ -21,7 +21,8 @@ struct ModuleHeader {
   const char* buildStamp;
 };
 
-// The name of each module's entry point, a function of the type ModuleEntry.
+// The name of each module's entry point, a function of the type ModuleEntry: the one symbol a
+// module exports. The build makes it for each module (tale_module in CMakeLists.txt).
 inline constexpr char moduleEntryName[] = "tale_module_table";
 using ModuleEntry = const ModuleHeader* (*)();
 
@@ -55,6 +56,15 @@ class Module {
   std::unique_ptr<void, Closer> handle_;
   const ModuleHeader* table_;
 };
+
+// Registers the table of the module `name` (a word, as the build names the module): the same
+// code serves the module's entry when it is loaded as tale-NAME.so and the modules linked into
+// the tests. One line, at namespace scope, in the file that defines the table.
+#define TALE_MODULE_TABLE(name, table)                        \
+  const ::tale::ModuleHeader& tale_##name##_module_header();  \
+  const ::tale::ModuleHeader& tale_##name##_module_header() { \
+    return (table).header;                                    \
+  }
 
 // The module `name` of this build. tale loads it from the file tale-NAME.so beside its binary
 // (the build tree) or in ../lib/tale/ (an installed tree); the tests and fuzz targets have the

@@ -5,10 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/export.h"
+
 namespace tale {
 
 // The pieces of `text` between any of the characters of `separators`, empty ones included:
 // "a,,b" is "a", "", "b", and "" is one empty piece. The pieces point into `text`.
-std::vector<std::string_view> splitAt(std::string_view text, std::string_view separators);
+TALE_EXPORT std::vector<std::string_view> splitAt(std::string_view text,
+                                                  std::string_view separators);
 
 }  // namespace tale

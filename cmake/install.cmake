@@ -9,7 +9,11 @@ set(TALE_APP_ID io.github.tale_reader.tale)
 install(TARGETS tale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules, where the binary looks for them: ../lib/tale/ from bin/ (not the
 # architecture's library folder: they are tale's own, for no other program).
-get_property(TALE_MODULE_TARGETS GLOBAL PROPERTY TALE_MODULES)
+get_property(TALE_MODULE_NAMES GLOBAL PROPERTY TALE_MODULE_NAMES)
+set(TALE_MODULE_TARGETS)
+foreach(name ${TALE_MODULE_NAMES})
+  list(APPEND TALE_MODULE_TARGETS tale_${name}_module)
+endforeach()
 if(TALE_MODULE_TARGETS)
   install(TARGETS ${TALE_MODULE_TARGETS} LIBRARY DESTINATION lib/tale)
 endif()

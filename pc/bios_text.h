@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/export.h"
 #include "pc/video_adapter.h"
 
 namespace tale::pc {
@@ -35,7 +36,7 @@ class BiosText {
   uint8_t cursorColumn() const { return cursorColumn_; }
   // The character last drawn in each cell; 0 where the cell was blanked or never written,
   // or when the mode has been set since.
-  const TextGrid& shadowGrid() const;
+  TALE_EXPORT const TextGrid& shadowGrid() const;
 
  private:
   void drawGlyph(int row, int column, uint8_t character, uint8_t colour);

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "base/export.h"
+
 namespace tale::pc {
 
 using Glyph = std::array<uint8_t, 8>;
-extern const std::array<Glyph, 256> font8x8;
+TALE_EXPORT extern const std::array<Glyph, 256> font8x8;
 
 }  // namespace tale::pc

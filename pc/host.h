@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "base/export.h"
+
 namespace tale::pc {
 
 class KeyBuffer;
@@ -33,7 +35,7 @@ class Host {
 // program (a DOS exit, a key wait that the host answers with a quit), where no caller between
 // could do anything with a value but pass it up, and the program's operations keep the
 // signatures the original gave them.
-struct ProgramExit {
+struct TALE_EXPORT ProgramExit {
   int status = 0;
 };
 

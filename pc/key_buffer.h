@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/export.h"
+
 namespace tale::pc {
 
 struct KeyStroke {
@@ -19,12 +21,12 @@ class KeyBuffer {
   static constexpr size_t capacity = 15;
 
   // The host's side: false when the buffer is full and the key is dropped.
-  bool push(KeyStroke key);
+  TALE_EXPORT bool push(KeyStroke key);
   // INT 16h AH=01h: the next key, left in the buffer; none when no key is waiting.
-  std::optional<KeyStroke> peek() const;
+  TALE_EXPORT std::optional<KeyStroke> peek() const;
   // INT 16h AH=00h: removes and gives the next key. Only called after peek found one; on an
   // empty buffer it gives (0, 0).
-  KeyStroke read();
+  TALE_EXPORT KeyStroke read();
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   void clear() { head_ = count_ = 0; }

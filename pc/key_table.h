@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/export.h"
 #include "pc/key_buffer.h"
 
 namespace tale::pc {
@@ -91,10 +92,10 @@ std::span<const PcKey> pcKeys();
 // What a key gives with the modifiers held. Alt outranks Ctrl and Ctrl outranks Shift, as on
 // the PC; a combination the PC has no code for gives the key as the next modifier down has it,
 // so that every press is a key.
-KeyStroke keyStrokeFor(SpecialKey key, Modifiers held = {});
+TALE_EXPORT KeyStroke keyStrokeFor(SpecialKey key, Modifiers held = {});
 // The key that types a printable character (0x20 to 0x7E), Shift implied by a shifted one;
 // none for other bytes.
-std::optional<KeyStroke> keyStrokeForCharacter(char character, Modifiers held = {});
+TALE_EXPORT std::optional<KeyStroke> keyStrokeForCharacter(char character, Modifiers held = {});
 // A key of a key list: one printable character stands for itself ('y' and 'Y' differ); the
 // names of the table (esc, enter, space, tab, backspace, ins, del, home, end, pgup, pgdn, up,
 // down, left, right, f1 to f12, kp0 to kp9, kp., kp+, kp-, kp*, kp/, kp-enter, kp-centre) and

@@ -51,9 +51,15 @@ std::optional<std::string> matchName(std::string_view name,
 }
 
 std::optional<std::vector<uint8_t>> readUpTo(StoryFile& file, size_t limit) {
-  std::vector<uint8_t> bytes(limit);
+  // Room for what the file holds and one byte more, to see its end: a short file keeps no
+  // more than its size however large the limit. A file that grows meanwhile gets more room.
+  std::vector<uint8_t> bytes(
+      static_cast<size_t>(std::min<uint64_t>(limit, file.size().value_or(limit) + 1)));
   size_t done = 0;
   while (done < limit) {
+    if (done == bytes.size()) {
+      bytes.resize(std::min(limit, std::max<size_t>(2 * bytes.size(), 4096)));
+    }
     auto n = file.read(std::span(bytes).subspan(done));
     if (!n) return std::nullopt;
     if (*n == 0) break;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/export.h"
+
 namespace tale::pc {
 
 enum class FileAccess { read, write, readWrite };
@@ -76,6 +78,6 @@ std::optional<std::string> matchName(std::string_view name,
 
 // The file's first `limit` bytes (fewer when it is shorter), read on through short reads; none
 // when a read fails.
-std::optional<std::vector<uint8_t>> readUpTo(StoryFile& file, size_t limit);
+TALE_EXPORT std::optional<std::vector<uint8_t>> readUpTo(StoryFile& file, size_t limit);
 
 }  // namespace tale::pc

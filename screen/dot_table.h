@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/export.h"
 #include "screen/colours.h"
 
 namespace tale::screen {
@@ -22,7 +23,7 @@ enum class RowMethod { words, sse2, vbmi };
 
 class DotTable {
  public:
-  DotTable();
+  TALE_EXPORT DotTable();
 
   // Fills the tables for `layout`, pixel value v shown as colours[v]; nothing to do when they
   // already hold these.

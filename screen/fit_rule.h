@@ -6,6 +6,8 @@
 // (device pixels, on a high-DPI display).
 #pragma once
 
+#include "base/export.h"
+
 namespace tale::screen {
 
 struct PixelSize {
@@ -37,15 +39,15 @@ struct Placement {
 
 // The largest whole scale, at most the renderer's largest, at which `image` fits inside `area`;
 // 0 when it does not fit even at 1.
-int wholeScaleToFit(PixelSize image, PixelSize area);
+TALE_EXPORT int wholeScaleToFit(PixelSize image, PixelSize area);
 // The largest size of the proportions of `shape` that fits inside `area`: one side the area's,
 // the other rounded down, and at least 1. Empty when either size is empty.
-PixelSize largestWithin(PixelSize shape, PixelSize area);
+TALE_EXPORT PixelSize largestWithin(PixelSize shape, PixelSize area);
 // `image` centred in `area` at its own size when it fits, else at largestWithin; the odd pixel
 // of the margins goes right and below. Empty when either size is empty.
 PixelRect letterbox(PixelSize image, PixelSize area);
 // The placement of an image of `image` pixels at scale 1 in `area`. Scale 1 and an empty place
 // when there is nothing to draw into.
-Placement placeImage(PixelSize image, PixelSize area, ScaleMode mode);
+TALE_EXPORT Placement placeImage(PixelSize image, PixelSize area, ScaleMode mode);
 
 }  // namespace tale::screen

@@ -9,6 +9,7 @@
 // shown 2 or 3 times, evenly spread.
 #pragma once
 
+#include "base/export.h"
 #include "pc/video_adapter.h"
 #include "screen/screen_options.h"
 
@@ -30,11 +31,11 @@ struct FrameSize {
 };
 
 // The unscaled frame: the picture, with the border around it if asked for.
-FrameSize frameSize(bool border);
+TALE_EXPORT FrameSize frameSize(bool border);
 // The scale actually used: `scale` brought into 1 to 8.
 int clampScale(int scale);
 // The image that ScreenRenderer::render produces for these options.
-FrameSize outputSize(const ScreenOptions& options);
+TALE_EXPORT FrameSize outputSize(const ScreenOptions& options);
 // The frame row that output row `outRow` of an image `outHeight` rows high shows.
 int sourceRow(int outRow, int outHeight, int frameHeight);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/export.h"
 #include "pc/video_adapter.h"
 #include "screen/composite.h"
 #include "screen/dot_table.h"
@@ -29,12 +30,12 @@ class ScreenRenderer {
   // Renders into `out`, reusing its storage, so that frames after the first allocate nothing.
   // A CGA with the 640-dot bit set is decoded as the composite monitor shows it, any other CGA
   // state as the 320-dot mode on the RGB monitor; a PCjr shows its 16-colour mode.
-  void render(const pc::VideoAdapter& video, const ScreenOptions& options, Image& out);
+  TALE_EXPORT void render(const pc::VideoAdapter& video, const ScreenOptions& options, Image& out);
   // Renders anew only the output rows that show frame rows `frameRows`, into `out` as an
   // earlier render() with the same options left it; the other rows stay as they are. An
   // `out` of another size is rendered whole. Returns the output rows written.
-  RowBand renderRows(const pc::VideoAdapter& video, const ScreenOptions& options, Image& out,
-                     RowBand frameRows);
+  TALE_EXPORT RowBand renderRows(const pc::VideoAdapter& video, const ScreenOptions& options,
+                                 Image& out, RowBand frameRows);
 
  private:
   // What every row of a frame needs, worked out once a frame.

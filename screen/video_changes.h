@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/export.h"
 #include "pc/video_adapter.h"
 #include "screen/frame_geometry.h"
 
@@ -19,7 +20,7 @@ struct ScreenChange {
   RowBand pictureRows;
   bool none() const { return !whole && pictureRows.empty(); }
   // The frame rows to draw anew for a frame with or without the border.
-  RowBand frameRows(bool border) const;
+  TALE_EXPORT RowBand frameRows(bool border) const;
 };
 
 class VideoChanges {
@@ -28,7 +29,7 @@ class VideoChanges {
   // the next call's reference. The memory itself is compared, not the adapter's count of
   // writes, so that another adapter (a story read after another) is never taken for the
   // last one.
-  ScreenChange take(const pc::VideoAdapter& video);
+  TALE_EXPORT ScreenChange take(const pc::VideoAdapter& video);
   // The next call to take() says the whole screen changed.
   void forget() { known_ = false; }
 

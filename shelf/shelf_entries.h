@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export.h"
 #include "base/result.h"
 #include "pc/story_source.h"
 
@@ -32,6 +33,6 @@ ShelfScan scanShelf(const std::filesystem::path& folder, size_t maxEntries = 100
 
 // The entry's story as it is now; a failure, one line that names the entry, when it is gone or
 // no longer holds a story.
-Result<std::shared_ptr<pc::StorySource>> openShelfStory(const ShelfEntry& entry);
+TALE_EXPORT Result<std::shared_ptr<pc::StorySource>> openShelfStory(const ShelfEntry& entry);
 
 }  // namespace tale::shelf

@@ -21,9 +21,6 @@ struct ArchiveModule {
                                                        const ArchiveLimits& limits);
 };
 
-// The module's table, in the module itself and wherever the archive code is linked in.
-const ArchiveModule& archiveModuleTable();
-
 // readZipArchive through the module; a failure, one line, also when the module cannot be
 // loaded.
 Result<std::shared_ptr<pc::StorySource>> readZipArchiveByModule(const std::filesystem::path& file,

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/export.h"
 #include "base/result.h"
 #include "pc/story_source.h"
 #include "reader/reader.h"
@@ -46,7 +47,7 @@ inline constexpr size_t archiveFileBytes =
               size_t{reader::creditsBufferBytes}}) +
     1;
 
-class ArchiveStory {
+class TALE_EXPORT ArchiveStory {
  public:
   // `shownName` stands for the archive in the failures.
   ArchiveStory(std::string shownName, ArchiveLimits limits);

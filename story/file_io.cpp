@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "base/interruption.h"
 #include "screen/png.h"
 
 namespace tale::story {
@@ -281,7 +282,8 @@ Result<void> syncFilesAt(int folder, const fs::path& shown) {
   std::mutex failureLock;
   std::optional<std::pair<size_t, Failure>> failure;  // the first name's that failed
   auto syncSome = [&] {
-    for (size_t i = next++; i < names->size(); i = next++) {
+    // A signal that came ends the syncing.
+    for (size_t i = next++; i < names->size() && pendingInterruption() == 0; i = next++) {
       const std::string& name = (*names)[i];
       // Nothing there is followed out of the folder, and nothing there makes the open wait.
       int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -302,6 +304,7 @@ Result<void> syncFilesAt(int folder, const fs::path& shown) {
       waiting.emplace_back(syncSome);
     syncSome();
   }
+  throwIfInterrupted();
   if (failure) return failure->second;
   if (::fsync(folder) != 0) return cannotWrite(shown, std::strerror(errno));
   return {};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/export.h"
 #include "base/result.h"
 #include "screen/screen_image.h"
 
@@ -27,7 +28,7 @@ struct FileHead {
 // At most `limit` bytes from the start of the regular file at `path`. A folder, a device, a
 // FIFO or a socket is refused without reading (and without waiting for a FIFO's writer). The
 // failure says why, for the caller to put after the file's name.
-Result<FileHead> readFileHead(const std::filesystem::path& path, size_t limit);
+TALE_EXPORT Result<FileHead> readFileHead(const std::filesystem::path& path, size_t limit);
 
 // The same of the file `name` in the folder open as the descriptor `folder`; a link there is
 // refused, not followed.
@@ -39,8 +40,9 @@ struct FileToWrite {
 };
 
 // Writes `bytes` as the file `path`, replacing what is there. The failure names the file.
-Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes);
-Result<void> writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+TALE_EXPORT Result<void> writeFile(const std::filesystem::path& path, std::string_view bytes);
+TALE_EXPORT Result<void> writeFile(const std::filesystem::path& path,
+                                   std::span<const uint8_t> bytes);
 
 // Writes `bytes` as a new file `name` in the folder open as the descriptor `folder`: made
 // there and nowhere else (no link is followed, no file already there replaced), with the mode a
@@ -51,7 +53,8 @@ Result<void> writeFile(const std::filesystem::path& path, std::span<const uint8_
 Result<void> writeNewFileAt(int folder, const std::string& name, std::string_view bytes,
                             const std::filesystem::path& shown);
 // Waits until the files of the folder open as `folder`, and its entries, are on disk: a disk
-// that filled or failed meanwhile is a failure that names the file, inside `shown`.
+// that filled or failed meanwhile is a failure that names the file, inside `shown`. A signal
+// that came ends the waiting (tale::Interrupted).
 Result<void> syncFilesAt(int folder, const std::filesystem::path& shown);
 
 // Saves `bytes` as the file `name` of the folder open as `folder`, an author's file that an
@@ -75,8 +78,8 @@ Result<void> writeFiles(std::span<const FileToWrite> files);
 Result<void> checkWritableFolder(const std::filesystem::path& folder);
 
 // `image` as a PNG file, `description` in its Description chunk.
-Result<void> writePngFile(const std::filesystem::path& path, const screen::Image& image,
-                          std::string_view description);
+TALE_EXPORT Result<void> writePngFile(const std::filesystem::path& path, const screen::Image& image,
+                                      std::string_view description);
 
 // The bytes as the characters of a file's contents.
 inline std::string_view asText(std::span<const uint8_t> bytes) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/export.h"
 #include "pc/story_source.h"
 
 namespace tale::story {
@@ -29,7 +30,7 @@ struct FileBytes {
   std::optional<uint64_t> fullSize = std::nullopt;
 };
 
-class MemoryFolder final : public pc::StorySource {
+class TALE_EXPORT MemoryFolder final : public pc::StorySource {
  public:
   MemoryFolder() = default;
   // The bytes are not copied: the binary's own data, which lives as long as the program.

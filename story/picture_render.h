@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/export.h"
 #include "display/raster.h"
 #include "pc/machine.h"
 #include "runtime/startup.h"
@@ -30,7 +31,7 @@ using PictureBuffer = std::array<uint8_t, pictureBufferSize>;
 
 // The buffer as the reader loads a file into it: the first 1,024 bytes, the rest zero (a
 // fresh buffer, not one that holds an earlier picture).
-PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
+TALE_EXPORT PictureBuffer loadPictureBuffer(std::span<const uint8_t> file);
 
 // A fresh machine of a display kind, its display set up as the reader's start sets it up, and
 // the picture view at the screen's top left down to `limitY`.
@@ -41,7 +42,8 @@ struct PictureScreen {
 };
 
 // The screen with the picture drawn.
-screen::Image renderPicture(const PictureBuffer& picture, const PictureRenderSettings& settings);
+TALE_EXPORT screen::Image renderPicture(const PictureBuffer& picture,
+                                        const PictureRenderSettings& settings);
 
 // The drawing commands of the picture: polylines, rectangles, ellipses, fills, and a command
 // the bytes cut short.

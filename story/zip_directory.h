@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export.h"
 #include "base/result.h"
 
 namespace tale::story {
@@ -60,9 +61,8 @@ struct ZipDirectoryFailure {
 // The directory of the archive of `size` bytes. Every record is checked: its fields within the
 // directory, the entry's bytes before the directory, no more entries than the limit, and as
 // many as the end record says.
-Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(uint64_t size,
-                                                           const ArchiveBytesAt& readAt,
-                                                           const ZipDirectoryLimits& limits);
+TALE_EXPORT Result<ZipDirectory, ZipDirectoryFailure> readZipDirectory(
+    uint64_t size, const ArchiveBytesAt& readAt, const ZipDirectoryLimits& limits);
 
 // Why the file `entry` cannot be unpacked here (it is encrypted, or packed by a method other
 // than storing and deflating), for a message; none when it can.

@@ -47,6 +47,8 @@ constexpr FaultRow faults[] = {
     {Fault::fileUnreadable, error, "cannot be read: {}"},
     {Fault::fileLeftOut, warning, "left out: the reader never reads it"},
     {Fault::sourceBuildsTwice, error, "builds '{}', as {} does"},
+    {Fault::sourceLeadsOutside, error,
+     "leads outside the source folder: tale build does not follow it there"},
     {Fault::pictureEmpty, warning, "is empty: the reader draws the picture before it again"},
     {Fault::pictureTooLong, warning,
      "the picture has {} bytes: the reader loads only the first 1,024"},

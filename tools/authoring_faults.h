@@ -43,6 +43,7 @@ enum class Fault {
   fileUnreadable,
   fileLeftOut,
   sourceBuildsTwice,
+  sourceLeadsOutside,
   // A picture's bytes, as the reader reads them.
   pictureEmpty,
   pictureTooLong,

@@ -154,6 +154,16 @@ class ScreenWriter {
   screen::Image image_;
 };
 
+// How many screens are rendered at once: one a core, as many as fit together in the memory
+// given to them. A worker keeps the image it renders (3 bytes a pixel) and the PNG it encodes
+// from it, some 4.2 bytes a pixel in all as measured; at --scale 8 that is 83 MB a worker.
+unsigned screenWorkers(screen::FrameSize size, unsigned cores) {
+  constexpr uint64_t screensInFlightBytes = uint64_t{192} << 20;
+  const uint64_t workerBytes = uint64_t(size.width) * uint64_t(size.height) * 9 / 2;
+  const uint64_t fit = screensInFlightBytes / std::max<uint64_t>(workerBytes, 1);
+  return static_cast<unsigned>(std::clamp<uint64_t>(fit, 1, cores));
+}
+
 // The screen's text rows without the blank rows above and below them, and with one blank row
 // for each run of them between: the rows between the title screen's lines are layout.
 std::vector<std::string> pageLines(const pc::TextGrid& grid) {
@@ -260,14 +270,15 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
-  // The screens are rendered, encoded and written on every core while the story reads on:
+  // The screens are rendered, encoded and written on every core (as many as their memory
+  // allows) while the story reads on:
   // the reading hands on no more than the adapter's state to copy. What the jobs use is made
   // before the pool, so that it outlives the workers however this ends.
   const screen::ScreenOptions options = exportedScreenOptions(settings);
   const screen::FrameSize size = screen::outputSize(options);
-  const unsigned cores = usableCores();
-  std::vector<ScreenWriter> screenWriters(cores);
-  JobPool writers(cores);
+  const unsigned workers = screenWorkers(size, usableCores());
+  std::vector<ScreenWriter> screenWriters(workers);
+  JobPool writers(workers);
   Result<ExportOutcome> outcome = readStoryThrough(
       source, settings,
       [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {

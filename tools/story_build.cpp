@@ -6,7 +6,9 @@
 #include <set>
 #include <system_error>
 
+#include "base/interruption.h"
 #include "pc/story_source.h"
+#include "story/disk_folder.h"
 #include "story/file_io.h"
 #include "story/story_path.h"
 #include "tools/picture_text.h"
@@ -32,7 +34,10 @@ class Builder {
     for (const SourceFile& source : sources_) name(source);
     if (!out_.ok()) return finish();
     for (const auto& [storyName, source] : built_) builtNames_.push_back(storyName);
-    for (const auto& [storyName, source] : built_) build(storyName, *source);
+    for (const auto& [storyName, source] : built_) {
+      throwIfInterrupted();
+      build(storyName, *source);
+    }
     for (std::string_view fixed : {"credits", "banner", "story"}) {
       if (!pc::matchName(fixed, builtNames_)) {
         report(faultAt(Fault::fileMissing, std::string(fixed) + ".txt", 0, 0, {fixed}));
@@ -150,32 +155,56 @@ BuiltStory buildStory(std::span<const SourceFile> sources, const fs::path& folde
   return Builder(sources, folder).run();
 }
 
+namespace {
+
+// Why a source file could not be opened, for a message.
+std::string whyNotOpened(pc::OpenFailure failure) {
+  switch (failure) {
+    case pc::OpenFailure::missing:
+      return "it is gone, or a link that leads to no file";
+    case pc::OpenFailure::notRegular:
+      return "it is not an ordinary file (a folder, a device or a pipe)";
+    case pc::OpenFailure::denied:
+      return "permission denied";
+    default:
+      return "it cannot be opened";
+  }
+}
+
+}  // namespace
+
 Result<SourceFolder> readSourceFolder(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     return Failure{"cannot read '" + folder.string() +
                    "': " + (fs::exists(folder, ec) ? "it is not a folder" : "no such folder")};
   }
+  // Opened as a story folder is: the folder once, each file beneath it, and no link followed
+  // out of it, even while its files are swapped under the build.
+  story::DiskFolder disk(folder);
   SourceFolder result;
-  std::vector<fs::path> paths;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (storyFileOfSource(entry.path().filename().string())) paths.push_back(entry.path());
-  }
-  if (ec) return Failure{"cannot read '" + folder.string() + "': " + ec.message()};
-  std::sort(paths.begin(), paths.end());
-  for (const fs::path& path : paths) {
-    Result<story::FileHead> head = story::readFileHead(path, sourceTextLimit);
-    std::string why;
-    if (!head) {
-      why = head.error().message;
-    } else if (!head->complete()) {
-      why = "it is over 1 MiB, more than the text of any story";
-    }
-    if (!why.empty()) {
-      result.diagnostics.push_back(faultAt(Fault::fileUnreadable, path.string(), 0, 0, {why}));
+  for (const std::string& name : disk.names()) {
+    if (!storyFileOfSource(name)) continue;
+    throwIfInterrupted();
+    const std::string shown = (folder / name).string();
+    pc::OpenedFile opened = disk.open(name, pc::FileAccess::read);
+    if (opened.failure == pc::OpenFailure::outside) {
+      result.diagnostics.push_back(faultAt(Fault::sourceLeadsOutside, shown, 0, 0, {}));
       continue;
     }
-    result.sources.push_back({path.filename().string(), std::string(story::asText(head->bytes))});
+    std::optional<std::vector<uint8_t>> bytes;
+    std::string why = whyNotOpened(opened.failure);
+    if (opened.file) {
+      bytes = pc::readUpTo(*opened.file, sourceTextLimit + 1);
+      why = !bytes                            ? "it cannot be read"
+            : bytes->size() > sourceTextLimit ? "it is over 1 MiB, more than the text of any story"
+                                              : "";
+    }
+    if (!why.empty()) {
+      result.diagnostics.push_back(faultAt(Fault::fileUnreadable, shown, 0, 0, {why}));
+      continue;
+    }
+    result.sources.push_back({name, std::string(story::asText(*bytes))});
   }
   return result;
 }

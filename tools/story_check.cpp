@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/interruption.h"
 #include "reader/reader.h"
 #include "story/disk_folder.h"
 #include "story/picture_items.h"
@@ -144,6 +145,7 @@ class Checker {
     // The story's faults and its pictures' in the order of the story.
     size_t reported = 0;
     for (const StoryMarker& marker : scan.markers) {
+      throwIfInterrupted();
       for (; reported < marker.faultsBefore; ++reported) report(scan.faults[reported]);
       if (auto picture = pc::matchName(marker.pictureFile, names_)) {
         checkPicture(*picture);

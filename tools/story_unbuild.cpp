@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/interruption.h"
 #include "story/file_io.h"
 #include "tools/authoring_faults.h"
 #include "tools/picture_text.h"
@@ -36,6 +37,7 @@ std::string sourceText(const NamedFile& source, std::span<const uint8_t> bytes) 
 StoryFiles unbuildStory(std::span<const story::FileBytes> files, const fs::path& folder) {
   StoryFiles out;
   for (const story::FileBytes& file : files) {
+    throwIfInterrupted();
     auto source = sourceFileOfStory(file.name);
     if (!source) {
       out.diagnostics.push_back(faultAt(Fault::fileLeftOut, (folder / file.name).string(), 0, 0));
@@ -63,6 +65,7 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
   std::sort(paths.begin(), paths.end());
   StoryFiles out;
   for (const fs::path& path : paths) {
+    throwIfInterrupted();
     const std::string name = path.filename().string();
     if (name == buildMarkerName) continue;
     if (!sourceFileOfStory(name)) {

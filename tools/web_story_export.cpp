@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/interruption.h"
 #include "runtime/buffer_sizes.h"
 #include "story/file_io.h"
 #include "story/story_folder_files.h"
@@ -66,6 +67,7 @@ std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story) {
   std::vector<story::FileBytes> files;
   for (const std::string& name : story.names()) {
     if (!story::isReaderFileName(name)) continue;
+    throwIfInterrupted();
     pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
     // A file the reader could not open either is left out: the page takes the same fallback.
     if (!opened.file) continue;

@@ -62,9 +62,6 @@ struct SpeechModule {
   Result<SpokenSamples> (*synthesise)(const std::string& text, const SpeechChoice& choice);
 };
 
-// The module's table, in the module itself and wherever its code is linked in.
-const SpeechModule& speechModuleTable();
-
 // The table of the speech module, loaded for this process; a failure is one line.
 Result<const SpeechModule*> openSpeech();
 

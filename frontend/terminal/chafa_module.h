@@ -37,7 +37,4 @@ struct ChafaModule {
   std::unique_ptr<PictureArt> (*makeArt)();
 };
 
-// The module's table, in the module itself and wherever its code is linked in.
-const ChafaModule& chafaModuleTable();
-
 }  // namespace tale::frontend::terminal

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/export.h"
 #include "frontend/terminal/terminal_colour.h"
 #include "frontend/terminal/terminal_layout.h"
 #include "pc/bios_text.h"
@@ -53,7 +54,7 @@ std::vector<bool> rowsShowingLines(const screen::Image& image, const TerminalLay
 
 // The most frequent colour of the pixels [x0, x1) x [y0, y1), never a mixture: a dithered
 // area sampled so shows the display's own colours, none that its palette lacks.
-Rgb mostFrequentColour(const screen::Image& image, int x0, int x1, int y0, int y1);
+TALE_EXPORT Rgb mostFrequentColour(const screen::Image& image, int x0, int x1, int y0, int y1);
 
 // What the image shows in one text cell: the colour of the empty dots, that of the glyph, and
 // a bottom dot row in another colour across the whole cell (the blinking cursor).

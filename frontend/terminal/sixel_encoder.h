@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/export.h"
+
 namespace tale::frontend::terminal {
 
 // `rgba` holds `width` x `height` pixels, rows from the top; the alpha is ignored.
-void appendSixelImage(std::string& out, std::string_view rgba, int width, int height);
+TALE_EXPORT void appendSixelImage(std::string& out, std::string_view rgba, int width, int height);
 
 }  // namespace tale::frontend::terminal

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/export.h"
 #include "base/module.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
@@ -25,12 +26,9 @@ struct WindowModule {
                                             const WindowSettings& settings);
 };
 
-// The module's table, in the module itself and wherever the window's code is linked in.
-const WindowModule& windowModuleTable();
-
 // Whether the environment names a display at all: without one no window can open, and the
 // module is not even loaded.
-bool displayNamed();
+TALE_EXPORT bool displayNamed();
 // Why no window can open here although a display is named (the module is missing or
 // refused), or none.
 std::optional<std::string> windowModuleFailure();

@@ -1,4 +1,5 @@
 // The archive module's table.
+#include "base/module.h"
 #include "build_stamp.h"
 #include "story/archive/zip_archive.h"
 #include "story/archive_module.h"
@@ -19,8 +20,6 @@ constexpr ArchiveModule table{
 
 }  // namespace
 
-const ArchiveModule& archiveModuleTable() {
-  return table;
-}
-
 }  // namespace tale::story
+
+TALE_MODULE_TABLE(archive, tale::story::table)

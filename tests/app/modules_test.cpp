@@ -232,6 +232,20 @@ TEST(Modules, AnArchiveWithoutItsModuleIsOneLineAndStatusOne) {
                                 "': the archive module is missing: no " +
                                 (alone / "bin" / "tale-archive.so").string() + " nor " +
                                 (alone / "lib" / "tale" / "tale-archive.so").string() + "\n");
+
+  // A module of this very build, compiled with the standard library in another mode, would
+  // share types of another layout: its stamp tells it apart.
+  testing::TempFolder otherMode;
+  const fs::path withOther =
+      taleAlone(otherMode, {{"tale-archive.so", fs::path(TALE_OTHER_MODE_MODULE)}});
+  Ran refused = run("'" + withOther.string() + read, otherMode);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("comes from another build of tale ("), std::string::npos)
+      << refused.output;
+  // The module's stamp, before the binary's, names the mode.
+  EXPECT_LT(refused.output.find("libstdc++ debug mode"), refused.output.find(", not tale "))
+      << refused.output;
+  EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
 }
 
 }  // namespace

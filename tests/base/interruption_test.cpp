@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 
+#include "app/preview.h"
 #include "app/run.h"
 #include "support/temp_folder.h"
 #include "tools/commands.h"
@@ -63,6 +66,78 @@ TEST(Interruption, ASignalBeforeAKeyWaitEndsTheHeadlessReading) {
   std::ostringstream stdOut, stdErr;
   EXPECT_THROW(app::runCommand({"--frontend", "headless", story.path().string()}, stdOut, stdErr),
                Interrupted);
+}
+
+// Every file of the folder, by name, with its bytes.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_directory()) {
+      contents[fs::relative(entry.path(), folder).string()] = "(a folder)";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    contents[fs::relative(entry.path(), folder).string()] = {std::istreambuf_iterator<char>(in),
+                                                             {}};
+  }
+  return contents;
+}
+
+// A signal that came ends each long command at its first look, before its work: it reports
+// nothing of what it read, and its output (from an earlier run) stays as it was, with no
+// staging folder beside it. The story has a warning for every command to report.
+TEST(Interruption, ASignalEndsEveryLongCommandBeforeItsWorkAndLeavesTheOutputAsItWas) {
+  TempFolder dir;
+  dir.write("story/credits", std::string("T\0A\0L\0", 6));
+  dir.write("story/banner", "\xFF");
+  dir.write("story/story", "]NOPE[Once.\r");
+  dir.write("story/README", "not a story file");
+  dir.write("src/credits.txt", "T\nA\nL\n");
+  dir.write("src/banner.txt", "end\n");
+  dir.write("src/story.txt", "]NOPE[Once.\n");
+  dir.write("broken/story.txt", "]NOT CLOSED\n");
+  using Command = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+  struct Case {
+    const char* name;
+    Command run;
+    std::vector<std::string> args;
+    bool writes = true;  // run once before, for an earlier output to keep
+  } cases[] = {
+      {"build", tools::runBuildCommand, {(dir / "src").string(), "-o", (dir / "built").string()}},
+      {"unbuild",
+       tools::runUnbuildCommand,
+       {(dir / "story").string(), "-o", (dir / "unbuilt").string()}},
+      {"check", tools::runCheckCommand, {(dir / "story").string()}, false},
+      {"export",
+       tools::runExportCommand,
+       {(dir / "story").string(), "-o", (dir / "exported").string()}},
+      {"preview",
+       app::runPreviewCommand,
+       {(dir / "broken").string(), "--frontend", "terminal"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream stdOut, stdErr;
+    const InterruptionGuard guard;
+    // An earlier output to keep.
+    if (c.writes) {
+      (void)c.run(c.args, stdOut, stdErr);
+      stdOut.str("");
+      stdErr.str("");
+    }
+    const auto before = contentsOf(dir.path());
+    ASSERT_EQ(raise(SIGINT), 0);
+    try {
+      c.run(c.args, stdOut, stdErr);
+      ADD_FAILURE() << "the command ran through";
+    } catch (const Interrupted& interrupted) {
+      EXPECT_EQ(interrupted.signal, SIGINT);
+    }
+    EXPECT_EQ(stdErr.str(), "");
+    EXPECT_EQ(contentsOf(dir.path()), before);
+  }
 }
 
 TEST(Interruption, TheGuardGivesBackTheHandlerItFound) {

@@ -25,7 +25,7 @@
 #include "support/fake_host.h"
 #include "support/fake_page.h"
 #include "support/pseudo_terminal.h"
-#ifdef TALE_HAVE_SDL2
+#ifdef TALE_HAVE_WINDOW_MODULE
 #include "frontend/window/sdl/window_host.h"
 #endif
 
@@ -149,7 +149,7 @@ class WebRig {
   web::WebHost host_;
 };
 
-#ifdef TALE_HAVE_SDL2
+#ifdef TALE_HAVE_WINDOW_MODULE
 // The window host on SDL's dummy video driver; closing the window ends the run.
 class WindowRig {
  public:
@@ -246,7 +246,7 @@ class HostContract : public ::testing::Test {
   Rig rig{machine};
 };
 
-#ifdef TALE_HAVE_SDL2
+#ifdef TALE_HAVE_WINDOW_MODULE
 using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig, WebRig, WindowRig>;
 #else
 using Rigs = ::testing::Types<HeadlessRig, FakeRig, TerminalRig, WebRig>;

@@ -92,6 +92,45 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_EQ(dir.read("src/story.txt"), "Hi.\n");
 }
 
+// The source folder is read as a story folder is: a link that stays inside it is built, one
+// that leads out of it (to a secret beside it, or by an absolute path) is an error naming it,
+// and nothing of its target reaches the built story.
+TEST(BuildCommand, ALinkOutOfTheSourceFolderIsNotFollowed) {
+  testing::TempFolder dir;
+  dir.write("secret", "SECRET LINE\n");
+  dir.write("src/story.txt", "Once.\n");
+  dir.write("src/banner.txt", "end\n");
+  dir.write("src/words", "T\nA\nL\n");
+  struct Case {
+    fs::path target;
+    bool builds;
+  } cases[] = {
+      {"words", true},
+      {dir / "src/words", true},
+      {"../secret", false},
+      {dir / "secret", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    fs::remove(dir / "src/credits.txt");
+    fs::create_symlink(c.target, dir / "src/credits.txt");
+    fs::remove_all(dir / "out");
+    Outcome r = build({(dir / "src").string(), "-o", (dir / "out").string()});
+    if (c.builds) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(dir.read("out/credits"), std::string("T\0A\0L\0", 6));
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(
+        r.err.find((dir / "src/credits.txt").string() + ": error: leads outside the source folder"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+}
+
 // A build replaces what an earlier one wrote, whole: a renamed picture's old file goes, in any
 // letter case, and so does the staging folder of a run cut off. A folder that holds anything
 // else is refused with one line, and that file, like the earlier build, stays untouched.

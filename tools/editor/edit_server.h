@@ -1,7 +1,7 @@
 // The server of `tale edit`: the picture editor's page, and the pictures of one source folder
 // for it to open and save, on 127.0.0.1 at a free port under a random token
-// (tools/editor/edit_requests.h has its rules). It runs until the page is closed, or a signal
-// asks the run to end.
+// (tools/editor/edit_requests.h has its rules). It runs until the last of its pages is closed,
+// or a signal asks the run to end.
 #pragma once
 
 #include <filesystem>
@@ -21,7 +21,7 @@ struct EditServerSettings {
   std::function<void(const std::string& address)> listening;
 };
 
-// The exit status: done when the page closed, failed when the folder cannot be opened or the
+// The exit status: done when the pages closed, failed when the folder cannot be opened or the
 // server cannot listen. Throws Interrupted when a signal ended it.
 int serveEditor(const EditServerSettings& settings, std::ostream& err);
 

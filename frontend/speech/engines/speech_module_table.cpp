@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/module.h"
 #include "build_stamp.h"
 #include "frontend/speech/engines/dispatcher_voice.h"
 #include "frontend/speech/engines/espeak_engine.h"
@@ -37,8 +38,6 @@ constexpr SpeechModule table{
 
 }  // namespace
 
-const SpeechModule& speechModuleTable() {
-  return table;
-}
-
 }  // namespace tale::frontend::speech
+
+TALE_MODULE_TABLE(speech, tale::frontend::speech::table)

@@ -1,6 +1,7 @@
 // The chafa module's table.
 #include <memory>
 
+#include "base/module.h"
 #include "build_stamp.h"
 #include "frontend/terminal/chafa/chafa_art.h"
 #include "frontend/terminal/chafa_module.h"
@@ -21,8 +22,6 @@ constexpr ChafaModule table{
 
 }  // namespace
 
-const ChafaModule& chafaModuleTable() {
-  return table;
-}
-
 }  // namespace tale::frontend::terminal
+
+TALE_MODULE_TABLE(chafa, tale::frontend::terminal::table)

@@ -1,4 +1,5 @@
 // The window module's table: the windows of a run, the reading window and the shelf's.
+#include "base/module.h"
 #include "build_stamp.h"
 #include "frontend/window/sdl/window_host.h"
 #include "frontend/window/sdl/window_session.h"
@@ -16,8 +17,6 @@ constexpr WindowModule table{
 
 }  // namespace
 
-const WindowModule& windowModuleTable() {
-  return table;
-}
-
 }  // namespace tale::frontend
+
+TALE_MODULE_TABLE(window, tale::frontend::table)

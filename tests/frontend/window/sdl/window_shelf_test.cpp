@@ -1,6 +1,6 @@
 // The shelf's window on SDL's dummy video driver, which needs no display: keys typed and
 // files dropped reach the shelf through its events.
-#ifdef TALE_HAVE_SDL2
+#ifdef TALE_HAVE_WINDOW_MODULE
 #include "frontend/window/sdl/window_shelf.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,0 @@
-// The archive module's entry point, the one symbol tale looks up in it.
-#include "base/module.h"
-#include "story/archive_module.h"
-
-extern "C" __attribute__((visibility("default"))) const tale::ModuleHeader* tale_module_table() {
-  return &tale::story::archiveModuleTable().header;
-}
