@@ -107,5 +107,30 @@ TEST(Shelf, AShelfWithoutAStoryIsNoStoryFolderAndLeavesNoDump) {
   EXPECT_FALSE(fs::exists(out / "dump"));
 }
 
+TEST(Shelf, NamesThatCarryEscapesShowAsEscapes) {
+  // A story folder without credits, which the shelf names by its folder, and a folder that
+  // holds no story, which is left off with its name: names that would set the terminal's
+  // title and take it off the alternate screen, a C1 CSI and bytes that are no UTF-8. The
+  // shelf's lines and the notes on standard error show them as escapes.
+  TempFolder shelf, dump;
+  const std::string title = "\x1b]0;PWNED\x07";
+  const std::string screen =
+      "\x1b[?1049l\xC2\x9B"
+      "2J\xFF";
+  shelf.write(title + "/story", "A story.\r");
+  shelf.write(screen + "/readme", "not a story");
+  auto r = runTale("--frontend headless --keys esc --dump " + quoted(dump.path().string()) + " " +
+                   quoted(shelf.path().string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string lines = dump.read("001.txt");
+  EXPECT_NE(lines.find("> \\x1B]0;PWNED\\x07\n"), std::string::npos) << lines;
+  EXPECT_NE(r.output.find("left off '\\x1B[?1049l\\xC2\\x9B2J\\xFF'"), std::string::npos)
+      << r.output;
+  for (const std::string* text : {&lines, static_cast<const std::string*>(&r.output)}) {
+    EXPECT_EQ(text->find_first_of("\x1b\x07\xFF"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("\xC2\x9B"), std::string::npos) << *text;
+  }
+}
+
 }  // namespace
 }  // namespace tale::shelf
