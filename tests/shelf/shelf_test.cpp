@@ -2,6 +2,7 @@
 // off and why, and a story read from it that comes back to it at its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +82,35 @@ TEST(Shelf, AStoryReadFromTheShelfComesBackToIt) {
   EXPECT_NE(dump.read(name(count) + ".txt").find("> an Owl - by Bo"), std::string::npos)
       << dump.read(name(count) + ".txt");
   EXPECT_FALSE(fs::exists(dump / (name(count) + ".vram")));
+}
+
+// The monitor question is asked by the first story read from the shelf alone: the answer holds
+// for every story after it.
+TEST(Shelf, TheMonitorQuestionIsAskedOnceARun) {
+  TempFolder shelf, dump;
+  makeShelf(shelf);
+  // The Owl, answered Y and left on its title screen; then Moss, then Zebra, each left so.
+  auto r = runTale(
+      "--frontend headless --keys enter,y,esc,down,down,enter,esc,down,enter,esc,esc "
+      "--dump " +
+      quoted(dump.path().string()) + " " + quoted(shelf.path().string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> screens;
+  for (size_t n = 1;
+       fs::exists(dump / (std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".txt")); ++n) {
+    screens.push_back(dump.read(std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".txt"));
+  }
+  const auto asked = std::count_if(screens.begin(), screens.end(), [](const std::string& screen) {
+    return screen.find("RGB monitor") != std::string::npos;
+  });
+  EXPECT_EQ(asked, 1);
+  // Each story's title screen was shown, the later ones straight after the shelf.
+  for (const char* title : {"an Owl", "Moss", "Zebra"}) {
+    EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const std::string& screen) {
+      return screen.find(title) != std::string::npos &&
+             screen.find("Press ANY") != std::string::npos;
+    })) << title;
+  }
 }
 
 TEST(Shelf, TheSettingsShelfStandsInForTheBundledStory) {
