@@ -11,7 +11,10 @@
 
 #include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
+#include "tools/command_line.h"
 #include "tools/display_options.h"
+#include "tools/manual_text.h"
+#include "tools/option_checks.h"
 
 namespace tale::app {
 
@@ -41,7 +44,8 @@ constexpr const char* description =
     "SETTINGS\n"
     "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
     "    'key = value' lines named as the options are: display, machine, monitor, composite,\n"
-    "    cga-era, aspect, border, scale, fullscreen (on or off), colours, graphics and shelf.\n"
+    "    cga-era, aspect, border, scale, fullscreen (on or off), colours, graphics, shelf,\n"
+    "    speak (on or off), voice and speech-rate.\n"
     "    The command line beats the file; --print-config shows the settings in force. The\n"
     "    window opens at the size and full screen it was last given by hand, which tale keeps\n"
     "    in $XDG_STATE_HOME/tale/window.conf (~/.local/state/tale/window.conf); a scale or\n"
@@ -51,7 +55,14 @@ constexpr const char* description =
     "    any key             the next page\n"
     "    ESC                 end the story (on the title screen: quit)\n"
     "    ENTER               at the end, read the story again; any other key quits\n"
-    "    Ctrl+Left/Right     move the picture sideways (CGA)";
+    "    Ctrl+Left/Right     move the picture sideways (CGA)\n"
+    "\n"
+    "READING ALOUD\n"
+    "    With --speak each screen's words are read aloud as it appears: the title screen,\n"
+    "    the credits, the monitor question, every page and THE END. A key that turns the\n"
+    "    page cuts the reading short and the next page is read; ESC stops it. tale asks the\n"
+    "    desktop's speech service (speech-dispatcher), else espeak-ng plays on the sound\n"
+    "    device; when neither can, one line says so and the reading goes on silent.";
 
 constexpr const char* footer =
     "COMMAND TAIL\n"
@@ -59,15 +70,17 @@ constexpr const char* footer =
     "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack BYTES does.\n"
     "\n"
     "SUBCOMMANDS\n"
-    "    tale new             a small story in its source form         (tale new --help)\n"
-    "    tale build           a source folder as a story folder        (tale build --help)\n"
-    "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
-    "    tale preview         a source folder, built again at each save (tale preview --help)\n"
-    "    tale edit            a source folder's pictures in the browser (tale edit --help)\n"
-    "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
-    "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
-    "    tale check           what the reader would make of a folder   (tale check --help)\n"
-    "    tale export          a story as PNGs and a web page           (tale export --help)\n"
+    "    tale new             a small story in its source form\n"
+    "    tale build           a source folder as a story folder\n"
+    "    tale unbuild         a story folder as a source folder\n"
+    "    tale preview         a source folder, built again at each save\n"
+    "    tale edit            a source folder's pictures in the browser\n"
+    "    tale pic asm|disasm  pictures to their text form and back\n"
+    "    tale pic render      a picture as a PNG, step by step if asked\n"
+    "    tale check           what the reader would make of a folder\n"
+    "    tale export          a story as PNGs and a web page\n"
+    "    Each command tells of itself with --help (tale build --help), as does tale help\n"
+    "    COMMAND.\n"
     "\n"
     "EXAMPLES\n"
     "    tale path/to/story                  read a story\n"
@@ -83,22 +96,14 @@ class ManualFormatter : public CLI::Formatter {
     column_width(22);
   }
   std::string make_usage(const CLI::App*, std::string) const override { return {}; }
-};
-
-// The values an option takes are named in its own help; the checks add nothing to it.
-CLI::Validator oneOf(std::vector<std::string> values) {
-  return CLI::IsMember(std::move(values)).description("");
-}
-
-// As the rest of tale's messages: in lower case after the option's name.
-std::string inOurStyle(std::string message) {
-  size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
-  start = start == std::string::npos ? 0 : start + 2;
-  if (start < message.size()) {
-    message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+  // A group's name is a section of the manual, with no colon.
+  std::string make_group(std::string group, bool is_positional,
+                         std::vector<const CLI::Option*> opts) const override {
+    std::string text = "\n" + group + "\n";
+    for (const CLI::Option* opt : opts) text += make_option(opt, is_positional);
+    return text;
   }
-  return message;
-}
+};
 
 // An option that takes one of a few words, each standing for a value of `target`.
 template <class T>
@@ -113,7 +118,7 @@ CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
       if (word == given) target = value;
     }
   };
-  return cli.add_option_function<std::string>(name, store, help)->check(oneOf(names));
+  return cli.add_option_function<std::string>(name, store, help)->check(tools::oneOf(names));
 }
 
 // What the options are given as, where it needs a look of its own after the parse.
@@ -138,17 +143,17 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("BYTES");
   std::vector<std::pair<std::string, const Frontend*>> frontends{{"auto", nullptr}};
   for (const Frontend& f : app::frontends()) frontends.emplace_back(f.name, &f);
-  const std::vector<std::string> words = frontendNames();
-  std::string names;
-  for (size_t i = 0; i < words.size(); ++i) {
-    names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
-  }
-  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names)
+  addWords(cli, "--frontend", options.frontend, frontends,
+           "where to read: " + tools::inWords(frontendNames()) +
+               " (default: auto, the window where there is a display, else the terminal)")
       ->type_name("WHERE");
   cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
       ->type_name("KEYS");
   cli.add_option("--dump", options.headless.dumpFolder,
                  "headless: write the screen at every key wait into DIR")
+      ->type_name("DIR");
+  cli.add_option("--speak-to", options.headless.speechFolder,
+                 "headless: write what every key wait says aloud into DIR")
       ->type_name("DIR");
 }
 
@@ -163,7 +168,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
       ->type_name("ERA");
   cli.add_option("--scale", options.window.scale, "whole-number scale of the screen image, 1 to 8")
       ->type_name("N")
-      ->check(CLI::Range(1, 8).description(""));
+      ->check(tools::wholeNumber(1, 8));
   addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
            "correct the picture to the monitor's 4:3: on or off")
       ->type_name("on|off");
@@ -177,6 +182,24 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
            {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
            "window: fit (as large as fits) or integer (whole scales)")
       ->type_name("MODE");
+}
+
+void addSpeechOptions(CLI::App& cli, ReaderOptions& options) {
+  cli.add_flag("--speak", options.speak,
+               "read every screen aloud, with the speech service or espeak-ng\n"
+               "(--speak=off: silent)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.add_option("--voice", options.voice.voice,
+                 "the voice that reads aloud (default: the speech service's own;\n"
+                 "tale --list-voices names them)")
+      ->type_name("NAME");
+  cli.add_option("--speech-rate", options.voice.wordsPerMinute,
+                 "words a minute read aloud, " + std::to_string(frontend::speech::slowestRate) +
+                     " to " + std::to_string(frontend::speech::fastestRate) +
+                     " (default: the speech service's own)")
+      ->type_name("N")
+      ->check(
+          CLI::Range(frontend::speech::slowestRate, frontend::speech::fastestRate).description(""));
 }
 
 void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
@@ -196,23 +219,13 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
     std::vector<std::string> reversed(own.rbegin(), own.rend());
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << cli.help();
+    out << tools::fitManual(cli.help());
     return exit_status::done;
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
     return exit_status::done;
-  } catch (const CLI::ExtrasError& e) {
-    // CLI11 says "The following argument was not expected: x".
-    std::string message = e.what();
-    return usageError(err, "unexpected argument: " + message.substr(message.find(": ") + 2));
-  } catch (const CLI::ArgumentMismatch& e) {
-    // CLI11 says "--scale: 1 required N missing".
-    std::string message = e.what();
-    return usageError(err, message.substr(0, message.find(':')) + ": needs a value");
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return usageError(err, inOurStyle(message));
+    return usageError(err, tools::parseErrorWords(e));
   }
   return std::nullopt;
 }
@@ -235,6 +248,8 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   }
   std::optional<std::filesystem::path>& dumpFolder = options.headless.dumpFolder;
   if (dumpFolder && dumpFolder->empty()) dumpFolder.reset();
+  std::optional<std::filesystem::path>& speechFolder = options.headless.speechFolder;
+  if (speechFolder && speechFolder->empty()) speechFolder.reset();
   if (options.window.scale) options.screen.scale = *options.window.scale;
   return {};
 }
@@ -257,14 +272,17 @@ void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
   addReadingOptions(cli, options, given);
   addScreenOptions(cli, options, given);
   addTerminalOptions(cli, options);
+  addSpeechOptions(cli, options);
 }
 
 // Each setting parsed into `options` as its option's words, one line at a time, so that a
 // later line beats an earlier one and the command line, parsed next, beats them all. What an
-// option refuses is a warning and left out. The words taken are given back.
+// option refuses is a warning and left out; the file's warnings and these are told in the
+// order of their lines, each named by its key. The words taken are given back.
 std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptions& options,
                                        std::ostream& err) {
   std::vector<std::string> words;
+  std::vector<SettingWarning> warnings = settings.warnings;
   for (const SettingLine& line : settings.lines) {
     const auto key = std::find_if(settingKeys().begin(), settingKeys().end(),
                                   [&](const SettingKey& k) { return k.name == line.key; });
@@ -283,9 +301,18 @@ std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptio
       } catch (const CLI::ParseError& e) {
         why = e.what();
         std::replace(why.begin(), why.end(), '\n', ' ');
+        // The option's words name the key of the file.
+        const std::string option = "--" + line.key + ": ";
+        if (why.rfind(option, 0) == 0) why = line.key + ": " + why.substr(option.size());
       }
     }
-    err << "tale: warning: " << settings.shown << ":" << line.line << ": " << why << "\n";
+    warnings.push_back({line.line, settings.shown + ":" + std::to_string(line.line) + ": " + why});
+  }
+  std::stable_sort(
+      warnings.begin(), warnings.end(),
+      [](const SettingWarning& a, const SettingWarning& b) { return a.line < b.line; });
+  for (const SettingWarning& warning : warnings) {
+    err << "tale: warning: " << warning.text << "\n";
   }
   return words;
 }
@@ -316,6 +343,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   addOptions(cli, options, given);
   cli.add_flag("--print-config", result.printConfig,
                "print the settings in force as a settings file, and stop");
+  cli.add_flag("--list-voices", result.listVoices, "list the voices that --voice takes, and stop");
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;
