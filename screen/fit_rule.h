@@ -42,7 +42,7 @@ struct Placement {
 TALE_EXPORT int wholeScaleToFit(PixelSize image, PixelSize area);
 // The largest size of the proportions of `shape` that fits inside `area`: one side the area's,
 // the other rounded down, and at least 1. Empty when either size is empty.
-PixelSize largestWithin(PixelSize shape, PixelSize area);
+TALE_EXPORT PixelSize largestWithin(PixelSize shape, PixelSize area);
 // `image` centred in `area` at its own size when it fits, else at largestWithin; the odd pixel
 // of the margins goes right and below. Empty when either size is empty.
 PixelRect letterbox(PixelSize image, PixelSize area);

@@ -27,6 +27,9 @@
   let step = -1; // the steps drawn; -1 all
   let gesture = null; // what the pointer is drawing
   const history = { texts: [""], at: 0, typing: false };
+  // The text file opened, as it came: the pane holds its text with LF line ends, as a textarea
+  // keeps them; an unchanged text is saved as these bytes, a changed one with the file's ends.
+  let source = { text: "", bytes: null, crlf: false };
 
   // What the page's tests read.
   const state = { ready: false, redraws: [], moves: [], saved: null };
@@ -114,9 +117,17 @@
     list.replaceChildren();
     for (const message of answer.messages) {
       const item = document.createElement("li");
-      item.textContent = message.text;
       item.className = message.error ? "error" : "warning";
-      item.dataset.line = message.line;
+      if (message.line > 0) {
+        // A message about a place in the text takes the caret there.
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = message.text;
+        button.addEventListener("click", () => caretTo(message.line, message.column));
+        item.appendChild(button);
+      } else {
+        item.textContent = message.text;
+      }
       list.appendChild(item);
     }
     if (answer.ok) {
@@ -161,7 +172,16 @@
     history.typing = false;
   }
 
+  // The shape being drawn taken back: the text as it was before it, and the selection.
+  function giveUpGesture() {
+    selected = gesture.before;
+    gesture = null;
+    setText(history.texts[history.at], false);
+  }
+
   function undo(by) {
+    // An undo while a polyline is being drawn takes back that polyline only.
+    if (gesture) return giveUpGesture();
     const at = history.at + by;
     if (at < 0 || at >= history.texts.length) return;
     history.at = at;
@@ -207,10 +227,15 @@
   const canDraw = () => answered && answered.ok;
 
   overlay.addEventListener("pointerdown", (event) => {
-    if (!canDraw() || event.button !== 0) return;
+    if (event.button !== 0) return;
+    if (!canDraw()) {
+      $("selection").textContent = "The text has an error: mend it to draw.";
+      return;
+    }
     const at = pictureAt(event);
     overlay.setPointerCapture(event.pointerId);
-    const before = textPane.value;
+    // What was selected before: a gesture given up selects it again.
+    const before = selected;
     if (tool === "select") {
       const handle = nearestHandle(at);
       if (handle >= 0) {
@@ -265,11 +290,13 @@
     if (state.moves.length > 500) state.moves.shift();
   });
 
-  overlay.addEventListener("pointerup", () => {
+  const endDrag = () => {
     if (!gesture || gesture.kind === "polyline") return;
     gesture = null;
     remember(textPane.value);
-  });
+  };
+  overlay.addEventListener("pointerup", endDrag);
+  overlay.addEventListener("pointercancel", endDrag);
 
   // A polyline ends at a double click or Enter; its last point is where the pointer was.
   function endPolyline() {
@@ -294,16 +321,30 @@
       drawOverlay();
     }
   }
+  // Where line `line` (from 1) of the text pane starts, and its length.
+  function lineOf(line) {
+    const lines = textPane.value.split("\n");
+    const index = Math.max(0, Math.min(line, lines.length) - 1);
+    let start = 0;
+    for (let i = 0; i < index; ++i) start += lines[i].length + 1;
+    return { start, length: lines[index].length };
+  }
   function selectLine() {
     const command = good && good.commands[selected];
     if (!command) return;
-    const lines = textPane.value.split("\n");
-    let start = 0;
-    for (let i = 0; i < command.line - 1; ++i) start += lines[i].length + 1;
-    textPane.setSelectionRange(start, start + lines[command.line - 1].length);
+    const { start, length } = lineOf(command.line);
+    textPane.setSelectionRange(start, start + length);
+  }
+  function caretTo(line, column) {
+    const { start, length } = lineOf(line);
+    const at = start + Math.max(0, Math.min(column - 1, length));
+    textPane.focus();
+    textPane.setSelectionRange(at, at);
+    selectFromCaret();
   }
 
   textPane.addEventListener("input", () => {
+    gesture = null;
     setText(textPane.value, false);
     // Typing is one step of the history until something else is done.
     if (history.typing) history.texts[history.at] = textPane.value;
@@ -326,8 +367,7 @@
     } else if (event.target !== textPane && event.key === "Enter") {
       endPolyline();
     } else if (event.target !== textPane && event.key === "Escape" && gesture) {
-      gesture = null;
-      setText(history.texts[history.at], false);
+      giveUpGesture();
     } else if (event.target !== textPane && event.key === "Delete" && selected >= 0) {
       edit(edits.remove, [selected], true);
       selected = -1;
@@ -450,6 +490,16 @@
   });
 
   // Opening and saving. A picture file is read as its text form; its odd bytes stay.
+  function readTextFile(bytes) {
+    const decoded = new TextDecoder().decode(bytes);
+    const text = decoded.replace(/\r\n?/g, "\n");
+    source = { text, bytes, crlf: decoded.includes("\r\n") };
+    return text;
+  }
+  function textFileBytes(text) {
+    if (source.bytes && text === source.text) return source.bytes;
+    return new TextEncoder().encode(source.crlf ? text.replace(/\n/g, "\r\n") : text);
+  }
   const baseName = () => $("name").value.replace(/\.(txt|pic)$/i, "") || "PICTURE";
   async function openFile(file) {
     const bytes = new Uint8Array(await file.arrayBuffer());
@@ -460,8 +510,9 @@
     call("name", $("name").value);
     selected = -1;
     if (isText) {
-      setText(new TextDecoder().decode(bytes), true);
+      setText(readTextFile(bytes), true);
     } else {
+      source = { text: "", bytes: null, crlf: false };
       const answer = call("read_picture", bytes, banner(), reserve()).answer;
       textPane.value = answer.text;
       show(answer);
@@ -484,7 +535,7 @@
     $("saved").textContent = "Saved " + name + ".";
   }
   $("save-text").addEventListener("click", () => {
-    download(baseName() + ".txt", new TextEncoder().encode(textPane.value), "text/plain");
+    download(baseName() + ".txt", textFileBytes(textPane.value), "text/plain");
   });
   $("save-picture").addEventListener("click", () => {
     if (!canDraw()) return;
@@ -495,13 +546,24 @@
   // Served by `tale edit`: the source folder's pictures, opened and saved in place. The page
   // beats while it is open, and says when it closes, so that tale edit ends with it.
   const folder = { pictures: null, saved: "" };
+  // A request to tale edit; a failure to reach it is told as the server's own refusals are.
+  const gone = "tale edit does not answer: it has ended (at Ctrl+C, or when its page closed)";
+  async function ask(path, options) {
+    try {
+      return await fetch(path, { cache: "no-store", ...options });
+    } catch (e) {
+      $("saved").textContent = gone;
+      return null;
+    }
+  }
   async function openFromFolder(name) {
-    const response = await fetch("api/file/" + encodeURIComponent(name), { cache: "no-store" });
+    const response = await ask("api/file/" + encodeURIComponent(name));
+    if (!response) return;
     if (!response.ok) {
       $("saved").textContent = (await response.text()).trim();
       return;
     }
-    const text = await response.text();
+    const text = readTextFile(new Uint8Array(await response.arrayBuffer()));
     $("name").value = name;
     $("banner").checked = /^banner\.txt$/i.test(name);
     showCredits();
@@ -511,16 +573,20 @@
     history.texts = [text];
     history.at = 0;
     folder.saved = text;
+    $("saved").textContent = "";
   }
   async function saveToFolder() {
     const name = baseName() + ".txt";
     const text = textPane.value;
-    const response = await fetch("api/file/" + encodeURIComponent(name), { method: "PUT",
-      headers: { "Content-Type": "text/plain; charset=utf-8" }, body: text });
+    const bytes = textFileBytes(text);
+    const response = await ask("api/file/" + encodeURIComponent(name), { method: "PUT",
+      headers: { "Content-Type": "text/plain; charset=utf-8" }, body: bytes });
+    if (!response) return;
     $("saved").textContent = response.ok ? "Saved " + name + " in the folder." :
       (await response.text()).trim();
     if (!response.ok) return;
     folder.saved = text;
+    source = { text, bytes, crlf: source.crlf };
     if (!folder.pictures.includes(name)) {
       folder.pictures.push(name);
       const option = document.createElement("option");
@@ -562,10 +628,16 @@
       openFromFolder(choice.value);
     });
     $("save-folder").addEventListener("click", saveToFolder);
-    const beat = () => fetch("api/alive", { method: "POST", body: "" }).catch(() => {});
+    // Each page beats by its own name, so that closing one of two leaves the other served.
+    const page = Array.from(crypto.getRandomValues(new Uint8Array(8)),
+      (b) => b.toString(16).padStart(2, "0")).join("");
+    const beat = () => fetch("api/alive", { method: "POST", body: page }).catch(() => {});
     beat();
     setInterval(beat, 10000);
-    window.addEventListener("pagehide", () => navigator.sendBeacon("api/close", "closed"));
+    window.addEventListener("pagehide", () => navigator.sendBeacon("api/close", page));
+    window.addEventListener("beforeunload", (event) => {
+      if (textPane.value !== folder.saved) event.preventDefault();
+    });
     if (listing.pictures.length > 0) await openFromFolder(listing.pictures[0]);
     state.folder = listing.folder;
   }

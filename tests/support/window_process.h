@@ -37,7 +37,7 @@ class WindowProcess {
  public:
   // Runs `program` (tale, or a window manager) with `arguments` on `display`, standard input
   // empty, its output and errors into `log`; the user's settings and window state out of its
-  // sight unless `options` name others.
+  // sight unless `options` name others (the window state in a fresh folder of its own).
   WindowProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                 const std::string& display, const std::filesystem::path& log,
                 const WindowProcessOptions& options = {})
@@ -46,8 +46,11 @@ class WindowProcess {
     // opens, duplicates and executes, which allocate nothing.
     std::vector<std::string> words = {program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    // A window state of its own, which tale makes and which goes with this.
+    std::string state = (std::filesystem::temp_directory_path() / "tale-state-XXXXXX").string();
+    if (mkdtemp(state.data()) != nullptr) state_ = state;
     std::vector<std::string> environment = {"DISPLAY=" + display, "XDG_CONFIG_HOME=/nonexistent",
-                                            "XDG_STATE_HOME=/nonexistent",
+                                            "XDG_STATE_HOME=" + state + "/state",
                                             // SDL and the X libraries keep some memory to the
                                             // end, which is no leak of ours.
                                             "ASAN_OPTIONS=detect_leaks=0"};
@@ -90,9 +93,12 @@ class WindowProcess {
     _exit(127);
   }
   ~WindowProcess() {
-    if (pid_ <= 0 || exitStatus_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0 && !exitStatus_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    if (!state_.empty()) std::filesystem::remove_all(state_, ec);
   }
   WindowProcess(const WindowProcess&) = delete;
   WindowProcess& operator=(const WindowProcess&) = delete;
@@ -153,6 +159,7 @@ class WindowProcess {
  private:
   std::string display_;
   std::filesystem::path log_;
+  std::filesystem::path state_;
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
 };

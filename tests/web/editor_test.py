@@ -250,6 +250,23 @@ class EditorTest(BrowserCase):
         self.assertEqual(self.page.text(), "rects 20,20 50,40\nend\n")
         self.page.keys("z")
         self.assertEqual(self.page.text(), "rects 20,20 40,30\nend\n")
+        # An undo in the middle of a polyline takes back that polyline only, and the next click
+        # changes no other command; so does Escape.
+        two = "rects 20,20 40,30\nellipses 100,40 20,15\nend\n"
+        self.page.set_text(two)
+        self.page.click((20, 35))
+        self.page.tool("polyline")
+        self.page.click((10, 100))
+        self.page.keys("z")
+        self.assertEqual(self.page.text(), two)
+        self.assertEqual(self.page.js("return taleEditor.selected()"), 0)
+        self.page.click((50, 110))
+        self.assertEqual(self.page.text(),
+                         two.replace("ellipses", "polyline 50,110 50,110\nellipses"))
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertEqual(self.page.text(), two)
+        self.page.keys("z")
+        self.assertEqual(self.page.text(), "rects 20,20 40,30\nend\n")
 
     def test_an_error_shows_at_its_line_and_the_last_picture_stays(self):
         self.page.set_text(DRAWN)
@@ -267,6 +284,11 @@ class EditorTest(BrowserCase):
         shown = self.driver.find_element(By.ID, "messages").text
         self.assertEqual(shown.strip(), asm.stderr.strip())
         self.assertIn("PICTURE.txt:6:1: error:", shown)
+        # The message takes the caret to its place.
+        self.driver.find_element(By.CSS_SELECTOR, "#messages .error button").click()
+        self.assertEqual(self.page.js("return document.activeElement.id"), "text")
+        self.assertEqual(self.page.js("return document.getElementById('text').selectionStart"),
+                         len(DRAWN))
         self.assertEqual(self.page.canvas_rgb(), before)
         self.assertTrue(self.driver.find_element(By.ID, "save-picture").get_attribute("disabled"))
 
@@ -434,6 +456,41 @@ class EditCommandTest(BrowserCase):
         # Closing the page ends tale edit.
         self.driver.get("about:blank")
         self.assertEqual(self.server.wait(timeout=WAIT_SECONDS), 0)
+
+    def test_a_save_keeps_the_files_bytes_and_its_line_ends(self):
+        hill = os.path.join(self.source, "HILL.txt")
+        with open(hill, "rb") as text:
+            original = text.read().replace(b"\n", b"\r\n")
+        with open(hill, "wb") as text:
+            text.write(original)
+
+        def on_disk(name):
+            with open(os.path.join(self.source, name), "rb") as text:
+                return text.read()
+
+        def save(name):
+            self.driver.find_element(By.ID, "save-folder").click()
+            until(lambda: self.driver.find_element(By.ID, "saved").text ==
+                  "Saved %s in the folder." % name, name + " saved")
+            self.page.js("document.getElementById('saved').textContent = ''")
+
+        self.page = EditorPage(self.driver, self.address)
+        until(lambda: self.page.js("return taleEditor.folder") == "src", "the folder's pictures")
+        self.assertEqual(self.page.text(), original.decode().replace("\r\n", "\n"))
+        # Unchanged, the same bytes; changed, the file's own line ends.
+        save("HILL.txt")
+        self.assertEqual(on_disk("HILL.txt"), original)
+        self.page.tool("rects")
+        self.page.drag((2, 100), (30, 120))
+        save("HILL.txt")
+        self.assertEqual(on_disk("HILL.txt"), self.page.text().replace("\n", "\r\n").encode())
+        self.assertEqual(on_disk("HILL.txt~"), original)
+        # A save that cannot reach tale edit says so.
+        self.server.kill()
+        self.server.wait()
+        self.driver.find_element(By.ID, "save-folder").click()
+        until(lambda: "tale edit does not answer" in self.driver.find_element(By.ID, "saved").text,
+              "the failed save told")
 
     def test_ctrl_c_ends_it(self):
         self.assertEqual(self.request("POST", "/" + self.token + "/api/alive", body=b"")[0], 200)

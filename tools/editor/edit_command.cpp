@@ -41,9 +41,9 @@ constexpr const char* manual =
     "    is written to a temporary file in SRC and renamed over the picture's file once it is\n"
     "    on the disk; the version before it is kept as NAME.txt~.\n"
     "\n"
-    "    It ends when the page is closed (or has not been heard from for 90 seconds), or at\n"
-    "    Ctrl+C. The page also works on its own: editor.html beside tale.js, as scripts/web.sh\n"
-    "    builds it, opens and saves pictures as files of your own.\n";
+    "    It ends when the last of its pages is closed (or has not been heard from for 90\n"
+    "    seconds), or at Ctrl+C. The page also works on its own: editor.html beside tale.js,\n"
+    "    as scripts/web.sh builds it, opens and saves pictures as files of your own.\n";
 
 const Usage usage{"tale edit", "tale edit --help"};
 

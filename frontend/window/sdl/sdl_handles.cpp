@@ -15,6 +15,12 @@ void preferX11WithoutWayland() {
   }
 }
 
+std::optional<screen::PixelRect> displayWorkArea() {
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return std::nullopt;
+  return screen::PixelRect{area.x, area.y, area.w, area.h};
+}
+
 bool startSdlVideo() {
   preferX11WithoutWayland();
   // Before SDL's video starts, which keeps the handler it finds and puts it back as it ends,

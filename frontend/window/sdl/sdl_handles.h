@@ -1,10 +1,13 @@
 // Owners of the SDL objects the window holds: the video subsystem, the window, its renderer
-// and texture, each released when its owner goes.
+// and texture, each released when its owner goes. And what the windows ask of the desktop.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+
+#include "screen/fit_rule.h"
 
 namespace tale::frontend {
 
@@ -26,6 +29,10 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
+
+// The first display's work area: the desktop less its panels (the whole desktop without a
+// window manager to say so); none when SDL cannot tell.
+std::optional<screen::PixelRect> displayWorkArea();
 
 struct SdlWindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }

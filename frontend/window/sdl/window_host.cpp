@@ -98,29 +98,22 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
   screen::FrameSize natural = screen::outputSize(options_);
   naturalSize_ = {natural.width, natural.height * (doubleRows_ ? 2 : 1)};
 
-  SDL_DisplayMode mode{};
-  std::optional<PixelSize> desktop;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = PixelSize{mode.w, mode.h};
-  int scale = window.scale.value_or(0);
-  if (scale < 1 || scale > maxWindowScale) {
-    scale = desktop ? startingScale(naturalSize_, *desktop) : 1;
-  } else if (desktop && wholeScaleToFit(naturalSize_, *desktop) < scale) {
-    int fits = std::max(1, wholeScaleToFit(naturalSize_, *desktop));
-    if (settings.notes) {
-      *settings.notes << "tale: --scale " << scale << " is larger than the " << desktop->width
-                      << " x " << desktop->height << " desktop; the window opens at scale " << fits
-                      << "\n";
-    }
-    scale = fits;
-  }
+  const WindowImage image = windowImage();
+  const std::optional<PixelRect> area = displayWorkArea();
+  std::optional<PixelSize> workArea;
+  if (area) workArea = PixelSize{area->width, area->height};
   const PixelSize smallest{std::max(1, naturalSize_.width / 4),
                            std::max(1, naturalSize_.height / 4)};
-  // A scale asked for beats the size the last window was left at.
+  // A scale or full screen asked for beats what the last window was left at; a window that
+  // follows another of this run (the shelf's) takes its size.
   const WindowState remembered = stateFile_ ? stateFile_->load() : WindowState{};
-  windowedSize_ = {naturalSize_.width * scale, naturalSize_.height * scale};
-  if (!window.scale && remembered.reader) {
-    windowedSize_ = fittedSize(*remembered.reader, smallest, desktop);
-  }
+  std::optional<PixelSize> kept = stateFile_ ? stateFile_->handedOn() : std::nullopt;
+  if (!kept && remembered.reader && atLeastScaleOne(*remembered.reader)) kept = remembered.reader;
+  if (window.scale) kept.reset();
+  const bool startFull =
+      window.fullscreen.value_or(!window.scale && remembered.fullscreen.value_or(false));
+  OpeningSize opening = openingSize(image, workArea, window.scale, scaleMode_);
+  windowedSize_ = kept ? fittedSize(*kept, smallest, workArea) : opening.size;
   // Hidden until the renderer, which may make the window anew for its drawing, is in place
   // and the window has its title.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -146,14 +139,48 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
       if (!renderer_) fail("cannot draw in the window");
     }
   }
+  askedSize_ = windowedSize_;
+  // With the window manager's frame known, the window and its frame fit the work area.
+  if (const std::optional<x11::FrameExtents> frame = x11::frameExtents(window_.get());
+      frame && area) {
+    const PixelSize room{std::max(1, area->width - frame->left - frame->right),
+                         std::max(1, area->height - frame->top - frame->bottom)};
+    if (!kept) opening = openingSize(image, room, window.scale, scaleMode_);
+    windowedSize_ = kept ? fittedSize(*kept, smallest, room) : opening.size;
+    askedSize_ = windowedSize_;
+    SDL_SetWindowSize(window_.get(), windowedSize_.width, windowedSize_.height);
+    // The window manager puts the frame where the window is asked to go.
+    SDL_SetWindowPosition(window_.get(),
+                          area->x + std::max(0, (room.width - windowedSize_.width) / 2),
+                          area->y + std::max(0, (room.height - windowedSize_.height) / 2));
+  }
   setTitle(restingTitle());
   SDL_ShowWindow(window_.get());
-  if (window.fullscreen.value_or(remembered.fullscreen.value_or(false))) setFullScreen(true);
+  if (!opening.note.empty() && !kept && !startFull && settings.notes) {
+    *settings.notes << "tale: " << opening.note << "\n";
+  }
+  if (startFull) setFullScreen(true);
   SDL_StartTextInput();
 }
 
 WindowHost::~WindowHost() {
   rememberState();
+  if (stateFile_) stateFile_->handOn(windowedSize_);
+}
+
+WindowImage WindowHost::windowImage() const {
+  WindowImage image{naturalSize_};
+  if (options_.border) {
+    screen::ScreenOptions plain = options_;
+    plain.border = false;
+    const screen::FrameSize frame = screen::outputSize(plain);
+    image.withoutBorder = PixelSize{frame.width, frame.height * (doubleRows_ ? 2 : 1)};
+  }
+  return image;
+}
+
+bool WindowHost::atLeastScaleOne(PixelSize size) const {
+  return size.width >= naturalSize_.width && size.height >= naturalSize_.height;
 }
 
 bool WindowHost::displayAvailable() {
@@ -261,6 +288,7 @@ void WindowHost::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggleFullScreen:
       setFullScreen(!fullScreen());
+      fullScreenByHand_ = true;
       rememberState();
       break;
     case WindowCommand::screenshot:
@@ -294,7 +322,7 @@ void WindowHost::present() {
   if (surface_) {
     // The note goes over whatever rows were drawn anew.
     auto note = [&](SDL_Renderer* renderer) -> std::optional<PixelRect> {
-      if (note_.empty()) return std::nullopt;
+      if (shownNote().empty()) return std::nullopt;
       return drawNote(renderer, whole);
     };
     bool all = redraw_ || placement != shownPlacement_;
@@ -313,7 +341,7 @@ void WindowHost::present() {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &destination);
-  if (!note_.empty()) drawNote(renderer_.get(), whole);
+  if (!shownNote().empty()) drawNote(renderer_.get(), whole);
   SDL_RenderPresent(renderer_.get());
   shownPlacement_ = placement;
   redraw_ = false;
@@ -402,7 +430,13 @@ void WindowHost::setFullScreen(bool on) {
 }
 
 void WindowHost::rememberState() {
-  if (stateFile_) stateFile_->save({.reader = windowedSize_, .fullscreen = fullScreen()});
+  if (!stateFile_) return;
+  // What the reader did by hand, not what was asked for: a size of their own (no smaller than
+  // scale 1), and full screen switched.
+  WindowState changes;
+  if (windowedSize_ != askedSize_ && atLeastScaleOne(windowedSize_)) changes.reader = windowedSize_;
+  if (fullScreenByHand_) changes.fullscreen = fullScreen();
+  if (changes != WindowState{}) stateFile_->save(changes);
 }
 
 void WindowHost::saveScreenshot() {
@@ -412,24 +446,27 @@ void WindowHost::saveScreenshot() {
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   Result<std::string> name =
       writeScreenshot(shot_, screen::textGridText(machine_->text.shadowGrid()), folder);
-  showTitle(name ? "Saved " + *name : "No screenshot: " + name.error().message);
+  showMessage(name ? "Saved " + (folder / *name).string()
+                   : "No screenshot: " + name.error().message);
 }
 
 void WindowHost::copyText() {
-  std::string text = pageText(machine_->text.shadowGrid());
+  // Pasted, the page ends its last line as a text file does.
+  const std::string text = pageText(machine_->text.shadowGrid()) + "\n";
   SDL_SetClipboardText(text.c_str());
-  showTitle("Copied the page's text");
+  showMessage("Copied the page's text");
 }
 
 PixelRect WindowHost::drawNote(SDL_Renderer* renderer, const PixelRect& output) {
   // Twice the font where the whole note fits so, else the font as it is.
+  const std::string& note = shownNote();
   const int room = output.width - 2 * notePadding;
-  const int scale = textWidth(note_, 2) <= room ? 2 : 1;
+  const int scale = textWidth(note, 2) <= room ? 2 : 1;
   SDL_Rect bar{output.x, output.y, output.width, glyphSize * scale + 2 * notePadding};
   SDL_SetRenderDrawColor(renderer, noteBackground.r, noteBackground.g, noteBackground.b,
                          noteBackground.a);
   SDL_RenderFillRect(renderer, &bar);
-  drawText(renderer, note_, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
+  drawText(renderer, note, bar.x + notePadding, bar.y + notePadding, scale, room, noteText);
   return {bar.x, bar.y, bar.w, bar.h};
 }
 
@@ -442,14 +479,22 @@ void WindowHost::setTitle(const std::string& text) {
   x11::setUtf8Title(window_.get(), text);
 }
 
-void WindowHost::showTitle(const std::string& message) {
+void WindowHost::showMessage(const std::string& message) {
   setTitle(message + " \u2014 tale");
+  message_ = message;
+  redraw_ = true;
   titleResetAt_ = now() + titleMessageTime;
+}
+
+const std::string& WindowHost::shownNote() const {
+  return message_.empty() ? note_ : message_;
 }
 
 void WindowHost::restoreTitleIfDue(pc::Clock::time_point time) {
   if (!titleResetAt_ || time < *titleResetAt_) return;
   setTitle(restingTitle());
+  message_.clear();
+  redraw_ = true;
   titleResetAt_.reset();
 }
 

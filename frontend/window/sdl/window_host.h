@@ -1,7 +1,9 @@
 // The window front end: the screen image in a resizable SDL window, as large as fits (or by
 // whole numbers only) and letterboxed, and the keyboard read from it. F11 and Alt+Enter switch
 // full screen, F12 saves a screenshot, Ctrl+C copies the page's text; closing the window ends
-// the run. One window shows run after run: a preview's rebuilds, a story dropped on it.
+// the run; what F12 and Ctrl+C did is told for a moment in the note bar across the window's top
+// (seen in full screen too) and in the title. One window shows run after run: a preview's
+// rebuilds, a story dropped on it.
 #pragma once
 
 #include <cstdint>
@@ -27,14 +29,17 @@ namespace tale::frontend {
 
 class WindowHost : public ReadingHost {
  public:
-  // Opens the window at window.scale, else at the size it was last left at (as `state` keeps
-  // it; none: not kept), else at the largest scale that fits three quarters of the desktop;
-  // in full screen when window.fullscreen says so, else as it was last left. A scale larger
-  // than the desktop is cut to the largest that fits, with a one-line note on settings.notes.
+  // Opens the window at window.scale when it fits the desktop's work area, else at the size
+  // the window before it in this run was left at, else at the size the reader last gave a
+  // window by hand (as `state` keeps it; none: not kept), else at the largest that fits the
+  // work area (openingSize). In full screen when window.fullscreen says so, else, without a
+  // scale asked for, as the reader last left it. A scale that does not fit, or in integer mode
+  // only scale 1, is one note on settings.notes.
   // Throws std::runtime_error with a one-line message when there is no display or no renderer.
   WindowHost(pc::Machine& machine, const HostSettings& settings, const WindowSettings& window,
              WindowStateFile* state = nullptr);
-  // Keeps the window's size and full screen for the next window.
+  // Keeps what the reader did by hand to the window (its size, full screen) for the next run,
+  // and its size for the next window of this run.
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -68,6 +73,9 @@ class WindowHost : public ReadingHost {
   void upload(screen::RowBand rows);
   // The whole screen at `scale` into `out`, each row twice without the aspect correction.
   void renderScreen(int scale, bool border, screen::Image& out);
+  // The image at scale 1, with the border and without.
+  WindowImage windowImage() const;
+  bool atLeastScaleOne(PixelSize size) const;
   bool fullScreen() const;
   void setFullScreen(bool on);
   void rememberState();
@@ -78,7 +86,10 @@ class WindowHost : public ReadingHost {
   // The story's title, after the note when there is one.
   std::string restingTitle() const;
   void setTitle(const std::string& text);
-  void showTitle(const std::string& message);
+  // A message for a moment, in the note bar (over the note, if there is one) and the title.
+  void showMessage(const std::string& message);
+  // What the note bar shows: the message, else the note.
+  const std::string& shownNote() const;
   void restoreTitleIfDue(pc::Clock::time_point time);
 
   pc::Machine* machine_;
@@ -89,6 +100,7 @@ class WindowHost : public ReadingHost {
   bool doubleRows_;
   std::string title_;
   std::string note_;
+  std::string message_;  // shown until titleResetAt_
   std::function<bool(const std::filesystem::path&)> opensDropped_;
   std::optional<std::filesystem::path> dropped_;
   SdlVideo video_;
@@ -108,6 +120,9 @@ class WindowHost : public ReadingHost {
   WindowStateFile* stateFile_ = nullptr;
   // The window's size out of full screen, which is what the next window opens at.
   PixelSize windowedSize_;
+  // The size tale gave the window: another is the reader's own.
+  PixelSize askedSize_;
+  bool fullScreenByHand_ = false;
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;

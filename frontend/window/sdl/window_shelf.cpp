@@ -77,14 +77,14 @@ WindowShelf::~WindowShelf() {
 
 void WindowShelf::open() {
   video_.emplace();
-  SDL_DisplayMode mode{};
-  std::optional<PixelSize> desktop;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) desktop = PixelSize{mode.w, mode.h};
-  // The size the last shelf was left at, else one of its own; either no larger than the
-  // desktop.
-  const std::optional<PixelSize> remembered = state_ ? state_->load().shelf : std::nullopt;
-  const PixelSize size = fittedSize(remembered.value_or(PixelSize{startWidth, startHeight}),
-                                    {smallestWidth, smallestHeight}, desktop);
+  // The size of the story's window it comes back from, else the size the last shelf was left
+  // at, else one of its own; no larger than the work area.
+  std::optional<PixelSize> kept = state_ ? state_->handedOn() : std::nullopt;
+  if (!kept && state_) kept = state_->load().shelf;
+  std::optional<PixelSize> room;
+  if (const std::optional<PixelRect> area = displayWorkArea()) room = {area->width, area->height};
+  const PixelSize size = fittedSize(kept.value_or(PixelSize{startWidth, startHeight}),
+                                    {smallestWidth, smallestHeight}, room);
   // Hidden until it has its renderer and its title, as the reader's window.
   window_.reset(SDL_CreateWindow(
       windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
@@ -107,7 +107,10 @@ void WindowShelf::giveWayToStory() {
 }
 
 void WindowShelf::close() {
-  if (state_ && size_) state_->save({.shelf = size_});
+  if (state_ && size_) {
+    state_->save({.shelf = size_});
+    state_->handOn(*size_);
+  }
   size_.reset();
   banners_.clear();
   renderer_.reset();

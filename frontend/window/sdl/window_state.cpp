@@ -128,7 +128,12 @@ PixelSize fittedSize(PixelSize size, PixelSize smallest, std::optional<PixelSize
 
 std::optional<StatePlace> windowStatePlace(const char* xdgStateHome, const char* home) {
   const fs::path file = fs::path("tale") / "window.conf";
-  if (xdgStateHome != nullptr && *xdgStateHome == '/') return StatePlace{xdgStateHome, file};
+  // The state home is made where it is missing, as the base-directory rules ask; the home
+  // folder never is.
+  if (xdgStateHome != nullptr && *xdgStateHome == '/') {
+    const fs::path stateHome(xdgStateHome);
+    return StatePlace{stateHome.root_path(), stateHome.relative_path() / file};
+  }
   if (home != nullptr && *home == '/') {
     return StatePlace{home, fs::path(".local") / "state" / file};
   }
@@ -151,7 +156,7 @@ WindowState WindowStateFile::load() const {
 void WindowStateFile::save(const WindowState& changes) {
   if (!place_) return;
   std::error_code ec;
-  // Nowhere to keep it: the state home is not there, and making it is not tale's to do.
+  // Nowhere to keep it: the home folder is not there, and making it is not tale's to do.
   if (!fs::is_directory(place_->base, ec)) return;
   const WindowState before = load();
   const WindowState after = mergedState(before, changes);
@@ -162,6 +167,10 @@ void WindowStateFile::save(const WindowState& changes) {
   if (saved || noted_) return;
   noted_ = true;
   if (notes_) *notes_ << "tale: the window's size is not kept: " << saved.error().message << "\n";
+}
+
+void WindowStateFile::handOn(PixelSize size) {
+  handedOn_ = size;
 }
 
 }  // namespace tale::frontend

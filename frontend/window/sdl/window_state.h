@@ -37,10 +37,10 @@ WindowState mergedState(const WindowState& earlier, const WindowState& later);
 // `size` no smaller than `smallest` and, when the desktop is known, no larger than it.
 PixelSize fittedSize(PixelSize size, PixelSize smallest, std::optional<PixelSize> desktop);
 
-// Where the state is kept: a folder that is there already (XDG_STATE_HOME, or the home
-// folder) and the file below it, whose folders tale makes when they are missing. tale never
-// makes the folder named by XDG_STATE_HOME or HOME itself: where it is missing, nothing is
-// kept.
+// Where the state is kept: a folder that is there already (the root for XDG_STATE_HOME, else
+// the home folder) and the file below it, whose folders tale makes, for the owner alone, when
+// they are missing. tale never makes the folder named by HOME: where it is missing, nothing
+// is kept.
 struct StatePlace {
   std::filesystem::path base;
   std::filesystem::path file;  // relative to `base`
@@ -61,11 +61,16 @@ class WindowStateFile {
   // Writes `changes` over what the file says (through a fresh file renamed over the old one,
   // so that the file is never half written).
   void save(const WindowState& changes);
+  // The size of the window that closed last in this run, for the next window to open at: the
+  // shelf's and the reading window keep one size between them.
+  void handOn(PixelSize size);
+  std::optional<PixelSize> handedOn() const { return handedOn_; }
 
  private:
   std::optional<StatePlace> place_;
   std::ostream* notes_;
   bool noted_ = false;
+  std::optional<PixelSize> handedOn_;
 };
 
 }  // namespace tale::frontend

@@ -11,7 +11,9 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #endif
 
 namespace tale::frontend::x11 {
@@ -66,6 +68,42 @@ bool withoutWindowManager(SDL_Window* window) {
   return !found;
 }
 
+std::optional<FrameExtents> frameExtents(SDL_Window* window) {
+  Handle x = handleOf(window);
+  if (!x.display || withoutWindowManager(window)) return std::nullopt;
+  const Atom extents = XInternAtom(x.display, "_NET_FRAME_EXTENTS", False);
+  // The window manager answers a request by setting the property on the window.
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = x.window;
+  request.xclient.message_type = XInternAtom(x.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(x.display, DefaultRootWindow(x.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  constexpr auto answerTime = std::chrono::milliseconds(250);
+  const auto until = std::chrono::steady_clock::now() + answerTime;
+  for (;;) {
+    XSync(x.display, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x.display, x.window, extents, 0, 4, False, XA_CARDINAL,
+                                          &type, &format, &count, &after, &data);
+    std::optional<FrameExtents> frame;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+      // Xlib hands 32-bit items as longs.
+      const auto* sides = reinterpret_cast<const long*>(data);
+      frame = FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+                           static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+    }
+    if (data) XFree(data);
+    if (frame || std::chrono::steady_clock::now() >= until) return frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 namespace {
 
 int onXError(Display* display, XErrorEvent* error) {
@@ -86,6 +124,9 @@ void surviveXErrors() {
 #else
 
 void surviveXErrors() {}
+std::optional<FrameExtents> frameExtents(SDL_Window*) {
+  return std::nullopt;
+}
 void setUtf8Title(SDL_Window*, const std::string&) {}
 bool withoutWindowManager(SDL_Window*) {
   return false;

@@ -7,12 +7,23 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace tale::frontend::x11 {
 
 // Sets `window`'s title as UTF-8 (_NET_WM_NAME, and WM_NAME too) whatever the locale.
 void setUtf8Title(SDL_Window* window, const std::string& title);
+// The widths of the frame a window manager puts around a window.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+// The frame `window` (not yet shown) will have, as the window manager says when asked; none
+// without a window manager, or when it does not answer within a moment.
+std::optional<FrameExtents> frameExtents(SDL_Window* window);
 // Whether `window` is on an X server where no window manager runs.
 bool withoutWindowManager(SDL_Window* window);
 // Keeps the process alive past X errors, which Xlib's own handler ends it on. A request about

@@ -108,13 +108,14 @@ TEST(WindowXvfb, ShowsTheTitleScreenAndAStoryPageAndEndsWhenClosed) {
   folder.write("ROOM.PIC", "\xF5\x10\x10\x40\x30\xF4\x03\x20\x20\xFF"s);
   folder.write("story", "]ROOM[Once upon a time there was a window.\r"s);
 
-  WindowProcess tale(TALE_BINARY, {"--frontend", "window", "--machine", "cga", folder.path()},
+  WindowProcess tale(TALE_BINARY,
+                     {"--frontend", "window", "--machine", "cga", "--scale", "1", folder.path()},
                      server.display(), folder / "tale.log", {.folder = folder.path()});
   const std::optional<Window> window = client.waitForWindow("Window Test");
   if (!window && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
   ASSERT_TRUE(window) << "no window appeared\n" << tale.log();
 
-  // Three quarters of 1024 x 768 hold the bordered 4:3 image (768 x 576) at scale 1.
+  // The bordered 4:3 image (768 x 576) at scale 1.
   EXPECT_EQ(client.size(*window), "768 x 576");
 
   // The picture (640 x 480) lies within the border, shifted at most a few character clocks
@@ -240,22 +241,71 @@ TEST(WindowXvfb, TheTitleIsUtf8WhateverTheLocale) {
 }
 
 // A scale larger than the desktop (1024 x 768) is cut to the largest that fits, with a note.
-TEST(WindowXvfb, AScaleLargerThanTheDesktopIsCutWithANote) {
+// On a 1920 x 1080 desktop the window opens as large as fits the work area (with the window
+// manager's frame, when there is one), at a scale asked for when that fits, else with a note
+// that says what it opens at.
+TEST(WindowXvfb, TheWindowOpensAsLargeAsFitsTheDesktopAndSaysWhenAScaleDoesNot) {
   if (!haveXTools()) GTEST_SKIP() << "needs Xvfb and xdotool";
-  XServer server;
+  if (!onPath("openbox")) FAIL() << "openbox is missing: scripts/setup.sh installs it";
+  struct Case {
+    std::vector<std::string> options;
+    const char* bare;    // the window's size without a window manager
+    const char* framed;  // with openbox, whose frame takes 2 x 25 of the work area
+    std::string note;    // with the work area's size as WIDTH x HEIGHT
+  };
+  const std::string hint = "; --border off would fit scale 2 (1280 x 960)";
+  const Case cases[] = {
+      {{}, "1440 x 1080", "1406 x 1055", ""},
+      {{"--scale", "1"}, "768 x 576", "768 x 576", ""},
+      {{"--scale", "2", "--border", "off"}, "1280 x 960", "1280 x 960", ""},
+      {{"--scale", "2"},
+       "1440 x 1080",
+       "1406 x 1055",
+       "tale: --scale 2 (1536 x 1152) does not fit the AREA work area; the window opens at SIZE, "
+       "the largest that fits" +
+           hint + "\n"},
+      {{"--scale-mode", "integer"},
+       "768 x 576",
+       "768 x 576",
+       "tale: only scale 1 (768 x 576) fits the AREA work area in whole scales" + hint + "\n"},
+  };
+  XServer server("1920x1080x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   XClient client(server.display());
   ASSERT_TRUE(client.ok());
   TempFolder folder;
   writeWholePageStory(folder);
-  WindowProcess tale(TALE_BINARY, {"--frontend", "window", "--scale", "3", folder.path()},
-                     server.display(), folder / "errors.txt");
-  const std::optional<Window> window = client.waitForWindow("Whole");
-  if (!window && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
-  ASSERT_TRUE(window) << "no window appeared\n" << tale.log();
-  EXPECT_EQ(client.size(*window), "768 x 576");
-  EXPECT_EQ(tale.log(),
-            "tale: --scale 3 is larger than the 1024 x 768 desktop; the window opens at scale 1\n");
+  auto replaced = [](std::string text, const std::string& word, const std::string& with) {
+    if (size_t at = text.find(word); at != std::string::npos) text.replace(at, word.size(), with);
+    return text;
+  };
+  for (const bool framed : {false, true}) {
+    std::optional<WindowManager> openbox;
+    if (framed) {
+      openbox.emplace(client, server.display(), folder / "openbox.log");
+      ASSERT_TRUE(openbox->running) << "openbox did not take the screen";
+    }
+    for (const Case& c : cases) {
+      std::vector<std::string> arguments = {"--frontend", "window"};
+      arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+      arguments.push_back(folder.path());
+      const std::string size = framed ? c.framed : c.bare;
+      SCOPED_TRACE((framed ? "openbox, " : "bare, ") + size);
+      WindowProcess tale(TALE_BINARY, arguments, server.display(), folder / "errors.txt");
+      const std::optional<Window> window = client.waitForWindow("Whole");
+      if (!window && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+      ASSERT_TRUE(window) << "no window appeared\n" << tale.log();
+      int width = 0;
+      int height = 0;
+      std::sscanf(size.c_str(), "%d x %d", &width, &height);
+      EXPECT_EQ(client.waitForSize(*window, width, height), size);
+      ASSERT_TRUE(client.waitFor(litDots, showDeadline, window)) << "nothing is drawn";
+      const std::string area = framed ? "1918 x 1055" : "1920 x 1080";
+      EXPECT_EQ(tale.log(), replaced(replaced(c.note, "AREA", area), "SIZE", size));
+      ASSERT_TRUE(client.askToClose(*window)) << tale.log();
+      EXPECT_EQ(tale.wait(), 0) << tale.log();
+    }
+  }
 }
 
 // F12 saves the whole display area after the first key has shifted the picture, on every
@@ -386,9 +436,12 @@ TEST(WindowXvfb, TheWindowOpensAtTheSizeAndFullScreenItWasLeftAt) {
     ASSERT_TRUE(client.askToClose(*window)) << tale.log();
     EXPECT_EQ(tale.wait(), 0) << tale.log();
   };
-  reading("768 x 576", std::nullopt, std::pair{900, 700});
-  EXPECT_NE(state.read("tale/window.conf").find("width = 900\nheight = 700\nfullscreen = off\n"),
-            std::string::npos)
+  // As large as fits the 1024 x 768 work area with openbox's frame (1022 x 743).
+  reading("990 x 743", std::nullopt, std::pair{900, 700});
+  // Full screen was not switched: only the size is kept.
+  EXPECT_EQ(state.read("tale/window.conf").find("fullscreen"), std::string::npos)
+      << state.read("tale/window.conf");
+  EXPECT_NE(state.read("tale/window.conf").find("width = 900\nheight = 700\n"), std::string::npos)
       << state.read("tale/window.conf");
   reading("900 x 700", "1024 x 768", std::nullopt);
   // Not in full screen as it was left: opens so, and leaves it at the size it had before.

@@ -17,21 +17,20 @@
 #include "story/file_io.h"
 #include "tools/editor/edit_requests.h"
 #include "tools/editor/json_string.h"
+#include "tools/editor/page_watch.h"
 #include "tools/web_page_files.h"
 
 namespace tale::tools::editor {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PageWatch::Clock;
 
-// The page beats while it is open; a page in a background tab may beat only once a minute.
-constexpr auto beatsMissed = std::chrono::seconds(90);
-// A page that said it closed may be one that reloads: the new one beats within this.
-constexpr auto afterClose = std::chrono::seconds(3);
 constexpr auto watchInterval = std::chrono::milliseconds(100);
 // The text of a picture is a few lines a command; more than this is not a picture's text.
 constexpr size_t textLimit = size_t{1} << 20;
+// A page names itself with a few random characters.
+constexpr size_t pageNameLimit = 64;
 
 const char* contentType(std::string_view name) {
   if (name.ends_with(".html")) return "text/html; charset=utf-8";
@@ -43,28 +42,6 @@ const char* contentType(std::string_view name) {
 bool isEditorFile(std::string_view name) {
   return name == "tale.js" || isEditorPageFile(name);
 }
-
-// When the page is gone: no end until it first beats, then the end when it stops beating or
-// says it closed.
-class PageWatch {
- public:
-  void beat() {
-    const std::lock_guard lock(mutex_);
-    end_ = Clock::now() + beatsMissed;
-  }
-  void closed() {
-    const std::lock_guard lock(mutex_);
-    end_ = Clock::now() + afterClose;
-  }
-  bool gone() {
-    const std::lock_guard lock(mutex_);
-    return end_ && Clock::now() >= *end_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::optional<Clock::time_point> end_;
-};
 
 class EditServer {
  public:
@@ -89,7 +66,7 @@ class EditServer {
     // Asked before the server listens, stop does nothing: it is asked until the listening ends.
     std::jthread watcher([this](const std::stop_token& stop) {
       while (!stop.stop_requested()) {
-        if (watch_.gone() || pendingInterruption() != 0) server_.stop();
+        if (watch_.gone(Clock::now()) || pendingInterruption() != 0) server_.stop();
         std::this_thread::sleep_for(watchInterval);
       }
     });
@@ -203,10 +180,12 @@ class EditServer {
 
   void post(const httplib::Request& request, httplib::Response& response) {
     const std::string path = rest(request);
+    // The page's name is the request's body.
+    const std::string page = request.body.substr(0, pageNameLimit);
     if (path == "/api/alive") {
-      watch_.beat();
+      watch_.beat(page, Clock::now());
     } else if (path == "/api/close") {
-      watch_.closed();
+      watch_.closed(page, Clock::now());
     } else {
       return answer(response, 404, "no such request");
     }

@@ -72,6 +72,22 @@ TEST_F(WindowHostTest, EachKeyPressGivesOnePcKey) {
   EXPECT_EQ(machine.keys.read(), (pc::KeyStroke{0x2D, 0}));
 }
 
+// The colour of the window's top left corner, as last presented: through its renderer, or
+// from its own pixels where it draws without one.
+std::array<int, 3> topLeftColour(const WindowHost& host) {
+  SDL_Window* window = SDL_GetWindowFromID(host.windowId());
+  uint8_t rgb[4] = {};
+  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+    SDL_Rect corner{1, 1, 1, 1};
+    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + surface->pitch + 4, 4);
+    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
+  }
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
 TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   auto folder =
       std::filesystem::temp_directory_path() / ("tale-window-test-" + std::to_string(getpid()));
@@ -88,6 +104,8 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
   {
     WindowHost host(machine, settings, window, state);
     EXPECT_STREQ(SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId())), "The Story \u2014 tale");
+    host.beginKeyWait(pc::KeyWait::plain);
+    const std::array<int, 3> border = topLeftColour(host);
     pushKeyDown(SDLK_F11);
     pushKeyDown(SDLK_RETURN, KMOD_LALT);
     pushKeyDown(SDLK_c, KMOD_LCTRL);
@@ -98,11 +116,14 @@ TEST_F(WindowHostTest, WindowKeysStayWithTheWindow) {
     EXPECT_TRUE(machine.keys.empty());
 
     char* clipboard = SDL_GetClipboardText();
-    EXPECT_STREQ(clipboard, "  Hi\n\n!") << "the page's text without the blank rows above";
+    EXPECT_STREQ(clipboard, "  Hi\n\n!\n")
+        << "the page's text without the blank rows above, its last line ended";
     SDL_free(clipboard);
 
+    // Where the screenshot went, in the title and in the note bar over the screen.
     std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.windowId()));
-    EXPECT_EQ(title.rfind("Saved tale-", 0), 0u) << title;
+    EXPECT_EQ(title.rfind("Saved " + (folder / "tale-").string(), 0), 0u) << title;
+    EXPECT_NE(topLeftColour(host), border) << "no note bar across the window's top";
   }
   int shots = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -130,22 +151,6 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheRunWithStatusZero) {
   } catch (const pc::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
   }
-}
-
-// The colour of the window's top left corner, as last presented: through its renderer, or
-// from its own pixels where it draws without one.
-std::array<int, 3> topLeftColour(const WindowHost& host) {
-  SDL_Window* window = SDL_GetWindowFromID(host.windowId());
-  uint8_t rgb[4] = {};
-  if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
-    SDL_Rect corner{1, 1, 1, 1};
-    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB24, rgb, 3);
-  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-    uint32_t pixel = 0;
-    std::memcpy(&pixel, static_cast<const uint8_t*>(surface->pixels) + surface->pitch + 4, 4);
-    SDL_GetRGB(pixel, surface->format, &rgb[0], &rgb[1], &rgb[2]);
-  }
-  return {rgb[0], rgb[1], rgb[2]};
 }
 
 TEST_F(WindowHostTest, OneWindowShowsTheNextRunAndANoteOverIt) {
@@ -239,6 +244,11 @@ class WindowStateTest : public WindowHostTest {
   }
   // Lets the host take the events sent to it.
   void settle(WindowHost& host) { host.waitForInput(machine.keys, host.now() + 50ms); }
+  // The window resized as a reader would, and the host told.
+  void resizeByHand(WindowHost& host, int width, int height) {
+    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), width, height);
+    settle(host);
+  }
 
   testing::TempFolder home;
   WindowStateFile stateFile{windowStatePlace(home.path().c_str(), nullptr), nullptr};
@@ -249,10 +259,10 @@ TEST_F(WindowStateTest, TheNextWindowOpensAsTheLastWasLeft) {
   {
     WindowHost host(machine, settings, window, state);
     fresh = sizeOf(host);
-    SDL_SetWindowSize(SDL_GetWindowFromID(host.windowId()), 700, 500);
-    settle(host);
+    resizeByHand(host, 700, 500);
   }
-  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+  // Full screen was not switched: it is not kept.
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
   {
     WindowHost host(machine, settings, window, state);
     EXPECT_EQ(sizeOf(host), (PixelSize{700, 500}));
@@ -285,18 +295,66 @@ TEST_F(WindowStateTest, AScaleOrFullScreenAskedForBeatsTheState) {
     EXPECT_FALSE(inFullScreen(host));
   }
   EXPECT_NE(atScale1, (PixelSize{700, 500}));
-  EXPECT_EQ(stateFile.load(), (WindowState{atScale1, false, std::nullopt}));
+  // What was asked for is not kept: the reader's own size and full screen stay.
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, true, std::nullopt}));
+  // A scale asked for alone opens a window at that scale, not full screen as last left.
+  window.fullscreen.reset();
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_EQ(sizeOf(host), atScale1);
+    EXPECT_FALSE(inFullScreen(host));
+  }
   home.write("tale/window.conf", "width = 700\nheight = 500\nfullscreen = off\n");
+  window.scale.reset();
   window.fullscreen = true;
-  WindowHost host(machine, settings, window, state);
-  EXPECT_TRUE(inFullScreen(host));
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_TRUE(inFullScreen(host));
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, false, std::nullopt}));
+}
+
+// A size of the reader's own below scale 1 (an accidental drag) is not kept, nor taken from a
+// file: the window opens at the size of its own, or at the last size kept.
+TEST_F(WindowStateTest, ASizeBelowScaleOneIsNotKept) {
+  PixelSize fresh;
+  {
+    WindowHost host(machine, settings, window, state);
+    fresh = sizeOf(host);
+    resizeByHand(host, 300, 200);
+  }
+  EXPECT_EQ(stateFile.load(), WindowState{});
+  home.write("tale/window.conf", "width = 700\nheight = 500\n");
+  {
+    WindowHost host(machine, settings, window, state);
+    resizeByHand(host, 300, 200);
+  }
+  EXPECT_EQ(stateFile.load(), (WindowState{PixelSize{700, 500}, std::nullopt, std::nullopt}));
+  home.write("tale/window.conf", "width = 300\nheight = 200\n");
+  // A run of its own, which no window before it hands a size.
+  WindowStateFile nextRun{windowStatePlace(home.path().c_str(), nullptr), nullptr};
+  WindowHost host(machine, settings, window, &nextRun);
+  EXPECT_EQ(sizeOf(host), fresh);
+}
+
+// The window that closed last in a run (the shelf's) gives the next its size.
+TEST_F(WindowStateTest, TheNextWindowOfARunTakesTheLastOnesSize) {
+  stateFile.handOn({900, 650});
+  {
+    WindowHost host(machine, settings, window, state);
+    EXPECT_EQ(sizeOf(host), (PixelSize{900, 650}));
+    resizeByHand(host, 800, 640);
+  }
+  EXPECT_EQ(stateFile.handedOn(), (PixelSize{800, 640}));
 }
 
 TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
   SDL_DisplayMode desktop{};
+  PixelSize fresh;
   {
     WindowHost host(machine, settings, window, state);
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    fresh = sizeOf(host);
   }
   struct Case {
     const char* text;
@@ -304,7 +362,7 @@ TEST_F(WindowStateTest, AnAbsurdSizeIsFittedToTheDesktop) {
   };
   const Case cases[] = {
       {"width = 16000\nheight = 16000\n", {desktop.w, desktop.h}},
-      {"width = 1\nheight = 1\n", {160, 120}},  // the window's smallest: a quarter of 640 x 480
+      {"width = 1\nheight = 1\n", fresh},  // below scale 1: passed over
   };
   for (const Case& c : cases) {
     home.write("tale/window.conf", c.text);

@@ -103,14 +103,24 @@ TEST(WindowState, EachWindowKeepsTheOthersLines) {
   EXPECT_EQ(files, 1);
 }
 
-TEST(WindowState, AStateHomeThatIsNotThereIsNotMade) {
+// A state home that is not there yet is made, for the owner alone; a home folder that is not
+// there is not.
+TEST(WindowState, AStateHomeThatIsNotThereIsMadeForItsOwner) {
   testing::TempFolder root;
-  const fs::path missing = root / "missing";
+  const fs::path missing = root / "missing" / "state";
   std::ostringstream notes;
   WindowStateFile file(windowStatePlace(missing.c_str(), nullptr), &notes);
   file.save({.reader = PixelSize{700, 500}});
-  EXPECT_FALSE(fs::exists(missing));
-  EXPECT_EQ(file.load(), WindowState{});
+  EXPECT_EQ(file.load(), (WindowState{.reader = PixelSize{700, 500}}));
+  for (const fs::path& made : {root / "missing", missing, missing / "tale"}) {
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+  }
+  EXPECT_EQ(notes.str(), "");
+
+  const fs::path noHome = root / "nohome";
+  WindowStateFile homeless(windowStatePlace(nullptr, noHome.c_str()), &notes);
+  homeless.save({.reader = PixelSize{700, 500}});
+  EXPECT_FALSE(fs::exists(noHome));
   EXPECT_EQ(notes.str(), "");
 }
 
