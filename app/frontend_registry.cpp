@@ -39,7 +39,7 @@ bool pageHere() {
 constexpr Frontend table[] = {
     {.name = "window",
      .availableHere = frontend::windowAvailable,
-     .missing = "there is no display to open a window on",
+     .missing = [] { return std::string("there is no display to open a window on"); },
      .brokenHere = frontend::windowModuleFailure,
      .chosenAutomatically = true,
      .scripted = false,
@@ -47,7 +47,7 @@ constexpr Frontend table[] = {
      .start = startWindow},
     {.name = "terminal",
      .availableHere = frontend::terminal::terminalAvailable,
-     .missing = "standard input is not a terminal",
+     .missing = frontend::terminal::terminalMissing,
      .brokenHere = nullptr,
      .chosenAutomatically = true,
      .scripted = false,
@@ -55,7 +55,7 @@ constexpr Frontend table[] = {
      .start = startTerminal},
     {.name = "headless",
      .availableHere = always,
-     .missing = "",
+     .missing = [] { return std::string(); },
      .brokenHere = nullptr,
      .chosenAutomatically = false,
      .scripted = true,
@@ -63,7 +63,7 @@ constexpr Frontend table[] = {
      .start = startHeadless},
     {.name = "web",
      .availableHere = pageHere,
-     .missing = "it reads in a browser: scripts/web.sh builds its page",
+     .missing = [] { return std::string("it reads in a browser: scripts/web.sh builds its page"); },
      .brokenHere = nullptr,
      .chosenAutomatically = false,
      .scripted = false,
@@ -118,12 +118,20 @@ std::string whyNotHere(const Frontend& frontend) {
   if (frontend.brokenHere) {
     if (std::optional<std::string> reason = frontend.brokenHere()) return *reason;
   }
-  return std::string(frontend.missing);
+  return frontend.missing();
 }
 
 std::vector<std::string> frontendNames() {
   std::vector<std::string> names;
   for (const Frontend& f : table) names.emplace_back(f.name);
+  return names;
+}
+
+std::vector<std::string> startableFrontendNames(bool scripted) {
+  std::vector<std::string> names;
+  for (const Frontend& f : table) {
+    if (f.start && (scripted || !f.scripted)) names.emplace_back(f.name);
+  }
   return names;
 }
 

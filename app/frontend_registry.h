@@ -23,7 +23,7 @@ struct Frontend {
   std::string_view name;  // the word of --frontend
   // Whether it can run here and now (a display, a terminal), and what is missing when not.
   bool (*availableHere)();
-  std::string_view missing;
+  std::string (*missing)();
   // What keeps it from running although it should (its module missing or refused), or none;
   // null when nothing can.
   std::optional<std::string> (*brokenHere)();
@@ -52,5 +52,8 @@ const Frontend* chooseFrontend(const ReaderOptions& options, std::ostream& notes
 // Why `frontend` cannot run here, in a few words.
 std::string whyNotHere(const Frontend& frontend);
 std::vector<std::string> frontendNames();
+// The names of the front ends this build can start: every one, or with `scripted` false those
+// that show a reader to a person (a preview's).
+std::vector<std::string> startableFrontendNames(bool scripted = true);
 
 }  // namespace tale::app

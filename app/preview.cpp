@@ -44,15 +44,6 @@ constexpr const char* manualDescription =
     "    It ends with the status of the reading: the story read to its end, or left by ESC, is\n"
     "    done.\n";
 
-// The front ends a preview can show in: those that show a reader, the scripted one aside.
-std::vector<std::string> previewFrontendNames() {
-  std::vector<std::string> names;
-  for (const Frontend& f : frontends()) {
-    if (f.start && !f.scripted) names.emplace_back(f.name);
-  }
-  return names;
-}
-
 std::string joined(const std::vector<std::string>& words, const std::string& between) {
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
@@ -60,7 +51,7 @@ std::string joined(const std::vector<std::string>& words, const std::string& bet
 }
 
 std::string manual() {
-  const std::string options = " [--frontend " + joined(previewFrontendNames(), "|") +
+  const std::string options = " [--frontend " + joined(startableFrontendNames(false), "|") +
                               "] [--display " + display::wordList(display::displayWords(), "|") +
                               "]\n";
   return "NAME\n"
@@ -139,18 +130,17 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::string source, frontendName;
   display::DisplayChoice display;
   cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
-  cli.add_option("--frontend", frontendName)->check(CLI::IsMember(previewFrontendNames()));
+  cli.add_option("--frontend", frontendName)->check(CLI::IsMember(startableFrontendNames(false)));
   tools::addDisplayOptions(cli, display, tools::MonitorQuestion::mayBeAsked);
   const tools::Usage usage{"tale preview", "tale preview --help"};
   if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;
   std::error_code ec;
   if (!fs::exists(source, ec)) {
-    err << "tale preview: cannot read '" << tools::shownText(source)
-        << "': no such file or folder\n";
+    err << "tale preview: cannot read '" << shownText(source) << "': no such file or folder\n";
     return exit_status::refused;
   }
   if (std::optional<std::string> story = tools::storyInPlaceOfSource(source)) {
-    err << "tale preview: " << tools::shownText(*story) << "\n";
+    err << "tale preview: " << shownText(*story) << "\n";
     return exit_status::refused;
   }
   const Frontend* chosen =

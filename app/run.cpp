@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "app/bundled_story.h"
 #include "app/frontend_registry.h"
 #include "app/monitor_answer_host.h"
@@ -17,6 +19,7 @@
 #include "base/exit_status.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
+#include "frontend/window/window_module.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "runtime/startup.h"
@@ -60,11 +63,14 @@ bool opensDropped(const std::filesystem::path& dropped, std::ostream& err) {
   return false;
 }
 
-// One reading: what the command line asked for, and the front end it is read in.
+// One reading: what the command line asked for, and the front end it is read in. A shelf asks
+// the monitor question once: the display the reader's answer chose is kept for every story
+// read after it.
 struct Reading {
   const ReaderOptions& options;
   frontend::FrontendSession& session;
   std::ostream& err;
+  std::optional<display::DisplayChoice>* answered = nullptr;
 };
 
 std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
@@ -74,11 +80,19 @@ std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
   return std::make_unique<pc::Machine>(config);
 }
 
-// One run of the program on `host`, the CGA's monitor question answered as the settings say:
-// the exit status.
-int runOn(const ReaderOptions& options, pc::Machine& machine, pc::Host& host) {
-  return runProgramOn(machine, host, options.display,
-                      runtime::commandTailFromWords(options.tailWords));
+// The display a story is read on: the one the reader chose earlier in the run, else the
+// settings'.
+const display::DisplayChoice& displayOf(const Reading& reading) {
+  if (reading.answered && *reading.answered) return **reading.answered;
+  return reading.options.display;
+}
+
+// One run of the program on `host`, the CGA's monitor question answered as the settings (or
+// the reader earlier in the run) say: the exit status.
+int runOn(const Reading& reading, pc::Machine& machine, pc::Host& host) {
+  const display::DisplayChoice display = displayOf(reading);
+  return runProgramOn(machine, host, display,
+                      runtime::commandTailFromWords(reading.options.tailWords), reading.answered);
 }
 
 int readShelf(const Reading& reading, const std::filesystem::path& folder,
@@ -105,8 +119,10 @@ int readDroppedShelf(const Reading& reading, const std::filesystem::path& droppe
 }
 
 // A story read in the front end's host, then each story dropped on its window, in the same
-// window; a shelf dropped on it opens as a shelf. The exit status of the last reading.
-int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> story) {
+// window; a shelf dropped on it opens as a shelf. The exit status of the last reading;
+// `closed`, when given, says whether the reader closed the window.
+int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> story,
+                   bool* closed = nullptr) {
   // Declared before the host, which shows the machine to its own end.
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<frontend::ReadingHost> host;
@@ -118,7 +134,8 @@ int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> stor
       host = reading.session.makeHost(*fresh, storyTitle(*story));
     }
     machine = std::move(fresh);
-    const int status = runOn(reading.options, *machine, *host);
+    const int status = runOn(reading, *machine, *host);
+    if (closed) *closed = host->closedByReader();
     std::optional<std::filesystem::path> dropped = host->takeDropped();
     if (!dropped) return status;
     story::StoryPath path = story::classifyPath(*dropped);
@@ -148,21 +165,29 @@ int readDropped(const Reading& reading, const std::filesystem::path& dropped) {
 }
 
 // The shelf of `folder` where the front end shows it. A story that ends comes back to the
-// shelf; one that the host ends otherwise (a signal) ends tale with its status.
-int readShelf(const Reading& reading, const std::filesystem::path& folder,
+// shelf; one that the host ends otherwise (a signal, the window closed) ends tale with its
+// status.
+int readShelf(const Reading& outer, const std::filesystem::path& folder,
               const shelf::ShelfScan& scan) {
-  const ReaderOptions& options = reading.options;
+  // The monitor question is asked once in a shelf's run, by the first story read.
+  std::optional<display::DisplayChoice> answered;
+  if (outer.answered) answered = *outer.answered;
+  Reading reading = outer;
+  if (!reading.answered) reading.answered = &answered;
   const std::string heading = "A shelf of stories: " + story::storyFileName(folder);
   // The banners as the reader's display shows them.
   const std::unique_ptr<shelf::ShelfScreen> screen =
-      reading.session.makeShelf(options.display.profile().kind);
+      reading.session.makeShelf(displayOf(reading).profile().kind);
   auto endsTheShelf = [](int status) {
     return status == exit_status::done ? std::nullopt : std::optional<int>(status);
   };
   return shelf::runShelf(
       heading, scan, *screen,
       [&](const shelf::ShelfEntry&, std::shared_ptr<pc::StorySource> story) {
-        return endsTheShelf(readInFrontend(reading, std::move(story)));
+        bool closed = false;
+        const int status = readInFrontend(reading, std::move(story), &closed);
+        reading.session.showShelfBannersAs(*screen, displayOf(reading).profile().kind);
+        return closed ? std::optional<int>(status) : endsTheShelf(status);
       },
       [&](const std::filesystem::path& dropped) {
         return endsTheShelf(readDropped(reading, dropped));
@@ -170,14 +195,28 @@ int readShelf(const Reading& reading, const std::filesystem::path& folder,
       &reading.err);
 }
 
+// Started from the desktop (its entry asks for the window; no terminal on standard input or
+// standard error), a reader would never see standard error: what ends the reading before a
+// window opens is shown in a message box as well.
+void alsoTellTheDesktop(const ReaderOptions& options, std::ostream& err,
+                        const std::string& message) {
+  if (!options.frontend || options.frontend->name != "window") return;
+  err.flush();
+  if (::isatty(STDIN_FILENO) || ::isatty(STDERR_FILENO)) return;
+  frontend::showErrorInWindow(message);
+}
+
 // What a story path that is no story ends the reading with: one line, and the status of a
 // refusal or of a failure to read.
-int refusal(const story::StoryPath& path, std::ostream& err) {
+int refusal(const ReaderOptions& options, const story::StoryPath& path, std::ostream& err) {
+  int status = exit_status::failed;
   if (path.kind == story::PathKind::unreadable) {
     err << "tale: " << path.why << "\n";
-    return exit_status::failed;
+  } else {
+    status = usageError(err, path.why);
   }
-  return usageError(err, path.why);
+  alsoTellTheDesktop(options, err, path.why);
+  return status;
 }
 
 // The reading itself, once the command line is good; exceptions are the caller's.
@@ -186,7 +225,8 @@ int read(const ReaderOptions& options, std::ostream& err) {
   std::optional<story::StoryPath> named;
   if (options.folder) {
     named = story::classifyPath(*options.folder);
-    if (!named->isStory() && named->kind != story::PathKind::shelf) return refusal(*named, err);
+    if (!named->isStory() && named->kind != story::PathKind::shelf)
+      return refusal(options, *named, err);
   }
   const Frontend* chosen = chooseFrontend(options, err);
   if (!chosen) {
@@ -220,9 +260,14 @@ int read(const ReaderOptions& options, std::ostream& err) {
   std::optional<shelf::ShelfScan> scan;
   if (isShelf) {
     scan = scanForReading(chosenFolder.folder, err);
-    if (!scan) return usageError(err, story::notAStoryFolderMessage(chosenFolder.folder.string()));
+    if (!scan) {
+      const std::string message = story::notAStoryFolderMessage(chosenFolder.folder.string());
+      const int status = usageError(err, message);
+      alsoTellTheDesktop(options, err, message);
+      return status;
+    }
   } else if (!path.isStory()) {
-    return refusal(path, err);
+    return refusal(options, path, err);
   }
   frontend::HostSettings host;
   host.screen = options.screen;

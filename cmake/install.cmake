@@ -52,9 +52,10 @@ add_custom_command(OUTPUT ${TALE_ICONS}
   COMMENT "Drawing the icon")
 install(DIRECTORY ${TALE_DIST_OUT}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# The shell completions, with the --keys names taken from the key table.
+# The shell completions, with the --keys names taken from the key table, the display words from
+# the profiles and the front ends from their registry.
 add_executable(tale_completion_words ${TALE_DIST}/completion_words.cpp)
-target_link_libraries(tale_completion_words PRIVATE tale_tools)
+target_link_libraries(tale_completion_words PRIVATE tale_app)
 set(TALE_COMPLETIONS)
 foreach(pair "tale.bash.in:bash/tale" "_tale.in:zsh/_tale" "tale.fish.in:fish/tale.fish")
   string(REPLACE ":" ";" pair ${pair})

@@ -22,6 +22,10 @@ class FrontendSession {
   // The screen of a shelf, its banners drawn as `display` shows them. Throws
   // std::runtime_error with one line when it cannot be shown.
   virtual std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind display) = 0;
+  // The banners of `shelf`, a screen of this session's, drawn as `display` shows them from now
+  // on (the reader's answer to the monitor question); nothing where the shelf shows none.
+  virtual void showShelfBannersAs(shelf::ShelfScreen& /*shelf*/, display::DisplayKind /*display*/) {
+  }
 };
 
 }  // namespace tale::frontend

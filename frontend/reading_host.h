@@ -24,6 +24,8 @@ class ReadingHost : public pc::Host {
   // What was dropped on the window when the drop ended the run (with status 0), once; none
   // when the run ended otherwise.
   virtual std::optional<std::filesystem::path> takeDropped() { return std::nullopt; }
+  // Whether the reader ended the run by closing the window (which leaves a shelf too).
+  virtual bool closedByReader() const { return false; }
 };
 
 }  // namespace tale::frontend

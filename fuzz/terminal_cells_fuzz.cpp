@@ -1,7 +1,7 @@
 // Fuzzes the terminal's layout and cell composition: the layout of any terminal size up to
 // 256 x 256 (pixel size included) must fit in it; on a smaller terminal, any screen image size
-// and contents, any text and any horizontal shift are composed, and the composition must have
-// the cells its layout promises and give every cell a glyph of one character in UTF-8.
+// and contents and any text are composed, and the composition must have the cells its layout
+// promises and give every cell a glyph of one character in UTF-8.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The composition's sizes lie each side of the layout's and the sampling's limits, the
   // image's within a budget of pixels: larger ones would take longer over the same code.
   const TerminalSize terminal = withPixels(1 + data[0] % maxColumns, 1 + data[1] % maxRows);
-  const int shift = (data[2] & 0x0F) - 8;
   screen::Image image;
   image.height = 1 + data[7];  // up to 256, both sides of the screen's 200 lines
   image.width =
@@ -88,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TerminalLayout layout = layoutFor(terminal);
   if (layout.tooSmall) return 0;
   checkLayout(terminal);
-  const CellFrame frame = composeCells(image, text, layout, shift);
+  const CellFrame frame = composeCells(image, text, layout);
   if (frame.columns != layout.width || frame.rows != layout.pictureRows + layout.textRowCount ||
       frame.cells.size() != static_cast<size_t>(frame.columns) * frame.rows) {
     std::abort();

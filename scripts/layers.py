@@ -56,8 +56,11 @@ def folder_of(path, folders):
 def check_includes(rows):
     folders = [r[0] for r in rows]
     allowed = {r[0]: r[1] for r in rows}
-    listed = subprocess.run(["git", "ls-files", "*.cpp", "*.h"], cwd=ROOT, capture_output=True,
+    # The files of the tree and those not yet added to it, so that a new file is held too.
+    listed = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard",
+                             "--deduplicate", "*.cpp", "*.h"], cwd=ROOT, capture_output=True,
                             text=True, check=True).stdout.split()
+    listed = [path for path in listed if os.path.isfile(os.path.join(ROOT, path))]
     tracked = set(listed)
     problems = []
     for path in listed:

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/shown_text.h"
 #include "shelf/shelf_cursor.h"
 
 namespace tale::shelf {
@@ -60,7 +61,8 @@ int runShelf(const std::string& heading, ShelfScan scan, ShelfScreen& screen,
 }
 
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
-  std::vector<std::string> lines = {view.heading, ""};
+  // Names and credits as the terminal may show them.
+  std::vector<std::string> lines = {shownText(view.heading), ""};
   const std::vector<ShelfEntry>& entries = view.scan.entries;
   // The heading, a blank line before and after the list, the notice and the help line.
   const size_t around = view.notice.empty() ? 4 : 5;
@@ -74,10 +76,10 @@ std::vector<std::string> shelfLines(const ShelfView& view, size_t rows) {
   for (size_t i = first; i < entries.size() && i < first + room; ++i) {
     std::string line = (i == view.selected ? "> " : "  ") + entries[i].title;
     if (!entries[i].author.empty()) line += " - by " + entries[i].author;
-    lines.push_back(std::move(line));
+    lines.push_back(shownText(line));
   }
   lines.emplace_back("");
-  if (!view.notice.empty()) lines.push_back(view.notice);
+  if (!view.notice.empty()) lines.push_back(shownText(view.notice));
   lines.push_back(std::string(shelfHelp[0]) + " " + std::string(shelfHelp[1]));
   return lines;
 }

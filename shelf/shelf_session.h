@@ -64,7 +64,8 @@ int runShelf(const std::string& heading, ShelfScan scan, ShelfScreen& screen,
 
 // The shelf as text lines, for the terminal and for a headless dump: a heading, one line a
 // story with its author (the picked one marked), as many as `rows` leaves room for around the
-// picked one, the notice when there is one, and a line of help.
+// picked one, the notice when there is one, and a line of help; names and credits as
+// shownText shows them.
 std::vector<std::string> shelfLines(const ShelfView& view, size_t rows);
 
 }  // namespace tale::shelf

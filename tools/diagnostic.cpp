@@ -4,22 +4,6 @@
 
 namespace tale::tools {
 
-std::string shownText(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr std::string_view digits = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += digits[byte >> 4];
-      shown += digits[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string formatDiagnostic(const Diagnostic& d) {
   std::string s = shownText(d.file);
   if (d.line > 0) {

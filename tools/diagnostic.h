@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/shown_text.h"
+
 namespace tale::tools {
 
 enum class Severity { warning, error };
@@ -18,12 +20,9 @@ struct Diagnostic {
   std::string message;
 };
 
-// Control characters of a name or a message as \xHH, so that a CR or an escape sequence from
-// a file can neither overwrite the line on a terminal nor split it.
-std::string shownText(std::string_view text);
-
 // "file:line:col: error: message", leaving out the line and column where they are 0; the file
-// and the message shown as shownText shows them.
+// and the message shown as shownText shows them, so that a CR or an escape sequence from a
+// file can neither overwrite the line on a terminal nor split it.
 std::string formatDiagnostic(const Diagnostic& d);
 
 bool hasErrors(const std::vector<Diagnostic>& diagnostics);

@@ -130,6 +130,7 @@
       }
       list.appendChild(item);
     }
+    numberLines(answer.messages);
     if (answer.ok) {
       good = answer;
       const budget = answer.budget;
@@ -137,7 +138,8 @@
       $("budget").low = Math.floor(budget.limit * 7 / 8);
       $("budget").high = Math.floor(budget.limit * 15 / 16);
       $("budget").value = Math.min(budget.used, budget.limit);
-      $("budget-text").textContent = budget.used + " of the " + budget.limit +
+      const count = (n) => n.toLocaleString("en");
+      $("budget-text").textContent = count(budget.used) + " of the " + count(budget.limit) +
         " bytes the reader reads" + (budget.over ? ": over the limit" :
           budget.near ? ": near the limit" : "");
       $("budget-text").className = budget.over || budget.near ? "warning" : "";
@@ -156,6 +158,29 @@
     $("save-picture").disabled = !answer.ok;
     redraw();
   }
+
+  // The text's line numbers, those of its messages marked as the messages are.
+  function numberLines(messages) {
+    const marked = new Map();
+    for (const message of messages) {
+      if (message.line > 0 && marked.get(message.line) !== "error") {
+        marked.set(message.line, message.error ? "error" : "warning");
+      }
+    }
+    const gutter = $("gutter");
+    gutter.replaceChildren();
+    const count = textPane.value.split("\n").length;
+    for (let line = 1; line <= count; ++line) {
+      const number = document.createElement("span");
+      number.textContent = line;
+      if (marked.has(line)) number.className = marked.get(line);
+      gutter.append(number);
+    }
+    gutter.scrollTop = textPane.scrollTop;
+  }
+  textPane.addEventListener("scroll", () => {
+    $("gutter").scrollTop = textPane.scrollTop;
+  });
 
   // A new text: from the pane, an edit, an open or the history.
   function setText(text, record) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tale::frontend::terminal {
 
@@ -120,12 +122,32 @@ void appendNoteLine(std::string& out, TerminalSize size, std::string_view note, 
 void appendTooSmallNote(std::string& out, TerminalSize size) {
   appendClearScreen(out);
   if (size.columns <= 0 || size.rows <= 0) return;
-  std::string note = "Terminal too small: tale needs " + std::to_string(minimumTerminal.columns) +
-                     " x " + std::to_string(minimumTerminal.rows) + ".";
-  if (static_cast<int>(note.size()) > size.columns) note = "Too small";
-  note.resize(std::min<size_t>(note.size(), static_cast<size_t>(size.columns)));
-  appendMove(out, (size.columns - static_cast<int>(note.size())) / 2, (size.rows - 1) / 2);
-  out += note;
+  const std::string columns = std::to_string(minimumTerminal.columns);
+  const std::string rows = std::to_string(minimumTerminal.rows);
+  // The longest that fits, in one line or a few: the size needed in each but the last.
+  const std::vector<std::vector<std::string>> forms = {
+      {"Terminal too small: tale needs " + columns + " x " + rows + "."},
+      {"Too small: needs " + columns + " x " + rows},
+      {"Too small:", "needs " + columns + " x " + rows},
+      {"Too small", columns + "x" + rows},
+      {"Too", "small", columns + "x" + rows},
+      {"Too small"}};
+  auto fits = [&](const std::vector<std::string>& lines) {
+    return static_cast<int>(lines.size()) <= size.rows &&
+           std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+             return static_cast<int>(line.size()) <= size.columns;
+           });
+  };
+  auto chosen = std::find_if(forms.begin(), forms.end(), fits);
+  std::vector<std::string> lines = chosen == forms.end() ? forms.back() : *chosen;
+  const int top = (size.rows - static_cast<int>(lines.size())) / 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    line.resize(std::min<size_t>(line.size(), static_cast<size_t>(size.columns)));
+    appendMove(out, (size.columns - static_cast<int>(line.size())) / 2,
+               std::max(top, 0) + static_cast<int>(i));
+    out += line;
+  }
 }
 
 void appendClearScreen(std::string& out) {

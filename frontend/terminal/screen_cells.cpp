@@ -7,13 +7,13 @@
 #include <tuple>
 #include <utility>
 
+#include "frontend/terminal/thin_lines.h"
 #include "screen/cp437.h"
 
 namespace tale::frontend::terminal {
 
 namespace {
 
-constexpr int screenDots = 640;  // the width of the grid that the shift is counted in
 // A colour other than a half's most frequent shows in it when it covers this fraction, one
 // eighth: a one-dot line across a four-line half.
 constexpr int minorityShareDivisor = 8;
@@ -87,9 +87,7 @@ class ColourCount {
   std::vector<Entry> more_;
 };
 
-struct Block {
-  int x0, x1, y0, y1;
-};
+using Block = DotBox;
 
 // The first image row that shows screen line `line` of 200, as the renderer repeats lines
 // for the aspect correction.
@@ -97,12 +95,10 @@ int imageLine(const screen::Image& image, int line) {
   return (line * image.height + screenLines - 1) / screenLines;
 }
 
-// The pixels of a text cell; `shift` moves the picture as CRT register 2 does. Cut to the
-// image, and never empty.
-Block cellBlock(const screen::Image& image, int row, int column, int shift) {
-  int offset = shift * image.width / screenDots;
-  int x0 = std::clamp(column * image.width / screenTextColumns + offset, 0, image.width - 1);
-  int x1 = std::clamp((column + 1) * image.width / screenTextColumns + offset, x0 + 1, image.width);
+// The pixels of a text cell, never empty.
+Block cellBlock(const screen::Image& image, int row, int column) {
+  int x0 = std::clamp(column * image.width / screenTextColumns, 0, image.width - 1);
+  int x1 = std::clamp((column + 1) * image.width / screenTextColumns, x0 + 1, image.width);
   return {x0, x1, imageLine(image, 8 * row), imageLine(image, 8 * row + 8)};
 }
 
@@ -114,10 +110,6 @@ ColourCount countColours(const screen::Image& image, Block b) {
   return count;
 }
 
-// The colours of a half-block cell from the dots of its two halves: each half's most frequent
-// colour, never a mixture, so that a dithered area shows the display's own colours. A colour
-// that stands out in one half only (a thin line, a star) takes that half, so that fine lines
-// do not vanish; one spread evenly over both (dithering) does not.
 // Whether the colours of a block change from dot to dot often, as in dithering, rather than
 // once or twice a row, as at the edge of two areas.
 bool finelyMixed(const screen::Image& image, Block b) {
@@ -129,10 +121,15 @@ bool finelyMixed(const screen::Image& image, Block b) {
   return changes >= ditherChangesPerRow * (b.y1 - b.y0);
 }
 
-// Two colours mixed about evenly over both halves (dithering) show as a checkerboard of half
-// blocks, `odd` choosing the cell's phase, so that the area reads as their mixture from afar.
-std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, Block upperBlock, Block lowerBlock,
-                                 bool odd) {
+// The colours of a half-block cell from the dots of its two halves: each half's most frequent
+// colour, never a mixture, so that a dithered area shows the display's own colours. Two colours
+// mixed about evenly over both halves (dithering) show as a checkerboard of half blocks, `odd`
+// choosing the cell's phase, so that the area reads as their mixture from afar. A half that
+// holds any dot of a thin line shows the line, and a colour that stands out in one half only
+// (the edge of a shape) takes that half, so that fine lines do not vanish; one spread evenly
+// over both (dithering) does not. The picture is the image's lines [0, pictureImageLines).
+std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, int pictureImageLines,
+                                 Block upperBlock, Block lowerBlock, bool odd) {
   ColourCount upperCount = countColours(image, upperBlock);
   ColourCount lowerCount = countColours(image, lowerBlock);
   int upperArea = (upperBlock.x1 - upperBlock.x0) * (upperBlock.y1 - upperBlock.y0);
@@ -157,6 +154,14 @@ std::pair<Rgb, Rgb> sampleHalves(const screen::Image& image, Block upperBlock, B
       return odd ? std::pair{b, a} : std::pair{a, b};
     }
   }
+  // A half of one colour shows that, and holds no line thinner than itself.
+  std::optional<Rgb> upperLine = upperCount.distinct() > 1
+                                     ? thinLineColour(image, pictureImageLines, upperBlock)
+                                     : std::nullopt;
+  std::optional<Rgb> lowerLine = lowerCount.distinct() > 1
+                                     ? thinLineColour(image, pictureImageLines, lowerBlock)
+                                     : std::nullopt;
+  if (upperLine || lowerLine) return {upperLine.value_or(upper), lowerLine.value_or(lower)};
   if (upper != lower) return {upper, lower};
   // Shares as fractions of a half, compared by cross-multiplying.
   auto standsOut = [&](const ColourCount& in, int inArea, const ColourCount& other,
@@ -210,15 +215,17 @@ bool shown(uint8_t character, const CellLook& look) {
   return isText(character) || look.underline;
 }
 
+// The image lines that show the picture area.
+int pictureImageLines(const screen::Image& image) {
+  return image.height * pictureLines / screenLines;
+}
+
 // The block of image pixels that picture pixel (px, py) samples.
 Block pictureBlock(const screen::Image& image, const TerminalLayout& layout, int px, int py) {
-  int sourceLines = image.height * pictureLines / screenLines;
   int w = layout.pictureColumns;
-  int h = layout.picturePixelRows;
-  Block b{px * image.width / w, (px + 1) * image.width / w, py * sourceLines / h,
-          (py + 1) * sourceLines / h};
+  RowSpan lines = linesOfPicturePixelRow(layout, py, pictureImageLines(image));
+  Block b{px * image.width / w, (px + 1) * image.width / w, lines.first, lines.end};
   b.x1 = std::max(b.x1, b.x0 + 1);
-  b.y1 = std::max(b.y1, b.y0 + 1);
   return b;
 }
 
@@ -228,12 +235,11 @@ void composePictureRow(const screen::Image& image, const TerminalLayout& layout,
                        CellFrame& frame) {
   int offset = layout.pictureLeft - layout.left;
   int h = layout.picturePixelRows;
+  const int lines = pictureImageLines(image);
   for (int x = 0; x < layout.pictureColumns; ++x) {
     Block top = pictureBlock(image, layout, x, 2 * row);
-    bool odd = (x + row) % 2 != 0;
-    auto [upper, lower] =
-        2 * row + 1 < h ? sampleHalves(image, top, pictureBlock(image, layout, x, 2 * row + 1), odd)
-                        : sampleHalves(image, top, top, odd);
+    Block bottom = 2 * row + 1 < h ? pictureBlock(image, layout, x, 2 * row + 1) : top;
+    auto [upper, lower] = sampleHalves(image, lines, top, bottom, (x + row) % 2 != 0);
     Cell& cell = frame.at(offset + x, row);
     // A cell of one colour is a blank: it leaves no seams between cells in any font.
     cell.glyph = upper == lower ? " " : "\u2580";
@@ -243,10 +249,18 @@ void composePictureRow(const screen::Image& image, const TerminalLayout& layout,
   }
 }
 
+// The composition rows that show any line of screen text row `textRow` of the picture area:
+// where text over the picture puts its bar.
+RowSpan barRowsOfTextRow(const screen::Image& image, const TerminalLayout& layout, int textRow) {
+  return pictureRowsOfLines(layout, imageLine(image, textCellLines * textRow),
+                            imageLine(image, textCellLines * (textRow + 1)),
+                            pictureImageLines(image));
+}
+
 // The composition rows that the text over the picture of screen text row `textRow` may
 // cover: its bar and the row its text stands on.
-RowSpan rowsOfPictureText(const TerminalLayout& layout, int textRow) {
-  RowSpan rows = pictureRowsOfTextRow(layout, textRow);
+RowSpan rowsOfPictureText(const screen::Image& image, const TerminalLayout& layout, int textRow) {
+  RowSpan rows = barRowsOfTextRow(image, layout, textRow);
   int textOn = std::min(rows.first + (rows.end - rows.first - 1) / 2, layout.pictureRows - 1);
   return {std::min(rows.first, textOn),
           std::max(std::min(rows.end, layout.pictureRows), textOn + 1)};
@@ -256,12 +270,12 @@ RowSpan rowsOfPictureText(const TerminalLayout& layout, int textRow) {
 // characters on a bar of its background, centred where the run stands on the screen. Only the
 // composition rows marked in `rows` are written.
 void composePictureText(const screen::Image& image, const pc::TextGrid& text,
-                        const TerminalLayout& layout, int shift, int row,
-                        const std::vector<bool>& rows, CellFrame& frame) {
+                        const TerminalLayout& layout, int row, const std::vector<bool>& rows,
+                        CellFrame& frame) {
   // Most rows of the picture area hold no text: nothing goes over the picture there.
   if (std::none_of(text[row].begin(), text[row].end(), isText)) return;
   int offset = layout.pictureLeft - layout.left;
-  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
+  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row);
   int column = 0;
   while (column < screenTextColumns) {
     // A run starts at a character: a bottom dot row of another colour is the cursor only
@@ -272,15 +286,19 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
     }
     int first = column;
     int last = column;
+    int lastText = column;
     for (int c = column + 1; c < screenTextColumns && c <= last + widestGapInRun + 1; ++c) {
       if (shown(text[row][c], looks[c])) last = c;
+      if (isText(text[row][c])) lastText = c;
     }
     column = last + 1;
     int length = last - first + 1;
-    RowSpan barRows = pictureRowsOfTextRow(layout, row);
+    RowSpan barRows = barRowsOfTextRow(image, layout, row);
     // One cell more each side: the composite monitor's colour fringes of the glyphs.
     RowSpan columns = pictureColumnsOfTextColumns(layout, std::max(0, first - 1),
                                                   std::min(screenTextColumns, last + 2));
+    // Centred on its characters, so that a blinking cursor after them does not move them.
+    RowSpan characters = pictureColumnsOfTextColumns(layout, first, lastText + 1);
     Rgb bar = looks[first].background;
     for (int r = barRows.first; r < std::min(barRows.end, layout.pictureRows); ++r) {
       if (!rows[static_cast<size_t>(r)]) continue;
@@ -291,7 +309,7 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
     int textRow =
         std::min(barRows.first + (barRows.end - barRows.first - 1) / 2, layout.pictureRows - 1);
     if (!rows[static_cast<size_t>(textRow)]) continue;
-    int start = offset + (columns.first + columns.end) / 2 - length / 2;
+    int start = offset + (characters.first + characters.end) / 2 - (lastText - first + 1) / 2;
     start = std::clamp(start, 0, std::max(0, frame.columns - length));
     for (int i = 0; i < length && start + i < frame.columns; ++i) {
       frame.at(start + i, textRow) = textCell(text[row][first + i], looks[first + i]);
@@ -301,11 +319,10 @@ void composePictureText(const screen::Image& image, const pc::TextGrid& text,
 
 // Screen text row `row` on composition row `frameRow`.
 void composeTextRow(const screen::Image& image, const pc::TextGrid& text,
-                    const TerminalLayout& layout, int shift, int row, int frameRow,
-                    CellFrame& frame) {
+                    const TerminalLayout& layout, int row, int frameRow, CellFrame& frame) {
   int offset = layout.textLeft - layout.left;
   ColourCount backgrounds;
-  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row, shift);
+  std::array<CellLook, screenTextColumns> looks = looksOfTextRow(image, text, row);
   for (const CellLook& look : looks) backgrounds.add(look.background);
   Rgb bar = backgrounds.mostFrequent().value_or(Rgb{});
   for (int c = 0; c < frame.columns; ++c) frame.at(c, frameRow) = Cell{" ", bar, bar, false};
@@ -319,7 +336,7 @@ void composeTextRow(const screen::Image& image, const pc::TextGrid& text,
     } else if (character == 0 && !looks[c].underline) {
       // No text: whatever is drawn there (a line of the monitor question's picture), at
       // one cell a text cell, its upper and lower halves.
-      Block b = cellBlock(image, row, c, shift);
+      Block b = cellBlock(image, row, c);
       int middle = (b.y0 + b.y1) / 2;
       Rgb upper = countColours(image, {b.x0, b.x1, b.y0, middle})
                       .mostFrequent(looks[c].background)
@@ -352,8 +369,8 @@ Rgb mostFrequentColour(const screen::Image& image, int x0, int x1, int y0, int y
   return countColours(image, {x0, x1, y0, y1}).mostFrequent().value_or(Rgb{});
 }
 
-CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift) {
-  Block b = cellBlock(image, row, column, shift);
+CellLook lookOfTextCell(const screen::Image& image, int row, int column) {
+  Block b = cellBlock(image, row, column);
   // The image lines that show the cell's bottom dot row, of the screen's 200.
   int bottom = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
   CellLook look;
@@ -372,15 +389,14 @@ CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shi
 }
 
 std::array<CellLook, screenTextColumns> looksOfTextRow(const screen::Image& image,
-                                                       const pc::TextGrid& text, int row,
-                                                       int shift) {
+                                                       const pc::TextGrid& text, int row) {
   std::array<CellLook, screenTextColumns> looks;
   // On the composite monitor a glyph's dots come out in several colours and fringes, so one
   // cell alone says little: the colours that the row's characters share are its text colours.
   ColourCount upper;
   for (int c = 0; c < screenTextColumns; ++c) {
     if (!isText(text[row][c])) continue;
-    Block b = cellBlock(image, row, c, shift);
+    Block b = cellBlock(image, row, c);
     b.y1 = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
     for (int y = b.y0; y < b.y1; ++y) {
       for (int x = b.x0; x < b.x1; ++x) upper.add(pixelAt(image, x, y));
@@ -389,17 +405,22 @@ std::array<CellLook, screenTextColumns> looksOfTextRow(const screen::Image& imag
   std::optional<Rgb> background = upper.mostFrequent();
   std::optional<Rgb> foreground = background ? upper.mostFrequent(background) : std::nullopt;
   for (int c = 0; c < screenTextColumns; ++c) {
-    CellLook look = lookOfTextCell(image, row, c, shift);
+    CellLook look = lookOfTextCell(image, row, c);
     if (background) {
       look.background = *background;
       look.foreground = foreground.value_or(contrastTo(*background));
       // The cursor: most of the bottom dot row in a colour other than the text's background.
-      Block b = cellBlock(image, row, c, shift);
+      // After the text, where it blinks, the composite monitor shows it in a few colours,
+      // fringed at its ends: there it is most of the row off the background, in its most
+      // frequent colour. Under a character that would take a descender's fringes for it.
+      Block b = cellBlock(image, row, c);
       b.y0 = std::min(imageLine(image, 8 * row + 7), b.y1 - 1);
       ColourCount lowest = countColours(image, b);
-      std::optional<Rgb> mark = lowest.mostFrequent();
-      look.underline = mark && *mark != *background &&
-                       4 * lowest.count(*mark) >= 3 * (b.x1 - b.x0) * (b.y1 - b.y0);
+      const int area = (b.x1 - b.x0) * (b.y1 - b.y0);
+      std::optional<Rgb> mark = lowest.mostFrequent(*background);
+      const int marked = isText(text[row][c]) ? (mark ? lowest.count(*mark) : 0)
+                                              : area - lowest.count(*background);
+      look.underline = mark && 4 * marked >= 3 * area;
       if (look.underline) look.underlineColour = *mark;
     }
     looks[c] = look;
@@ -408,18 +429,17 @@ std::array<CellLook, screenTextColumns> looksOfTextRow(const screen::Image& imag
 }
 
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
-                       const TerminalLayout& layout, int shift) {
+                       const TerminalLayout& layout) {
   CellFrame frame;
   frame.columns = layout.width;
   frame.rows = layout.pictureRows + layout.textRowCount;
   frame.cells.assign(static_cast<size_t>(frame.columns) * frame.rows, Cell{});
-  composeRows(image, text, layout, shift, std::vector<bool>(static_cast<size_t>(frame.rows), true),
-              frame);
+  composeRows(image, text, layout, std::vector<bool>(static_cast<size_t>(frame.rows), true), frame);
   return frame;
 }
 
 void composeRows(const screen::Image& image, const pc::TextGrid& text, const TerminalLayout& layout,
-                 int shift, const std::vector<bool>& rows, CellFrame& frame) {
+                 const std::vector<bool>& rows, CellFrame& frame) {
   auto marked = [&](int row) { return rows[static_cast<size_t>(row)]; };
   if (image.width < screenTextColumns || image.height < screenTextRows) {
     for (int r = 0; r < frame.rows; ++r) {
@@ -437,15 +457,14 @@ void composeRows(const screen::Image& image, const pc::TextGrid& text, const Ter
   }
   // Text rows in order, each over what the rows above left, as where their bars meet.
   for (int row = 0; row < pictureTextRows; ++row) {
-    RowSpan covered = rowsOfPictureText(layout, row);
+    RowSpan covered = rowsOfPictureText(image, layout, row);
     bool any = false;
     for (int r = covered.first; r < covered.end; ++r) any = any || marked(r);
-    if (any) composePictureText(image, text, layout, shift, row, rows, frame);
+    if (any) composePictureText(image, text, layout, row, rows, frame);
   }
   for (int i = 0; i < layout.textRowCount; ++i) {
     if (marked(layout.pictureRows + i)) {
-      composeTextRow(image, text, layout, shift, layout.firstTextRow + i, layout.pictureRows + i,
-                     frame);
+      composeTextRow(image, text, layout, layout.firstTextRow + i, layout.pictureRows + i, frame);
     }
   }
 }
@@ -460,12 +479,15 @@ std::vector<bool> rowsShowingLines(const screen::Image& image, const TerminalLay
     Block top = pictureBlock(image, layout, 0, 2 * r);
     Block bottom =
         2 * r + 1 < layout.picturePixelRows ? pictureBlock(image, layout, 0, 2 * r + 1) : top;
-    rows[static_cast<size_t>(r)] = sideChanged || anyMarked(lines, top.y0, bottom.y1);
+    // A half shows a thin line that it finds in the lines around it too.
+    rows[static_cast<size_t>(r)] =
+        sideChanged || anyMarked(lines, top.y0 - thinLineReach(top.y1 - top.y0),
+                                 bottom.y1 + thinLineReach(bottom.y1 - bottom.y0));
   }
   for (int row = 0; row < pictureTextRows; ++row) {
     auto [first, end] = linesOfTextRow(image, row);
     if (!anyMarked(lines, first, end)) continue;
-    RowSpan covered = rowsOfPictureText(layout, row);
+    RowSpan covered = rowsOfPictureText(image, layout, row);
     for (int r = covered.first; r < covered.end; ++r) rows[static_cast<size_t>(r)] = true;
   }
   for (int i = 0; i < layout.textRowCount; ++i) {

@@ -37,15 +37,15 @@ struct CellFrame {
   }
 };
 
-// `image` is the whole screen without a border (any size: its 200 lines and 640 grid dots are
-// scaled), `text` what the BIOS drew where, `shift` how far the picture stands right of its
-// place in grid dots (screen::horizontalShift). The layout must not be too small.
+// `image` is the display area without a border, wherever the program has moved it (any size:
+// its 200 lines and 640 grid dots are scaled), `text` what the BIOS drew where. The layout must
+// not be too small.
 CellFrame composeCells(const screen::Image& image, const pc::TextGrid& text,
-                       const TerminalLayout& layout, int shift = 0);
+                       const TerminalLayout& layout);
 // Composes anew only the rows of `frame` (composed before for this layout) marked in `rows`,
 // one flag a row, as composeCells would make them; the other rows stay as they are.
 void composeRows(const screen::Image& image, const pc::TextGrid& text, const TerminalLayout& layout,
-                 int shift, const std::vector<bool>& rows, CellFrame& frame);
+                 const std::vector<bool>& rows, CellFrame& frame);
 // The rows of a composition for `layout` whose cells depend on any of the image lines marked
 // in `lines` (one flag a line of `image`). A change of a text row's characters is a change of
 // its lines.
@@ -64,10 +64,9 @@ struct CellLook {
   bool underline = false;
   Rgb underlineColour{};
 };
-CellLook lookOfTextCell(const screen::Image& image, int row, int column, int shift = 0);
+CellLook lookOfTextCell(const screen::Image& image, int row, int column);
 // The looks of a whole row, with the text colours that its characters share.
 std::array<CellLook, pc::textColumns> looksOfTextRow(const screen::Image& image,
-                                                     const pc::TextGrid& text, int row,
-                                                     int shift = 0);
+                                                     const pc::TextGrid& text, int row);
 
 }  // namespace tale::frontend::terminal

@@ -45,13 +45,18 @@ int pollTimeout(pc::Clock::time_point now, pc::Clock::time_point wake) {
 }
 
 // The display area's lines [band.first, band.end) of a frame rendered with its border, into
-// `out`, which holds the display area (resized to it, when it did not).
-void cropDisplayArea(const screen::Image& bordered, screen::RowBand band, screen::Image& out) {
+// `out`, which holds the display area (resized to it, when it did not). The terminal shows no
+// border, only its colour around the composition, so it shows the display area whole wherever
+// the program has moved it (`shift`, screen::horizontalShift), as an image without a border
+// does: a crop fixed to the tube would lose the side it moved towards.
+void cropDisplayArea(const screen::Image& bordered, int shift, screen::RowBand band,
+                     screen::Image& out) {
   out.width = screen::pictureWidth;
   out.height = screen::pictureHeight;
   out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+  const int left = std::clamp(screen::borderWidth + shift, 0, bordered.width - out.width);
   for (int y = std::max(band.first, 0); y < std::min(band.end, out.height); ++y) {
-    const uint8_t* row = bordered.pixel(screen::borderWidth, screen::borderHeight + y);
+    const uint8_t* row = bordered.pixel(left, screen::borderHeight + y);
     std::copy(row, row + 3 * out.width,
               out.rgb.begin() + 3 * static_cast<ptrdiff_t>(y) * out.width);
   }
@@ -69,8 +74,13 @@ TerminalSize cellPixels(TerminalSize size) {
 }  // namespace
 
 TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
-                           const TerminalLook& look)
-    : TerminalHost(machine, settings, standardOptions(look)) {}
+                           const TerminalLook& look,
+                           std::function<void(const std::string& why)> fellBack)
+    : TerminalHost(machine, settings, [&] {
+        TerminalHostOptions options = standardOptions(look);
+        options.fellBack = std::move(fellBack);
+        return options;
+      }()) {}
 
 TerminalHost::TerminalHost(pc::Machine& machine, const HostSettings& settings,
                            const TerminalHostOptions& options)
@@ -100,19 +110,31 @@ void TerminalHost::chooseGraphics() {
       break;
   }
   std::optional<PixelProtocol> protocol = pixelProtocolFromEnvironment();
-  if (!protocol && std::getenv("TMUX") == nullptr && terminalHasSixel()) {
+  // tmux passes no images on, and answers for itself.
+  const bool multiplexed = std::getenv("TMUX") != nullptr;
+  const std::optional<bool> sixel = protocol || multiplexed ? std::nullopt : terminalHasSixel();
+  if (sixel == true) protocol = PixelProtocol::sixel;
+  // Asked for images, a terminal that does not answer is trusted to show sixel ones.
+  if (!protocol && options_.graphics == GraphicsChoice::pixels && !multiplexed &&
+      !sixel.has_value()) {
     protocol = PixelProtocol::sixel;
   }
-  if (protocol || options_.graphics == GraphicsChoice::pixels) {
+  if (protocol) {
     style_ = PictureStyle::pixels;
-    protocol_ = protocol.value_or(PixelProtocol::sixel);
-  } else {
-    // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
-    style_ = PictureStyle::blocks;
+    protocol_ = *protocol;
+    return;
+  }
+  // Half blocks draw these pictures' lines and fills more cleanly than symbol art does.
+  style_ = PictureStyle::blocks;
+  if (options_.graphics == GraphicsChoice::pixels && options_.fellBack) {
+    // One line, within 80 columns.
+    options_.fellBack(std::string("--graphics pixels: ") +
+                      (multiplexed ? "tmux passes no images on" : "the terminal shows no images") +
+                      "; drawn in half blocks");
   }
 }
 
-bool TerminalHost::terminalHasSixel() {
+std::optional<bool> TerminalHost::terminalHasSixel() {
   if (!isatty(options_.output)) return false;
   writeAll(options_.output, primaryAttributesQuery, std::strlen(primaryAttributesQuery));
   std::string reply;
@@ -140,7 +162,7 @@ bool TerminalHost::terminalHasSixel() {
   decoder_.feed(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
       pc::Clock::now(), decoded_);
-  return false;
+  return std::nullopt;
 }
 
 void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {
@@ -252,17 +274,16 @@ void TerminalHost::present() {
                                                     change.frameRows(screenOptions_.border));
     screen::RowBand lines{rendered.first - screen::borderHeight,
                           rendered.end - screen::borderHeight};
-    cropDisplayArea(bordered_, lines, image_);
+    cropDisplayArea(bordered_, screen::horizontalShift(machine_->video), lines, image_);
     const uint8_t* border = bordered_.pixel(0, 0);
     Rgb borderColour{border[0], border[1], border[2]};
-    const int shift = screen::horizontalShift(machine_->video);
     CellFrame frame = shownFrame_;
     bool whole = resized || change.whole || layout != shownLayout_ ||
                  frame.rows != layout.pictureRows + layout.textRowCount ||
                  frame.columns != layout.width;
     std::vector<bool> rows;
     if (whole) {
-      frame = composeCells(image_, text, layout, shift);
+      frame = composeCells(image_, text, layout);
       rows.assign(static_cast<size_t>(frame.rows), true);
     } else {
       std::vector<bool> changedLines(static_cast<size_t>(image_.height), false);
@@ -275,7 +296,7 @@ void TerminalHost::present() {
           changedLines[static_cast<size_t>(y)] = true;
       }
       rows = rowsShowingLines(image_, layout, changedLines);
-      composeRows(image_, text, layout, shift, rows, frame);
+      composeRows(image_, text, layout, rows, frame);
     }
     bool pictureChanged =
         std::any_of(rows.begin(), rows.begin() + layout.pictureRows, [](bool b) { return b; });

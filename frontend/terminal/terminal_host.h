@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,13 +39,16 @@ struct TerminalHostOptions {
   GraphicsChoice graphics = GraphicsChoice::blocks;
   // Whether the terminal takes UTF-8; else the frame keeps to ASCII.
   bool utf8 = true;
+  // Told why, when the picture is drawn otherwise than `graphics` asked.
+  std::function<void(const std::string& why)> fellBack{};
 };
 
 class TerminalHost : public ReadingHost {
  public:
   // On standard input and output, with the colours `look` asks for or else those that
   // COLORTERM promises. Throws std::runtime_error when standard input is not a terminal.
-  TerminalHost(pc::Machine& machine, const HostSettings& settings, const TerminalLook& look);
+  TerminalHost(pc::Machine& machine, const HostSettings& settings, const TerminalLook& look,
+               std::function<void(const std::string& why)> fellBack = {});
   TerminalHost(pc::Machine& machine, const HostSettings& settings,
                const TerminalHostOptions& options);
 
@@ -60,9 +65,9 @@ class TerminalHost : public ReadingHost {
   TerminalSize querySize() const;
   // How the picture area is drawn, from the choice and what the terminal says of itself.
   void chooseGraphics();
-  // Whether the terminal answers the device attributes query with sixel graphics; keys
-  // typed meanwhile are kept.
-  bool terminalHasSixel();
+  // Whether the terminal's answer to the device attributes query lists sixel graphics; none
+  // when it gives none in time. Keys typed meanwhile are kept.
+  std::optional<bool> terminalHasSixel();
   // Puts decoded keys into the BIOS buffer; true when there were any.
   bool deliver(pc::KeyBuffer& keys);
   // A signal from the pipe: a resize, a suspend or continue, or the end of the run.

@@ -3,6 +3,8 @@
 // text rows of the story window below it as one terminal row each, all centred.
 #pragma once
 
+#include "base/export.h"
+
 namespace tale::frontend::terminal {
 
 struct TerminalSize {
@@ -50,13 +52,23 @@ struct TerminalLayout {
 
 TerminalLayout layoutFor(TerminalSize size);
 
-// The terminal rows (relative to the picture's top) that show screen text row `textRow` of
-// the picture area: [first, end).
+// The terminal rows (relative to the picture's top) [first, end) whose picture pixel rows
+// sample any of the lines [firstLine, endLine) of the `lines` that show the picture area: at
+// least one.
 struct RowSpan {
   int first = 0;
   int end = 0;
 };
-RowSpan pictureRowsOfTextRow(const TerminalLayout& layout, int textRow);
+RowSpan pictureRowsOfLines(const TerminalLayout& layout, int firstLine, int endLine, int lines);
+// The lines [first, end) of the `lines` that show the picture area that picture pixel row
+// `pixelRow` (of layout.picturePixelRows) samples; never none.
+RowSpan linesOfPicturePixelRow(const TerminalLayout& layout, int pixelRow, int lines);
+// The lines [first, end) of the `lines` that show the picture area under the bands [first, end)
+// of the picture's rows cut into `bands` equal bands (a row or a pixel of an image over them,
+// say): never none. The bands show what the pixel rows above show, the last row's lower half,
+// where the picture has an odd number of pixel rows, as its last line.
+TALE_EXPORT RowSpan linesOfPictureBands(const TerminalLayout& layout, int first, int end, int bands,
+                                        int lines);
 // The picture columns (relative to the picture's left) under screen text columns
 // [firstColumn, endColumn).
 RowSpan pictureColumnsOfTextColumns(const TerminalLayout& layout, int firstColumn, int endColumn);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
@@ -12,6 +13,8 @@ namespace tale::frontend::terminal {
 
 // Whether both ends are a terminal: the keys come from one and the frames go to the other.
 bool terminalAvailable();
+// Which of them is not, in a few words, or nothing when both are.
+std::string terminalMissing();
 
 std::unique_ptr<FrontendSession> startTerminal(const HostSettings& host, const TerminalLook& look);
 

@@ -1,6 +1,7 @@
 #include "frontend/terminal/terminal_shelf.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr size_t fallbackRows = 24;
 constexpr size_t fallbackColumns = 80;
-// A signal that comes just before poll() does not wake it: the flag that a termination signal
-// sets is looked at again at least this often.
+// While the shelf is shown its signals come through its pipe; the flag that a termination
+// signal sets before then (while a story was read) is looked at again at least this often.
 constexpr int interruptionCheckMs = 200;
 
 // The line cut to `columns` characters (UTF-8 sequences count once).
@@ -34,7 +35,22 @@ std::string fitted(const std::string& line, size_t columns) {
 }  // namespace
 
 void TerminalShelf::show(const shelf::ShelfView& view) {
-  if (!mode_) mode_.emplace(input_, output_);
+  if (!mode_) {
+    signals_.emplace();
+    mode_.emplace(input_, output_);
+  }
+  shown_.emplace(view);
+  draw();
+}
+
+void TerminalShelf::giveWayToStory() {
+  mode_.reset();
+  signals_.reset();
+}
+
+void TerminalShelf::draw() {
+  if (!shown_ || !mode_ || mode_->suspended()) return;
+  const shelf::ShelfView& view = *shown_;
   winsize size{};
   const bool known = ::ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0;
   const size_t rows = known ? size.ws_row : fallbackRows;
@@ -71,15 +87,38 @@ std::optional<pc::KeyStroke> TerminalShelf::nextKey() {
           std::clamp<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count(),
                               1, interruptionCheckMs));
     }
-    pollfd fd{input_, POLLIN, 0};
-    const int ready = ::poll(&fd, 1, timeout);
+    std::array<pollfd, 2> fds{pollfd{input_, POLLIN, 0}, pollfd{-1, POLLIN, 0}};
+    if (signals_) fds[1].fd = signals_->readEnd();
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0 && errno != EINTR) return std::nullopt;
-    if (ready <= 0) continue;
+    if (signals_ && (fds[1].revents & POLLIN) != 0) {
+      for (int signal : signals_->take()) handleSignal(signal);
+    }
+    if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     std::array<uint8_t, 256> bytes{};
     const ssize_t n = ::read(input_, bytes.data(), bytes.size());
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return std::nullopt;
     if (n > 0)
       decoder_.feed(std::span(bytes.data(), static_cast<size_t>(n)), Clock::now(), pending_);
+  }
+}
+
+void TerminalShelf::handleSignal(int signal) {
+  switch (signal) {
+    case SIGWINCH:
+      draw();
+      return;
+    case SIGTSTP:
+      mode_->suspend();
+      signals_->stopProcess();
+      [[fallthrough]];
+    case SIGCONT:
+      // Raw mode again even when it was not given back: a shell may have reset the terminal
+      // while something else stopped the process.
+      if (mode_->resume()) draw();
+      return;
+    default:
+      throw Interrupted{signal};
   }
 }
 

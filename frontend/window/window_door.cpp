@@ -38,6 +38,12 @@ bool windowAvailable() {
   return module && loadedTable(*module).displayAvailable();
 }
 
+void showErrorInWindow(const std::string& message) {
+  if (!displayNamed()) return;
+  Result<Module> module = openModule(windowModuleName);
+  if (module) loadedTable(*module).showError(message.c_str());
+}
+
 std::unique_ptr<FrontendSession> startWindow(const HostSettings& host,
                                              const WindowSettings& settings) {
   const Module module = openOrThrow();

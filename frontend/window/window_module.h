@@ -24,6 +24,8 @@ struct WindowModule {
   // The windows of one run of tale, which keep their sizes for the next run.
   std::unique_ptr<FrontendSession> (*start)(const HostSettings& host,
                                             const WindowSettings& settings);
+  // Shows `message` in a message box until the reader closes it.
+  void (*showError)(const char* message);
 };
 
 // Whether the environment names a display at all: without one no window can open, and the
@@ -34,6 +36,10 @@ TALE_EXPORT bool displayNamed();
 std::optional<std::string> windowModuleFailure();
 // Whether a window can open here.
 bool windowAvailable();
+// Shows `message`, one line that tale also writes on standard error, in a message box until
+// the reader closes it, for a tale started where no terminal shows standard error (from the
+// desktop). Nothing when no window can open.
+void showErrorInWindow(const std::string& message);
 // The windows of one run, through the module; std::runtime_error with one line when the module
 // cannot be loaded.
 std::unique_ptr<FrontendSession> startWindow(const HostSettings& host,

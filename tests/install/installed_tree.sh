@@ -88,5 +88,6 @@ answer() {
 }
 grep -qx check <<<"$(answer "tale ch")" || fail "bash completes no subcommand"
 grep -qx pcjr <<<"$(answer "tale --machine p")" || fail "bash completes no --machine value"
+grep -qx headless <<<"$(answer "tale --frontend h")" || fail "bash completes no --frontend value"
 grep -qx "space,enter" <<<"$(answer "tale --keys space,en")" || fail "bash completes no key name"
 echo "installed tree: ok"

@@ -52,6 +52,32 @@ TEST(ShelfScreens, TheFirstSignalEndsTheWindowsShelf) {
   }
 }
 
+// A story read from the window's shelf opens at the shelf's size, and closing its window
+// quits tale rather than going back to the shelf.
+TEST(ShelfScreens, ClosingAStorysWindowQuitsAndTheWindowKeepsTheShelfsSize) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  XServer server("1920x1080x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  XClient client(server.display());
+  ASSERT_TRUE(client.ok());
+  TempFolder shelf;
+  writeShelf(shelf);
+  WindowProcess tale(TALE_BINARY, {"--frontend", "window", "--machine", "cga", shelf.path()},
+                     server.display(), shelf / "tale.log");
+  const std::optional<Window> window = client.waitForWindow("A shelf of stories");
+  if (!window && tale.exitStatus() == 2) GTEST_SKIP() << "this tale has no window";
+  ASSERT_TRUE(window) << "no shelf window appeared\n" << tale.log();
+  ASSERT_TRUE(client.waitFor(litDots, showDeadline, window)) << "the shelf is not drawn";
+  const std::string shelfSize = client.size(*window);
+  tale.press("Return", window);
+  const std::optional<Window> story = client.waitForWindow("cat tale");
+  ASSERT_TRUE(story) << "no story window appeared\n" << tale.log();
+  EXPECT_EQ(client.size(*story), shelfSize);
+  ASSERT_TRUE(client.waitFor(litDots, showDeadline, story)) << "the question is not drawn";
+  ASSERT_TRUE(client.askToClose(*story));
+  EXPECT_EQ(tale.wait(), 0) << tale.log();
+}
+
 TEST(ShelfScreens, TheFirstSignalEndsTheTerminalsShelfAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempFolder shelf;

@@ -2,6 +2,7 @@
 // off and why, and a story read from it that comes back to it at its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +84,35 @@ TEST(Shelf, AStoryReadFromTheShelfComesBackToIt) {
   EXPECT_FALSE(fs::exists(dump / (name(count) + ".vram")));
 }
 
+// The monitor question is asked by the first story read from the shelf alone: the answer holds
+// for every story after it.
+TEST(Shelf, TheMonitorQuestionIsAskedOnceARun) {
+  TempFolder shelf, dump;
+  makeShelf(shelf);
+  // The Owl, answered Y and left on its title screen; then Moss, then Zebra, each left so.
+  auto r = runTale(
+      "--frontend headless --keys enter,y,esc,down,down,enter,esc,down,enter,esc,esc "
+      "--dump " +
+      quoted(dump.path().string()) + " " + quoted(shelf.path().string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> screens;
+  for (size_t n = 1;
+       fs::exists(dump / (std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".txt")); ++n) {
+    screens.push_back(dump.read(std::string(n < 10 ? "00" : "0") + std::to_string(n) + ".txt"));
+  }
+  const auto asked = std::count_if(screens.begin(), screens.end(), [](const std::string& screen) {
+    return screen.find("RGB monitor") != std::string::npos;
+  });
+  EXPECT_EQ(asked, 1);
+  // Each story's title screen was shown, the later ones straight after the shelf.
+  for (const char* title : {"an Owl", "Moss", "Zebra"}) {
+    EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const std::string& screen) {
+      return screen.find(title) != std::string::npos &&
+             screen.find("Press ANY") != std::string::npos;
+    })) << title;
+  }
+}
+
 TEST(Shelf, TheSettingsShelfStandsInForTheBundledStory) {
   TempFolder config, shelf, empty, dump;
   makeShelf(shelf);
@@ -105,6 +135,31 @@ TEST(Shelf, AShelfWithoutAStoryIsNoStoryFolderAndLeavesNoDump) {
   EXPECT_NE(r.output.find("left off 'cut.zip'"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("is not a story folder"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(out / "dump"));
+}
+
+TEST(Shelf, NamesThatCarryEscapesShowAsEscapes) {
+  // A story folder without credits, which the shelf names by its folder, and a folder that
+  // holds no story, which is left off with its name: names that would set the terminal's
+  // title and take it off the alternate screen, a C1 CSI and bytes that are no UTF-8. The
+  // shelf's lines and the notes on standard error show them as escapes.
+  TempFolder shelf, dump;
+  const std::string title = "\x1b]0;PWNED\x07";
+  const std::string screen =
+      "\x1b[?1049l\xC2\x9B"
+      "2J\xFF";
+  shelf.write(title + "/story", "A story.\r");
+  shelf.write(screen + "/readme", "not a story");
+  auto r = runTale("--frontend headless --keys esc --dump " + quoted(dump.path().string()) + " " +
+                   quoted(shelf.path().string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::string lines = dump.read("001.txt");
+  EXPECT_NE(lines.find("> \\x1B]0;PWNED\\x07\n"), std::string::npos) << lines;
+  EXPECT_NE(r.output.find("left off '\\x1B[?1049l\\xC2\\x9B2J\\xFF'"), std::string::npos)
+      << r.output;
+  for (const std::string* text : {&lines, static_cast<const std::string*>(&r.output)}) {
+    EXPECT_EQ(text->find_first_of("\x1b\x07\xFF"), std::string::npos) << *text;
+    EXPECT_EQ(text->find("\xC2\x9B"), std::string::npos) << *text;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A terminal of the test's own: a tmux pane of 80 x 24 on a server of its own, keys sent to it
-// as a user types them, its screen read back as text.
+// A terminal of the test's own: a tmux pane (80 x 24 unless asked) on a server of its own, keys
+// sent to it as a user types them, its screen read back as text.
 #pragma once
 
 #include <unistd.h>
@@ -34,9 +34,10 @@ inline bool haveTmux() {
 
 class TmuxPane {
  public:
-  explicit TmuxPane(const std::string& shellCommand)
+  explicit TmuxPane(const std::string& shellCommand, int columns = 80, int rows = 24)
       : socket_("tale-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    commandOutput(tmux() + " new-session -d -x 80 -y 24 " + singleQuoted(shellCommand));
+    commandOutput(tmux() + " new-session -d -x " + std::to_string(columns) + " -y " +
+                  std::to_string(rows) + " " + singleQuoted(shellCommand));
   }
   ~TmuxPane() { commandOutput(tmux() + " kill-server"); }
   TmuxPane(const TmuxPane&) = delete;
@@ -58,6 +59,13 @@ class TmuxPane {
     return child;
   }
   std::string capture() { return commandOutput(tmux() + " capture-pane -p"); }
+  // The pane with its colours, as SGR sequences before the characters they colour, and the
+  // blanks at the ends of its rows, which show colours too.
+  std::string captureColours() { return commandOutput(tmux() + " capture-pane -p -e -N"); }
+  // What the pane says of itself: "1 0" for the alternate screen and the cursor hidden.
+  std::string screenAndCursor() {
+    return commandOutput(tmux() + " display-message -p '#{alternate_on} #{cursor_flag}'");
+  }
   // Waits until the pane shows `text`; gives the last capture.
   std::string waitFor(const std::string& text) {
     std::string screen;

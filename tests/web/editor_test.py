@@ -284,7 +284,9 @@ class EditorTest(BrowserCase):
         shown = self.driver.find_element(By.ID, "messages").text
         self.assertEqual(shown.strip(), asm.stderr.strip())
         self.assertIn("PICTURE.txt:6:1: error:", shown)
-        # The message takes the caret to its place.
+        # Its line's number is marked beside the text, and the message takes the caret there.
+        marked = self.driver.find_elements(By.CSS_SELECTOR, "#gutter .error")
+        self.assertEqual([number.text for number in marked], ["6"])
         self.driver.find_element(By.CSS_SELECTOR, "#messages .error button").click()
         self.assertEqual(self.page.js("return document.activeElement.id"), "text")
         self.assertEqual(self.page.js("return document.getElementById('text').selectionStart"),
@@ -323,6 +325,9 @@ class EditorTest(BrowserCase):
         self.page.set_text(text)
         used = self.page.answer()["budget"]["used"]
         self.assertEqual(used, 1024)
+        budget = self.driver.find_element(By.ID, "budget-text")
+        self.assertEqual(budget.text, "1,024 of the 1,024 bytes the reader reads: near the limit")
+        self.assertEqual(budget.get_attribute("class"), "warning")
         self.page.tool("select")
         self.page.click((0, 10))
         self.assertEqual(self.page.js("return taleEditor.selected()"), 0)

@@ -5,8 +5,10 @@
 #include "frontend/terminal/sixel_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tale::frontend::terminal {
@@ -33,18 +35,19 @@ void freeString(GString* s) {
 }
 using StringPtr = std::unique_ptr<GString, Releaser<GString, freeString>>;
 
-// The pixels of a block of the picture area as RGBA, the area scaled to `width` x `height`
-// and each pixel the most frequent colour of the source dots under it.
-void samplePicture(const screen::Image& image, int width, int height, std::string& rgba) {
-  int sourceLines = image.height * pictureLines / screenLines;
+// The pixels of the picture area as RGBA, scaled to `width` x `height` over the picture's
+// rows of `layout` as its cells show them, each pixel the most frequent colour of the source
+// dots under it.
+void samplePicture(const screen::Image& image, const TerminalLayout& layout, int width, int height,
+                   std::string& rgba) {
+  const int sourceLines = image.height * pictureLines / screenLines;
   rgba.resize(static_cast<size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
-    int y0 = y * sourceLines / height;
-    int y1 = std::max((y + 1) * sourceLines / height, y0 + 1);
+    const RowSpan lines = linesOfPictureBands(layout, y, y + 1, height, sourceLines);
     for (int x = 0; x < width; ++x) {
       int x0 = x * image.width / width;
       int x1 = std::max((x + 1) * image.width / width, x0 + 1);
-      Rgb c = mostFrequentColour(image, x0, x1, y0, y1);
+      Rgb c = mostFrequentColour(image, x0, x1, lines.first, lines.end);
       char* p = rgba.data() + 4 * (static_cast<size_t>(y) * width + x);
       p[0] = static_cast<char>(c.r);
       p[1] = static_cast<char>(c.g);
@@ -92,24 +95,99 @@ Rgb nearestOf(const std::vector<Rgb>& colours, Rgb colour) {
   return best;
 }
 
-// The distinct colours of the source dots under picture cell (column, row) of a picture
-// `columns` x `rows` cells.
-std::vector<Rgb> coloursUnder(const screen::Image& image, int columns, int rows, int column,
+// The source dots under picture cells [column0, column1) x [row0, row1) of `layout`.
+struct SourceDots {
+  int x0, x1, y0, y1;
+};
+SourceDots dotsUnder(const screen::Image& image, const TerminalLayout& layout, int column0,
+                     int column1, int row0, int row1) {
+  const int columns = layout.pictureColumns;
+  const RowSpan lines = linesOfPictureBands(layout, row0, row1, layout.pictureRows,
+                                            image.height * pictureLines / screenLines);
+  const int x0 = column0 * image.width / columns;
+  return {x0, std::max(column1 * image.width / columns, x0 + 1), lines.first, lines.end};
+}
+
+// The distinct colours of the source dots under picture cell (column, row).
+std::vector<Rgb> coloursUnder(const screen::Image& image, const TerminalLayout& layout, int column,
                               int row) {
-  int sourceLines = image.height * pictureLines / screenLines;
-  int x0 = column * image.width / columns;
-  int x1 = std::max((column + 1) * image.width / columns, x0 + 1);
-  int y0 = row * sourceLines / rows;
-  int y1 = std::max((row + 1) * sourceLines / rows, y0 + 1);
+  const SourceDots dots = dotsUnder(image, layout, column, column + 1, row, row + 1);
   std::vector<Rgb> colours;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
+  for (int y = dots.y0; y < dots.y1; ++y) {
+    for (int x = dots.x0; x < dots.x1; ++x) {
       const uint8_t* p = image.pixel(x, y);
       Rgb c{p[0], p[1], p[2]};
       if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
     }
   }
   return colours;
+}
+
+// The most frequent colour of the source dots under picture cells [column0, column1) x
+// [row0, row1).
+Rgb mostFrequentUnder(const screen::Image& image, const TerminalLayout& layout, int column0,
+                      int column1, int row0, int row1) {
+  const SourceDots dots = dotsUnder(image, layout, column0, column1, row0, row1);
+  return mostFrequentColour(image, dots.x0, dots.x1, dots.y0, dots.y1);
+}
+
+// The symbol that draws the other part of the cell, or the nearest of those drawn where that
+// part has no symbol of its own (most eighths of a cell on the right or at the top).
+std::optional<gunichar> complementOf(gunichar symbol) {
+  static constexpr std::array<std::pair<gunichar, gunichar>, 30> others = {{
+      // The lower eighths, one to seven, and the upper one and half.
+      {0x2581, 0x2588},
+      {0x2582, 0x2580},
+      {0x2583, 0x2580},
+      {0x2584, 0x2580},
+      {0x2585, 0x2580},
+      {0x2586, 0x2594},
+      {0x2587, 0x2594},
+      {0x2594, 0x2587},
+      {0x2580, 0x2584},
+      // The left eighths, one to seven, and the right one and half.
+      {0x258F, 0x2588},
+      {0x258E, 0x2590},
+      {0x258D, 0x2590},
+      {0x258C, 0x2590},
+      {0x258B, 0x2590},
+      {0x258A, 0x2595},
+      {0x2589, 0x2595},
+      {0x2595, 0x2589},
+      {0x2590, 0x258C},
+      // The quadrants: one, and the other three; the two diagonal pairs.
+      {0x2596, 0x259C},
+      {0x259C, 0x2596},
+      {0x2597, 0x259B},
+      {0x259B, 0x2597},
+      {0x2598, 0x259F},
+      {0x259F, 0x2598},
+      {0x259D, 0x2599},
+      {0x2599, 0x259D},
+      {0x259A, 0x259E},
+      {0x259E, 0x259A},
+      // The whole cell.
+      {0x2588, ' '},
+      {' ', 0x2588},
+  }};
+  for (auto [from, to] : others) {
+    if (symbol == from) return to;
+  }
+  return std::nullopt;
+}
+
+// A font's block glyph may fall short of its cell by a dot row, where the cell's background
+// shows. The background is the colour nearer to what the cell's surroundings show, so that a
+// thin line is drawn as a glyph on them, never as a background between glyphs that would run
+// out into the surroundings as ticks at every row.
+void drawLineAsGlyph(gunichar& symbol, Cell& cell, Rgb surroundings) {
+  std::optional<gunichar> complement = complementOf(symbol);
+  if (!complement ||
+      distance(cell.foreground, surroundings) >= distance(cell.background, surroundings)) {
+    return;
+  }
+  symbol = *complement;
+  std::swap(cell.foreground, cell.background);
 }
 
 }  // namespace
@@ -155,7 +233,7 @@ void ChafaArt::drawSymbols(const screen::Image& image, const TerminalLayout& lay
   chafa_canvas_config_set_symbol_map(config.get(), symbols_);
   CanvasPtr canvas(chafa_canvas_new(config.get()));
   // Eight pixels a cell each way, what the symbols are matched at.
-  samplePicture(image, 8 * columns, 8 * rows, pixels_);
+  samplePicture(image, layout, 8 * columns, 8 * rows, pixels_);
   chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED,
                                reinterpret_cast<const guint8*>(pixels_.data()), 8 * columns,
                                8 * rows, 8 * columns * 4);
@@ -167,10 +245,16 @@ void ChafaArt::drawSymbols(const screen::Image& image, const TerminalLayout& lay
       gint foreground = 0;
       gint background = 0;
       chafa_canvas_get_colors_at(canvas.get(), column, row, &foreground, &background);
-      std::vector<Rgb> under = coloursUnder(image, columns, rows, column, row);
+      std::vector<Rgb> under = coloursUnder(image, layout, column, row);
       cell.foreground = nearestOf(under, unpack(foreground));
       cell.background = nearestOf(under, unpack(background));
       gunichar symbol = chafa_canvas_get_char_at(canvas.get(), column, row);
+      if (cell.foreground != cell.background && complementOf(symbol)) {
+        drawLineAsGlyph(
+            symbol, cell,
+            mostFrequentUnder(image, layout, std::max(column - 1, 0), std::min(column + 2, columns),
+                              std::max(row - 1, 0), std::min(row + 2, rows)));
+      }
       cell.glyph.clear();
       if (cell.foreground == cell.background) symbol = ' ';
       char utf8[8];
@@ -189,7 +273,7 @@ void ChafaArt::appendPixels(std::string& out, const screen::Image& image,
   int width = columns * cellWidth;
   int height = rows * cellHeight;
   // The picture fills its cells, so that its text rows stand on the terminal's rows.
-  samplePicture(image, width, height, pixels_);
+  samplePicture(image, layout, width, height, pixels_);
   // Text over the picture is drawn as text after the image, on a bar of its background: the
   // image shows the bar too, so that nothing of the glyphs' dots shows around the text.
   int offset = layout.pictureLeft - layout.left;

@@ -248,9 +248,13 @@ void WindowHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point deadlin
 void WindowHost::handle(const SDL_Event& event, pc::KeyBuffer& keys) {
   switch (event.type) {
     case SDL_QUIT:
+      closed_ = true;
       throw pc::ProgramExit{0};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw pc::ProgramExit{0};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+        throw pc::ProgramExit{0};
+      }
       // Full screen's own size is not the window's.
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreen()) {
         windowedSize_ = {event.window.data1, event.window.data2};

@@ -55,6 +55,7 @@ class WindowHost : public ReadingHost {
   // A bar across the window's top, and the note in its title.
   void showNote(const std::string& note) override;
   std::optional<std::filesystem::path> takeDropped() override;
+  bool closedByReader() const override { return closed_; }
 
   // SDL's id of the window, for whoever sends it events.
   uint32_t windowId() const { return SDL_GetWindowID(window_.get()); }
@@ -123,6 +124,7 @@ class WindowHost : public ReadingHost {
   // The size tale gave the window: another is the reader's own.
   PixelSize askedSize_;
   bool fullScreenByHand_ = false;
+  bool closed_ = false;
   // Full screen by hand, where no window manager would honour SDL's: the window's place and
   // size before it covered the screen.
   std::optional<SDL_Rect> coveredFrom_;

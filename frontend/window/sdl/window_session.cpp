@@ -25,6 +25,9 @@ class WindowSession final : public FrontendSession {
   std::unique_ptr<shelf::ShelfScreen> makeShelf(display::DisplayKind display) override {
     return std::make_unique<WindowShelf>(display, &state_);
   }
+  void showShelfBannersAs(shelf::ShelfScreen& shelf, display::DisplayKind display) override {
+    if (auto* window = dynamic_cast<WindowShelf*>(&shelf)) window->showBannersAs(display);
+  }
 
  private:
   HostSettings host_;

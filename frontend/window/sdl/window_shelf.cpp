@@ -75,6 +75,12 @@ WindowShelf::~WindowShelf() {
   close();
 }
 
+void WindowShelf::showBannersAs(display::DisplayKind display) {
+  if (display == display_) return;
+  display_ = display;
+  banners_.clear();
+}
+
 void WindowShelf::open() {
   video_.emplace();
   // The size of the story's window it comes back from, else the size the last shelf was left

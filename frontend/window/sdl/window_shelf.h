@@ -30,6 +30,8 @@ class WindowShelf final : public shelf::ShelfScreen {
   explicit WindowShelf(display::DisplayKind display, WindowStateFile* state = nullptr);
   // Keeps the window's size for the next shelf.
   ~WindowShelf() override;
+  // The banners drawn again as `display` shows them.
+  void showBannersAs(display::DisplayKind display);
   WindowShelf(const WindowShelf&) = delete;
   WindowShelf& operator=(const WindowShelf&) = delete;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +93,45 @@ TEST(TerminalGraphics, SymbolsShowOnlyTheDisplaysColoursAndLeaveTextAlone) {
   EXPECT_GT(changed, 0);
 }
 
+TEST(TerminalGraphics, SymbolsDrawAThinLineAsAGlyphOnItsSurroundings) {
+  // The sides of a frame on the composite monitor, two dots wide on the black picture area. A
+  // font's block glyph may fall a dot row short of its cell, where the cell's background shows:
+  // the line is the glyph and the black around it the background, or the line would sprout
+  // ticks into the black at every row.
+  pc::Machine machine{pc::MachineConfig{}};
+  machine.video.setMode(4);
+  machine.video.out(pc::port::modeControl,
+                    pc::modebit::graphics | pc::modebit::videoEnable | pc::modebit::hires);
+  machine.video.out(pc::port::colourSelect,
+                    pc::colourbit::palette | pc::colourbit::intensity | pc::colourbit::colour);
+  const pc::VideoLayout& memory = machine.video.layout();
+  for (int y = 0; y < 136; ++y) {
+    const auto row = static_cast<uint16_t>(memory.rowOffset(static_cast<unsigned>(y)));
+    machine.video.write(memory.segment, row, 0xC0);
+    machine.video.write(memory.segment, static_cast<uint16_t>(row + 79), 0x03);
+  }
+  screen::ScreenRenderer renderer;
+  screen::Image image;
+  renderer.render(machine.video, {}, image);
+  PictureGraphics graphics;
+  for (TerminalSize size : {TerminalSize{80, 24}, {200, 50}}) {
+    TerminalLayout layout = layoutFor(size);
+    CellFrame frame = composeCells(image, machine.text.shadowGrid(), layout);
+    graphics.drawSymbols(image, layout, frame);
+    const int left = layout.pictureLeft - layout.left;
+    for (int column : {left, left + layout.pictureColumns - 1}) {
+      for (int row = 1; row + 1 < layout.pictureRows; ++row) {
+        // The glyph lighter than its background: the line on the black, or on the composite
+        // monitor's darker fringes beside it.
+        const Cell& cell = frame.at(column, row);
+        auto light = [](Rgb c) { return 3 * c.r + 6 * c.g + c.b; };
+        EXPECT_TRUE(cell.glyph == " " || light(cell.foreground) > light(cell.background))
+            << size.columns << ": " << column << "," << row << " " << cell.glyph;
+      }
+    }
+  }
+}
+
 TEST(TerminalGraphics, PixelsAreASixelImageInTheDisplaysColours) {
   DitheredScreen screen;
   CellFrame frame = composeCells(screen.image, screen.machine.text.shadowGrid(), screen.layout);
@@ -116,6 +156,101 @@ TEST(TerminalGraphics, PixelsAreASixelImageInTheDisplaysColours) {
     EXPECT_TRUE(known) << (*it)[0];
   }
   EXPECT_GE(registers, 2);
+}
+
+// The pixels of a sixel image as RGB, `width` wide, rows from the top; what no sixel sets is
+// black. Enough of the format for what appendSixelImage writes: colour registers in percent,
+// repeats, carriage returns and new bands.
+std::vector<Rgb> decodeSixel(const std::string& sixel, int width) {
+  std::vector<Rgb> pixels;
+  std::vector<Rgb> registers(256);
+  Rgb colour{};
+  int x = 0;
+  int band = 0;
+  size_t i = sixel.find('q');
+  auto number = [&] {
+    int n = 0;
+    while (i < sixel.size() && std::isdigit(static_cast<unsigned char>(sixel[i]))) {
+      n = 10 * n + (sixel[i++] - '0');
+    }
+    return n;
+  };
+  for (++i; i < sixel.size() && sixel[i] != '\x1b';) {
+    const char c = sixel[i++];
+    if (c == '#') {
+      const int n = number() & 0xFF;
+      if (i < sixel.size() && sixel[i] == ';') {
+        int values[4] = {};
+        for (int& v : values) {
+          ++i;
+          v = number();
+        }
+        auto byte = [](int percent) { return static_cast<uint8_t>((percent * 255 + 50) / 100); };
+        registers[n] = {byte(values[1]), byte(values[2]), byte(values[3])};
+      }
+      colour = registers[n];
+    } else if (c == '$') {
+      x = 0;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+    } else if (c == '!' || (c >= '?' && c <= '~')) {
+      const int repeat = c == '!' ? number() : 1;
+      const char bits = c == '!' ? sixel[i++] : c;
+      for (int k = 0; k < repeat; ++k, ++x) {
+        for (int bit = 0; bit < 6; ++bit) {
+          if (((bits - '?') & (1 << bit)) == 0 || x >= width) continue;
+          const size_t at = static_cast<size_t>(6 * band + bit) * width + x;
+          if (pixels.size() <= at) pixels.resize((at / width + 1) * width);
+          pixels[at] = colour;
+        }
+      }
+    }
+  }
+  return pixels;
+}
+
+TEST(TerminalGraphics, TextOverThePictureLeavesNoneOfItsDotsInTheImageOrTheSymbols) {
+  // Titles on the black picture area, a row in two. The image and the symbols show the text's
+  // cells as their bar and leave it to the terminal's text: at every size, no dot of a glyph
+  // shows anywhere in them, above or below its text row.
+  pc::Machine machine{pc::MachineConfig{}};
+  machine.video.setMode(4);
+  for (uint8_t row = 1; row < 17; row += 2) {
+    for (uint8_t column = 6; column < 30; ++column) {
+      machine.text.setCursorPosition(row, column);
+      machine.text.writeCharacter(static_cast<uint8_t>('A' + column % 26), 3, 1);
+    }
+  }
+  screen::ScreenRenderer renderer;
+  screen::Image image;
+  renderer.render(machine.video, {}, image);
+  PictureGraphics graphics;
+  for (TerminalSize size : {TerminalSize{80, 24}, {100, 30}, {120, 40}, {160, 50}, {200, 50}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    const TerminalLayout layout = layoutFor(size);
+    CellFrame frame = composeCells(image, machine.text.shadowGrid(), layout);
+    std::string out;
+    graphics.appendPixels(out, image, layout, frame, PixelProtocol::sixel, 8, 16);
+    const int width = 8 * layout.pictureColumns;
+    const std::vector<Rgb> pixels = decodeSixel(out, width);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * 16 * layout.pictureRows);
+    int lit = 0;
+    for (Rgb p : pixels) lit += p != Rgb{} ? 1 : 0;
+    EXPECT_EQ(lit, 0) << "dots of the text in the image";
+    graphics.drawSymbols(image, layout, frame);
+    int marked = 0;
+    for (int row = 0; row < layout.pictureRows; ++row) {
+      for (int column = 0; column < frame.columns; ++column) {
+        const Cell& cell = frame.at(column, row);
+        marked += cell.picture && (cell.background != Rgb{} ||
+                                   (cell.glyph != " " && cell.foreground != Rgb{}))
+                      ? 1
+                      : 0;
+      }
+    }
+    EXPECT_EQ(marked, 0) << "cells of symbols that show the text's dots";
+  }
 }
 
 TEST(TerminalGraphics, KittyAndIterm2ImagesComeInTheirOwnSequences) {

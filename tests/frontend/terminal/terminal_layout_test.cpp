@@ -102,7 +102,8 @@ TEST(TerminalLayout, EverySizeFitsAndKeepsTheShape) {
 TEST(TerminalLayout, TextRowsOfThePictureAreaCoverItInOrder) {
   TerminalLayout l = layoutFor({80, 24});
   for (int row = 0; row < pictureTextRows; ++row) {
-    RowSpan span = pictureRowsOfTextRow(l, row);
+    RowSpan span =
+        pictureRowsOfLines(l, textCellLines * row, textCellLines * (row + 1), pictureLines);
     EXPECT_EQ(span.first, row);
     EXPECT_EQ(span.end, row + 1);
   }

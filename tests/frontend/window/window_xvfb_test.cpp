@@ -308,6 +308,40 @@ TEST(WindowXvfb, TheWindowOpensAsLargeAsFitsTheDesktopAndSaysWhenAScaleDoesNot) 
   }
 }
 
+// Started as the desktop's entry starts it (the window asked for, no terminal anywhere), a folder
+// that is no story is told in a message box as well as on standard error; closing the box ends
+// tale with the refusal's status.
+TEST(WindowXvfb, StartedFromTheDesktopANonStoryIsToldInAMessageBox) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (!onPath("openbox")) FAIL() << "openbox is missing: scripts/setup.sh installs it";
+  XServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  XClient client(server.display());
+  ASSERT_TRUE(client.ok());
+  TempFolder folder;
+  folder.write("notes/readme", "no story here");
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "openbox" : "bare");
+    std::optional<WindowManager> openbox;
+    if (framed) {
+      openbox.emplace(client, server.display(), folder / "openbox.log");
+      ASSERT_TRUE(openbox->running) << "openbox did not take the screen";
+    }
+    WindowProcess tale(TALE_BINARY, {"--frontend", "window", (folder / "notes").string()},
+                       server.display(), folder / "errors.txt");
+    const std::optional<Window> box = client.waitForWindow("tale");
+    if (!box && tale.exitStatus() == 2 && tale.log().find("window") != std::string::npos) {
+      GTEST_SKIP() << "this tale has no window";
+    }
+    ASSERT_TRUE(box) << "no message box appeared\n" << tale.log();
+    ASSERT_TRUE(client.waitFor(litDots, showDeadline, box)) << "the box is not drawn";
+    EXPECT_TRUE(tale.running()) << "the box did not wait for the reader";
+    EXPECT_NE(tale.log().find("is not a story folder"), std::string::npos) << tale.log();
+    tale.press("Return", box);
+    EXPECT_EQ(tale.wait(), 2) << tale.log();
+  }
+}
+
 // F12 saves the whole display area after the first key has shifted the picture, on every
 // display; without the aspect correction the window and the screenshot show each row twice.
 TEST(WindowXvfb, TheScreenshotHoldsTheWholeDisplayAreaOnEveryDisplay) {
