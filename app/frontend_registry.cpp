@@ -26,7 +26,9 @@ Started startTerminal(const ReaderOptions& options, const frontend::HostSettings
 }
 
 Started startHeadless(const ReaderOptions& options, const frontend::HostSettings& host) {
-  return frontend::startHeadless(host, options.headless);
+  frontend::HeadlessSettings settings = options.headless;
+  settings.voice = options.voice;
+  return frontend::startHeadless(host, settings);
 }
 
 // The browser's page is its own program, built by scripts/web.sh: a native build has no page to

@@ -41,7 +41,8 @@ constexpr const char* description =
     "SETTINGS\n"
     "    $XDG_CONFIG_HOME/tale/tale.conf (~/.config/tale/tale.conf) sets options once, as\n"
     "    'key = value' lines named as the options are: display, machine, monitor, composite,\n"
-    "    cga-era, aspect, border, scale, fullscreen (on or off), colours, graphics and shelf.\n"
+    "    cga-era, aspect, border, scale, fullscreen (on or off), colours, graphics, shelf,\n"
+    "    speak (on or off), voice and speech-rate.\n"
     "    The command line beats the file; --print-config shows the settings in force. The\n"
     "    window opens at the size and full screen it was last given by hand, which tale keeps\n"
     "    in $XDG_STATE_HOME/tale/window.conf (~/.local/state/tale/window.conf); a scale or\n"
@@ -51,7 +52,14 @@ constexpr const char* description =
     "    any key             the next page\n"
     "    ESC                 end the story (on the title screen: quit)\n"
     "    ENTER               at the end, read the story again; any other key quits\n"
-    "    Ctrl+Left/Right     move the picture sideways (CGA)";
+    "    Ctrl+Left/Right     move the picture sideways (CGA)\n"
+    "\n"
+    "READING ALOUD\n"
+    "    With --speak each screen's words are read aloud as it appears: the title screen,\n"
+    "    the credits, the monitor question, every page and THE END. A key that turns the\n"
+    "    page cuts the reading short and the next page is read; ESC stops it. tale asks the\n"
+    "    desktop's speech service (speech-dispatcher), else espeak-ng plays on the sound\n"
+    "    device; when neither can, one line says so and the reading goes on silent.";
 
 constexpr const char* footer =
     "COMMAND TAIL\n"
@@ -150,6 +158,9 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
   cli.add_option("--dump", options.headless.dumpFolder,
                  "headless: write the screen at every key wait into DIR")
       ->type_name("DIR");
+  cli.add_option("--speak-to", options.headless.speechFolder,
+                 "headless: write what every key wait says aloud into DIR")
+      ->type_name("DIR");
 }
 
 void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
@@ -177,6 +188,24 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
            {{"fit", frontend::ScaleMode::fit}, {"integer", frontend::ScaleMode::integer}},
            "window: fit (as large as fits) or integer (whole scales)")
       ->type_name("MODE");
+}
+
+void addSpeechOptions(CLI::App& cli, ReaderOptions& options) {
+  cli.add_flag("--speak", options.speak,
+               "read every screen aloud, with the speech service or espeak-ng\n"
+               "(--speak=off: silent)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.add_option("--voice", options.voice.voice,
+                 "the voice that reads aloud (default: the speech service's own;\n"
+                 "tale --list-voices names them)")
+      ->type_name("NAME");
+  cli.add_option("--speech-rate", options.voice.wordsPerMinute,
+                 "words a minute read aloud, " + std::to_string(frontend::speech::slowestRate) +
+                     " to " + std::to_string(frontend::speech::fastestRate) +
+                     " (default: the speech service's own)")
+      ->type_name("N")
+      ->check(
+          CLI::Range(frontend::speech::slowestRate, frontend::speech::fastestRate).description(""));
 }
 
 void addTerminalOptions(CLI::App& cli, ReaderOptions& options) {
@@ -235,6 +264,8 @@ Result<void> applyGivenWords(const GivenWords& given, ReaderOptions& options) {
   }
   std::optional<std::filesystem::path>& dumpFolder = options.headless.dumpFolder;
   if (dumpFolder && dumpFolder->empty()) dumpFolder.reset();
+  std::optional<std::filesystem::path>& speechFolder = options.headless.speechFolder;
+  if (speechFolder && speechFolder->empty()) speechFolder.reset();
   if (options.window.scale) options.screen.scale = *options.window.scale;
   return {};
 }
@@ -257,6 +288,7 @@ void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
   addReadingOptions(cli, options, given);
   addScreenOptions(cli, options, given);
   addTerminalOptions(cli, options);
+  addSpeechOptions(cli, options);
 }
 
 // Each setting parsed into `options` as its option's words, one line at a time, so that a
@@ -316,6 +348,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
   addOptions(cli, options, given);
   cli.add_flag("--print-config", result.printConfig,
                "print the settings in force as a settings file, and stop");
+  cli.add_flag("--list-voices", result.listVoices, "list the voices that --voice takes, and stop");
   for (CLI::Option* option : cli.get_options()) option->group("OPTIONS");
   result.exitStatus = parseOwnArguments(cli, own, out, err);
   if (result.exitStatus) return result;

@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "display/display_profile.h"
 #include "frontend/headless/headless_session.h"
+#include "frontend/speech/speech_module.h"
 #include "frontend/terminal/terminal_look.h"
 #include "frontend/window/window_settings.h"
 #include "pc/key_buffer.h"
@@ -33,6 +34,8 @@ struct ReaderOptions {
   frontend::WindowSettings window{};
   frontend::terminal::TerminalLook terminal{};
   frontend::HeadlessSettings headless{};
+  bool speak = false;                      // --speak: every screen read aloud
+  frontend::speech::SpeechChoice voice{};  // --voice and --speech-rate
 };
 
 struct ParsedCommandLine {
@@ -40,6 +43,7 @@ struct ParsedCommandLine {
   std::optional<int> exitStatus;
   ReaderOptions reader;
   bool printConfig = false;  // --print-config: show the settings in force and stop
+  bool listVoices = false;   // --list-voices: show the voices --voice takes and stop
   // The words the options were parsed from: the settings' first, then the command line's own.
   std::vector<std::string> optionWords;
 };

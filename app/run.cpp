@@ -19,6 +19,8 @@
 #include "base/exit_status.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
+#include "frontend/speech/speaking_host.h"
+#include "frontend/speech/speech_module.h"
 #include "frontend/window/window_module.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -116,6 +118,39 @@ int readDroppedShelf(const Reading& reading, const std::filesystem::path& droppe
     return exit_status::done;
   }
   return readShelf(reading, dropped, *scan);
+}
+
+// The session read aloud by the speech module's voice; when there is none, one line says why
+// and the session reads silent.
+std::unique_ptr<frontend::FrontendSession> readAloud(
+    std::unique_ptr<frontend::FrontendSession> session, const frontend::speech::SpeechChoice& voice,
+    std::ostream& err) {
+  Result<const frontend::speech::SpeechModule*> module = frontend::speech::openSpeech();
+  Result<std::unique_ptr<frontend::speech::Voice>> opened =
+      module ? (*module)->openVoice(voice)
+             : Result<std::unique_ptr<frontend::speech::Voice>>(
+                   Failure{"speech is not available: " + module.error().message});
+  if (!opened) {
+    err << "tale: " << opened.error().message << "\n";
+    return session;
+  }
+  return frontend::speech::speakingSession(std::move(session), std::move(*opened), &err);
+}
+
+// --list-voices: the voices of the service that --speak would read with, one a line.
+int listVoices(std::ostream& out, std::ostream& err) {
+  Result<const frontend::speech::SpeechModule*> module = frontend::speech::openSpeech();
+  Result<std::vector<frontend::speech::VoiceName>> voices =
+      module ? (*module)->listVoices()
+             : Result<std::vector<frontend::speech::VoiceName>>(module.error());
+  if (!voices) {
+    err << "tale: speech is not available: " << voices.error().message << "\n";
+    return exit_status::failed;
+  }
+  for (const frontend::speech::VoiceName& voice : *voices) {
+    out << voice.name << (voice.about.empty() ? "" : "  " + voice.about) << "\n";
+  }
+  return exit_status::done;
 }
 
 // A story read in the front end's host, then each story dropped on its window, in the same
@@ -278,6 +313,7 @@ int read(const ReaderOptions& options, std::ostream& err) {
   };
   Result<std::unique_ptr<frontend::FrontendSession>> session = chosen->start(options, host);
   if (!session) return usageError(err, session.error().message);
+  if (options.speak) *session = readAloud(std::move(*session), options.voice, err);
   const Reading reading{options, **session, err};
   if (isShelf) return readShelf(reading, chosenFolder.folder, *scan);
   return readInFrontend(reading, path.story);
@@ -297,6 +333,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << configText(parsed.optionWords, settingsFile);
     return exit_status::done;
   }
+  if (parsed.listVoices) return listVoices(out, err);
   try {
     return read(parsed.reader, err);
   } catch (const std::exception& failure) {

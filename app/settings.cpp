@@ -33,6 +33,10 @@ constexpr std::array keys = {
     SettingKey{"graphics", "auto", "the terminal's picture: auto, pixels, symbols or blocks"},
     SettingKey{"shelf", "/path/to/stories",
                "the folder of stories shown when no story is named or found"},
+    SettingKey{"speak", "off", "read every screen aloud: on or off", true},
+    SettingKey{"voice", "en", "the voice that reads aloud (default: the speech service's own)"},
+    SettingKey{"speech-rate", "180",
+               "words a minute read aloud, 80 to 450 (default: the speech service's own)"},
 };
 
 // The largest settings file read; a longer one is not a settings file.

@@ -10,14 +10,14 @@
 set -euo pipefail
 
 run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
-  libarchive-dev libcli11-dev libinih-dev libcpp-httplib-dev)
+  libarchive-dev libcli11-dev libinih-dev libcpp-httplib-dev libspeechd-dev libespeak-ng-dev)
 web=(emscripten node-acorn)
 package=(dpkg-dev file)
 test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils openbox imagemagick tmux xterm xfonts-base
   desktop-file-utils appstream lintian man-db bash-completion zsh fish
-  chromium chromium-driver python3-selenium python3-pil)
+  chromium chromium-driver python3-selenium python3-pil sox speech-dispatcher)
 stress=(stress-ng)
 npm=(npm)
 

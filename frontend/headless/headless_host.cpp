@@ -7,6 +7,8 @@
 
 #include "base/interruption.h"
 #include "base/split.h"
+#include "frontend/speech/spoken_words.h"
+#include "frontend/speech/wave_file.h"
 #include "pc/key_table.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
@@ -14,6 +16,8 @@
 #include "story/file_io.h"
 
 namespace tale::frontend {
+
+namespace fs = std::filesystem;
 
 Result<std::deque<pc::KeyStroke>> parseKeyList(std::string_view list) {
   std::deque<pc::KeyStroke> keys;
@@ -47,6 +51,7 @@ void HeadlessHost::beginKeyWait(pc::KeyWait) {
   throwIfInterrupted();
   ++script_.waits;
   if (script_.dumpFolder) dump();
+  if (script_.speechFolder) writeSpeech();
 }
 
 void HeadlessHost::waitForInput(pc::KeyBuffer& keys, pc::Clock::time_point) {
@@ -72,6 +77,26 @@ void HeadlessHost::dump() {
       {base + ".png", story::asText(*png)},
   }};
   if (Result<void> written = story::writeFiles(files); !written) {
+    throw std::runtime_error(written.error().message);
+  }
+}
+
+void HeadlessHost::writeSpeech() {
+  std::string text = speech::spokenText(machine_->text.shadowGrid());
+  if (text.empty()) return;
+  const fs::path base = *script_.speechFolder / screen::numberedStem(script_.waits);
+  std::string wave;
+  if (script_.speech) {
+    Result<speech::SpokenSamples> spoken = script_.speech->synthesise(text, script_.voice);
+    if (!spoken)
+      throw std::runtime_error("cannot say " + base.string() + ": " + spoken.error().message);
+    wave = speech::waveFile(*spoken);
+  }
+  text.push_back('\n');
+  const story::FileToWrite files[] = {{fs::path(base) += ".txt", text},
+                                      {fs::path(base) += ".wav", wave}};
+  if (Result<void> written = story::writeFiles(std::span(files, script_.speech ? 2 : 1));
+      !written) {
     throw std::runtime_error(written.error().message);
   }
 }

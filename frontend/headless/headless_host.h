@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "frontend/reading_host.h"
+#include "frontend/speech/speech_module.h"
 #include "pc/host.h"
 #include "pc/key_buffer.h"
 #include "pc/machine.h"
@@ -32,13 +33,19 @@ std::string textGridDump(const pc::TextGrid& grid);
 struct HeadlessScript {
   std::deque<pc::KeyStroke> keys;  // the keys not pressed yet, in order
   std::optional<std::filesystem::path> dumpFolder;
+  // Where each wait's spoken words go, NNN.txt for the wait numbered NNN, and with a speech
+  // module, what they sound like as NNN.wav; a screen without words writes neither.
+  std::optional<std::filesystem::path> speechFolder{};
+  const speech::SpeechModule* speech = nullptr;
+  speech::SpeechChoice voice{};
   size_t waits = 0;  // the key waits met so far, every screen's
 };
 
 class HeadlessHost : public ReadingHost {
  public:
   // With a dump folder, every wait writes NNN.txt, NNN.vram and NNN.png into it; when they
-  // cannot all be written, none is left and the run ends with std::runtime_error.
+  // cannot all be written, none is left and the run ends with std::runtime_error. With a
+  // speech folder, every wait whose screen has words writes them there as NNN.txt (and NNN.wav).
   HeadlessHost(const pc::Machine& machine, HeadlessScript& script,
                screen::ScreenOptions screenOptions = {});
 
@@ -51,6 +58,7 @@ class HeadlessHost : public ReadingHost {
 
  private:
   void dump();
+  void writeSpeech();
 
   const pc::Machine* machine_;
   HeadlessScript& script_;

@@ -13,20 +13,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The dump folder must be a folder we can write into; it is made if it does not exist, and
-// what was made for it is taken back if it cannot be written.
-Result<void> prepareDumpFolder(const fs::path& folder) {
+// A folder that `option` writes into must be a folder we can write into; it is made if it does
+// not exist, and what was made for it is taken back if it cannot be written.
+Result<void> prepareFolder(const std::string& option, const fs::path& folder) {
   std::error_code ec;
   if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-    return Failure{"--dump: '" + folder.string() + "' is not a folder"};
+    return Failure{option + ": '" + folder.string() + "' is not a folder"};
   }
   Result<story::MadeFolders> made = story::makeFolders(folder);
-  if (!made) return Failure{"--dump: " + made.error().message};
+  if (!made) return Failure{option + ": " + made.error().message};
   if (!story::checkWritableFolder(folder)) {
     story::removeMadeFolders(*made);
-    return Failure{"--dump: cannot write into '" + folder.string() + "'"};
+    return Failure{option + ": cannot write into '" + folder.string() + "'"};
   }
   return {};
+}
+
+// The speech module that says --speak-to's words, when it can: it is tried on an empty text, so
+// that a voice it does not have is told once, at the start.
+const speech::SpeechModule* speechFor(const HostSettings& host, const HeadlessSettings& settings) {
+  if (!settings.speechFolder) return nullptr;
+  Result<const speech::SpeechModule*> module = speech::openSpeech();
+  Result<speech::SpokenSamples> tried = module ? (*module)->synthesise("", settings.voice)
+                                               : Result<speech::SpokenSamples>(module.error());
+  if (tried) return *module;
+  if (host.notes) {
+    *host.notes << "tale: --speak-to: the words without their sound: " << tried.error().message
+                << "\n";
+  }
+  return nullptr;
 }
 
 // One script for the whole run: the shelf and every story read from it press its keys in turn.
@@ -34,7 +49,8 @@ class HeadlessSession final : public FrontendSession {
  public:
   HeadlessSession(const HostSettings& host, const HeadlessSettings& settings)
       : screen_(host.screen),
-        script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder} {}
+        script_{settings.keys.value_or(std::deque<pc::KeyStroke>{}), settings.dumpFolder,
+                settings.speechFolder, speechFor(host, settings), settings.voice} {}
 
   std::unique_ptr<ReadingHost> makeHost(pc::Machine& machine, const std::string&) override {
     return std::make_unique<HeadlessHost>(machine, script_, screen_);
@@ -53,7 +69,12 @@ class HeadlessSession final : public FrontendSession {
 Result<std::unique_ptr<FrontendSession>> startHeadless(const HostSettings& host,
                                                        const HeadlessSettings& settings) {
   if (settings.dumpFolder) {
-    if (Result<void> prepared = prepareDumpFolder(*settings.dumpFolder); !prepared) {
+    if (Result<void> prepared = prepareFolder("--dump", *settings.dumpFolder); !prepared) {
+      return prepared.error();
+    }
+  }
+  if (settings.speechFolder) {
+    if (Result<void> prepared = prepareFolder("--speak-to", *settings.speechFolder); !prepared) {
       return prepared.error();
     }
   }

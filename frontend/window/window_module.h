@@ -38,7 +38,7 @@ std::optional<std::string> windowModuleFailure();
 bool windowAvailable();
 // Shows `message`, one line that tale also writes on standard error, in a message box until
 // the reader closes it, for a tale started where no terminal shows standard error (from the
-// desktop). Nothing when no window can open.
+// desktop). Nothing when no window can open; a termination signal ends the wait (Interrupted).
 void showErrorInWindow(const std::string& message);
 // The windows of one run, through the module; std::runtime_error with one line when the module
 // cannot be loaded.

@@ -69,7 +69,10 @@ TEST(Options, EveryBadCommandLineHasOneStyle) {
                                              {"a", "b"},
                                              {"--scale", "9"},
                                              {"--scale"},
-                                             {"--scale-mode", "smooth"}}) {
+                                             {"--scale-mode", "smooth"},
+                                             {"--speech-rate", "79"},
+                                             {"--speech-rate", "451"},
+                                             {"--speech-rate", "fast"}}) {
     std::string err;
     ParsedCommandLine p = parse(args, &err);
     EXPECT_EQ(p.exitStatus, 2) << args[0];
@@ -97,6 +100,23 @@ TEST(Options, TheManualHasNoUsageBlockAndNamesEveryValue) {
                             "--scale-mode MODE", "the story that comes with tale"}) {
     EXPECT_NE(manual.find(named), std::string::npos) << named;
   }
+}
+
+TEST(Options, ReadingAloud) {
+  ParsedCommandLine silent = parse({});
+  EXPECT_FALSE(silent.reader.speak);
+  EXPECT_EQ(silent.reader.voice.voice, "");
+  EXPECT_FALSE(silent.reader.voice.wordsPerMinute);
+  ParsedCommandLine p =
+      parse({"--speak", "--voice", "en-gb", "--speech-rate", "80", "--speak-to", "heard"});
+  ASSERT_FALSE(p.exitStatus);
+  EXPECT_TRUE(p.reader.speak);
+  EXPECT_EQ(p.reader.voice.voice, "en-gb");
+  EXPECT_EQ(p.reader.voice.wordsPerMinute, 80);
+  EXPECT_EQ(p.reader.headless.speechFolder, std::filesystem::path("heard"));
+  EXPECT_TRUE(p.reader.headless.given());
+  EXPECT_FALSE(parse({"--speak", "--speak=off"}).reader.speak);
+  EXPECT_TRUE(parse({"--list-voices"}).listVoices);
 }
 
 TEST(Options, ScaleMode) {

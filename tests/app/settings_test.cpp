@@ -61,7 +61,8 @@ TEST(Settings, LinesAreReadAndEachBadLineIsOneWarning) {
 TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   SettingsRead read = parseSettings(
       "machine = pcjr\nscale = 3\nborder = off\nfullscreen = on\nmonitor = rgb\ncolours = 256\n"
-      "aspect = off\nmachine = vic20\nscale = 9\nfullscreen = maybe\n",
+      "aspect = off\nmachine = vic20\nscale = 9\nfullscreen = maybe\nspeak = on\nvoice = en\n"
+      "speech-rate = 200\n",
       "f");
   ASSERT_TRUE(read.warnings.empty());
   std::ostringstream out, err;
@@ -74,6 +75,9 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
   EXPECT_EQ(fromFile.reader.display.monitor, display::DisplayKind::rgb);
   EXPECT_EQ(fromFile.reader.terminal.colours, frontend::terminal::ColourChoice::palette256);
   EXPECT_FALSE(fromFile.reader.screen.aspect);
+  EXPECT_TRUE(fromFile.reader.speak);
+  EXPECT_EQ(fromFile.reader.voice.voice, "en");
+  EXPECT_EQ(fromFile.reader.voice.wordsPerMinute, 200);
   // Three lines the options refuse: one warning each, naming the line.
   const std::string warnings = err.str();
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 3) << warnings;

@@ -35,7 +35,7 @@ said=$(DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 "$tale" --frontend window 2>&1)
 (cd "$work" && LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$tale" --frontend headless --keys n \
   >/dev/null) || fail "the headless reading failed"
 loaded=$(cat "$work"/ld.*)
-if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|libchafa|tale-window|tale-archive|tale-chafa)' <<<"$loaded" \
+if grep -E 'file=[^ ]*(libSDL2|libX11|libarchive|libchafa|libspeechd|libespeak|tale-window|tale-archive|tale-chafa|tale-speech)' <<<"$loaded" \
   >/dev/null; then
   fail "a headless reading loads the libraries of a module"
 fi

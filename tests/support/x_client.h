@@ -98,6 +98,11 @@ class XClient {
     return findBelow(DefaultRootWindow(display_), part);
   }
 
+  // How many shown windows, at any depth, have a title that holds `part`.
+  int countWindows(const std::string& part) {
+    return countBelow(DefaultRootWindow(display_), part);
+  }
+
   // findWindow, asked until the window shows or `limit` has passed.
   std::optional<Window> waitForWindow(const std::string& part,
                                       std::chrono::milliseconds limit = showDeadline) {
@@ -280,6 +285,15 @@ class XClient {
       }
       listBelow(child, list);
     }
+  }
+
+  int countBelow(Window window, const std::string& part) {
+    int count = 0;
+    for (Window child : children(window)) {
+      if (!shown(child)) continue;
+      count += title(child).find(part) != std::string::npos ? 1 : countBelow(child, part);
+    }
+    return count;
   }
 
   std::optional<Window> findBelow(Window window, const std::string& part) {

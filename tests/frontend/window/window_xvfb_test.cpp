@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -339,6 +341,50 @@ TEST(WindowXvfb, StartedFromTheDesktopANonStoryIsToldInAMessageBox) {
     EXPECT_NE(tale.log().find("is not a story folder"), std::string::npos) << tale.log();
     tale.press("Return", box);
     EXPECT_EQ(tale.wait(), 2) << tale.log();
+  }
+  // The first termination signal ends the wait for the reader.
+  WindowProcess tale(TALE_BINARY, {"--frontend", "window", (folder / "notes").string()},
+                     server.display(), folder / "errors.txt");
+  ASSERT_TRUE(client.waitForWindow("tale")) << "no message box appeared\n" << tale.log();
+  tale.signal(SIGTERM);
+  EXPECT_EQ(tale.wait(), 128 + SIGTERM) << tale.log();
+  EXPECT_TRUE(waitUntil([&] { return !client.findWindow("tale"); })) << "the box stayed";
+}
+
+// Twenty windows started at once all come up and end by the signal sent to them: an X error
+// about a window that went away meanwhile (another client's, or one SDL made anew) is no end of
+// a reading, and nothing is said of one.
+TEST(WindowXvfb, TwentyWindowsStartedAtOnceAllComeUp) {
+  if (!haveXTools()) GTEST_SKIP() << "needs Xvfb and xdotool";
+  if (!onPath("openbox")) FAIL() << "openbox is missing: scripts/setup.sh installs it";
+  XServer server("1920x1080x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  XClient client(server.display());
+  ASSERT_TRUE(client.ok());
+  TempFolder folder;
+  writeWholePageStory(folder);
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "openbox" : "bare");
+    std::optional<WindowManager> openbox;
+    if (framed) {
+      openbox.emplace(client, server.display(), folder / "openbox.log");
+      ASSERT_TRUE(openbox->running) << "openbox did not take the screen";
+    }
+    std::vector<std::unique_ptr<WindowProcess>> windows;
+    for (int n = 0; n < 20; ++n) {
+      windows.push_back(std::make_unique<WindowProcess>(
+          TALE_BINARY,
+          std::vector<std::string>{"--frontend", "window", "--scale", "1", folder.path()},
+          server.display(), folder / ("tale-" + std::to_string(n) + ".log")));
+    }
+    // Every one of them shows its window.
+    EXPECT_TRUE(waitUntil([&] { return client.countWindows("Whole") == 20; }))
+        << client.countWindows("Whole") << " windows of 20";
+    for (auto& window : windows) window->signal(SIGTERM);
+    for (size_t n = 0; n < windows.size(); ++n) {
+      EXPECT_EQ(windows[n]->wait(), 128 + SIGTERM) << n << ": " << windows[n]->log();
+      EXPECT_EQ(windows[n]->log(), "") << n;
+    }
   }
 }
 

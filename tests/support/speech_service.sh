@@ -1,0 +1,26 @@
+# Sourced: start_speech_service FOLDER MODULE_DIR MODULE starts a speech-dispatcher of its own
+# in FOLDER (its settings, log/ and socket), speaking with the output module MODULE through
+# libao, which falls back to its null device where there is no sound device; `server` is its
+# process, which stop_speech_service ends. False when it made no socket within a minute.
+start_speech_service() {
+  local folder=$1 modules=$2 module=$3
+  mkdir -p "$folder/config" "$folder/log"
+  printf 'AddModule "%s" "sd_%s" ""\nDefaultModule %s\nAudioOutputMethod "libao"\n' \
+    "$module" "$module" "$module" >"$folder/config/speechd.conf"
+  speech-dispatcher --run-single --timeout 0 --log-level 5 --log-dir "$folder/log" \
+    --config-dir "$folder/config" --module-dir "$modules" --communication-method unix_socket \
+    --socket-path "$folder/socket" >"$folder/server.out" 2>&1 &
+  server=$!
+  for _ in $(seq 600); do
+    [[ -S $folder/socket ]] && return 0
+    kill -0 "$server" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+stop_speech_service() {
+  [[ -z ${server:-} ]] || kill "$server" 2>/dev/null || true
+  [[ -z ${server:-} ]] || wait "$server" 2>/dev/null || true
+  server=
+}
