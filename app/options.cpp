@@ -11,7 +11,10 @@
 
 #include "base/exit_status.h"
 #include "frontend/headless/headless_host.h"
+#include "tools/command_line.h"
 #include "tools/display_options.h"
+#include "tools/manual_text.h"
+#include "tools/option_checks.h"
 
 namespace tale::app {
 
@@ -67,15 +70,17 @@ constexpr const char* footer =
     "    \"%$HEX\" among them sets the stack reserve size in bytes, as --stack BYTES does.\n"
     "\n"
     "SUBCOMMANDS\n"
-    "    tale new             a small story in its source form         (tale new --help)\n"
-    "    tale build           a source folder as a story folder        (tale build --help)\n"
-    "    tale unbuild         a story folder as a source folder        (tale unbuild --help)\n"
-    "    tale preview         a source folder, built again at each save (tale preview --help)\n"
-    "    tale edit            a source folder's pictures in the browser (tale edit --help)\n"
-    "    tale pic asm|disasm  pictures to their text form and back     (tale pic --help)\n"
-    "    tale pic render      a picture as a PNG, step by step if asked (tale pic --help)\n"
-    "    tale check           what the reader would make of a folder   (tale check --help)\n"
-    "    tale export          a story as PNGs and a web page           (tale export --help)\n"
+    "    tale new             a small story in its source form\n"
+    "    tale build           a source folder as a story folder\n"
+    "    tale unbuild         a story folder as a source folder\n"
+    "    tale preview         a source folder, built again at each save\n"
+    "    tale edit            a source folder's pictures in the browser\n"
+    "    tale pic asm|disasm  pictures to their text form and back\n"
+    "    tale pic render      a picture as a PNG, step by step if asked\n"
+    "    tale check           what the reader would make of a folder\n"
+    "    tale export          a story as PNGs and a web page\n"
+    "    Each command tells of itself with --help (tale build --help), as does tale help\n"
+    "    COMMAND.\n"
     "\n"
     "EXAMPLES\n"
     "    tale path/to/story                  read a story\n"
@@ -91,22 +96,14 @@ class ManualFormatter : public CLI::Formatter {
     column_width(22);
   }
   std::string make_usage(const CLI::App*, std::string) const override { return {}; }
-};
-
-// The values an option takes are named in its own help; the checks add nothing to it.
-CLI::Validator oneOf(std::vector<std::string> values) {
-  return CLI::IsMember(std::move(values)).description("");
-}
-
-// As the rest of tale's messages: in lower case after the option's name.
-std::string inOurStyle(std::string message) {
-  size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
-  start = start == std::string::npos ? 0 : start + 2;
-  if (start < message.size()) {
-    message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+  // A group's name is a section of the manual, with no colon.
+  std::string make_group(std::string group, bool is_positional,
+                         std::vector<const CLI::Option*> opts) const override {
+    std::string text = "\n" + group + "\n";
+    for (const CLI::Option* opt : opts) text += make_option(opt, is_positional);
+    return text;
   }
-  return message;
-}
+};
 
 // An option that takes one of a few words, each standing for a value of `target`.
 template <class T>
@@ -121,7 +118,7 @@ CLI::Option* addWords(CLI::App& cli, const std::string& name, T& target,
       if (word == given) target = value;
     }
   };
-  return cli.add_option_function<std::string>(name, store, help)->check(oneOf(names));
+  return cli.add_option_function<std::string>(name, store, help)->check(tools::oneOf(names));
 }
 
 // What the options are given as, where it needs a look of its own after the parse.
@@ -146,12 +143,9 @@ void addReadingOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given)
       ->type_name("BYTES");
   std::vector<std::pair<std::string, const Frontend*>> frontends{{"auto", nullptr}};
   for (const Frontend& f : app::frontends()) frontends.emplace_back(f.name, &f);
-  const std::vector<std::string> words = frontendNames();
-  std::string names;
-  for (size_t i = 0; i < words.size(); ++i) {
-    names += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
-  }
-  addWords(cli, "--frontend", options.frontend, frontends, "where to read: " + names)
+  addWords(cli, "--frontend", options.frontend, frontends,
+           "where to read: " + tools::inWords(frontendNames()) +
+               " (default: auto, the window where there is a display, else the terminal)")
       ->type_name("WHERE");
   cli.add_option("--keys", given.keys, "headless: the keys in order, separated by commas")
       ->type_name("KEYS");
@@ -174,7 +168,7 @@ void addScreenOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) 
       ->type_name("ERA");
   cli.add_option("--scale", options.window.scale, "whole-number scale of the screen image, 1 to 8")
       ->type_name("N")
-      ->check(CLI::Range(1, 8).description(""));
+      ->check(tools::wholeNumber(1, 8));
   addWords(cli, "--aspect", options.screen.aspect, {{"on", true}, {"off", false}},
            "correct the picture to the monitor's 4:3: on or off")
       ->type_name("on|off");
@@ -225,23 +219,13 @@ std::optional<int> parseOwnArguments(CLI::App& cli, const std::vector<std::strin
     std::vector<std::string> reversed(own.rbegin(), own.rend());
     cli.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << cli.help();
+    out << tools::fitManual(cli.help());
     return exit_status::done;
   } catch (const CLI::CallForVersion&) {
     out << cli.version() << "\n";
     return exit_status::done;
-  } catch (const CLI::ExtrasError& e) {
-    // CLI11 says "The following argument was not expected: x".
-    std::string message = e.what();
-    return usageError(err, "unexpected argument: " + message.substr(message.find(": ") + 2));
-  } catch (const CLI::ArgumentMismatch& e) {
-    // CLI11 says "--scale: 1 required N missing".
-    std::string message = e.what();
-    return usageError(err, message.substr(0, message.find(':')) + ": needs a value");
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return usageError(err, inOurStyle(message));
+    return usageError(err, tools::parseErrorWords(e));
   }
   return std::nullopt;
 }
@@ -293,10 +277,12 @@ void addOptions(CLI::App& cli, ReaderOptions& options, GivenWords& given) {
 
 // Each setting parsed into `options` as its option's words, one line at a time, so that a
 // later line beats an earlier one and the command line, parsed next, beats them all. What an
-// option refuses is a warning and left out. The words taken are given back.
+// option refuses is a warning and left out; the file's warnings and these are told in the
+// order of their lines, each named by its key. The words taken are given back.
 std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptions& options,
                                        std::ostream& err) {
   std::vector<std::string> words;
+  std::vector<SettingWarning> warnings = settings.warnings;
   for (const SettingLine& line : settings.lines) {
     const auto key = std::find_if(settingKeys().begin(), settingKeys().end(),
                                   [&](const SettingKey& k) { return k.name == line.key; });
@@ -315,9 +301,18 @@ std::vector<std::string> applySettings(const SettingsRead& settings, ReaderOptio
       } catch (const CLI::ParseError& e) {
         why = e.what();
         std::replace(why.begin(), why.end(), '\n', ' ');
+        // The option's words name the key of the file.
+        const std::string option = "--" + line.key + ": ";
+        if (why.rfind(option, 0) == 0) why = line.key + ": " + why.substr(option.size());
       }
     }
-    err << "tale: warning: " << settings.shown << ":" << line.line << ": " << why << "\n";
+    warnings.push_back({line.line, settings.shown + ":" + std::to_string(line.line) + ": " + why});
+  }
+  std::stable_sort(
+      warnings.begin(), warnings.end(),
+      [](const SettingWarning& a, const SettingWarning& b) { return a.line < b.line; });
+  for (const SettingWarning& warning : warnings) {
+    err << "tale: warning: " << warning.text << "\n";
   }
   return words;
 }

@@ -16,6 +16,7 @@
 #include "tools/command_line.h"
 #include "tools/diagnostic.h"
 #include "tools/display_options.h"
+#include "tools/option_checks.h"
 #include "tools/story_build.h"
 
 namespace tale::app {
@@ -130,7 +131,7 @@ int runPreviewCommand(const std::vector<std::string>& args, std::ostream& out, s
   std::string source, frontendName;
   display::DisplayChoice display;
   cli.add_option("SRC", source, "the source folder, or a picture's text file")->required();
-  cli.add_option("--frontend", frontendName)->check(CLI::IsMember(startableFrontendNames(false)));
+  cli.add_option("--frontend", frontendName)->check(tools::oneOf(startableFrontendNames(false)));
   tools::addDisplayOptions(cli, display, tools::MonitorQuestion::mayBeAsked);
   const tools::Usage usage{"tale preview", "tale preview --help"};
   if (auto done = tools::parseArguments(cli, args, usage, manual(), out, err)) return *done;

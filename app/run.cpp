@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include "app/settings.h"
 #include "app/story_folder.h"
 #include "base/exit_status.h"
+#include "base/nearest_word.h"
 #include "frontend/frontend_session.h"
 #include "frontend/host_settings.h"
 #include "frontend/speech/speaking_host.h"
@@ -27,6 +32,7 @@
 #include "runtime/startup.h"
 #include "shelf/shelf_entries.h"
 #include "shelf/shelf_session.h"
+#include "story/reported_opens.h"
 #include "story/story_folder_files.h"
 #include "story/story_path.h"
 #include "tools/commands.h"
@@ -35,20 +41,61 @@ namespace tale::app {
 
 namespace {
 
-// The authors' commands take the whole command line behind their name.
+using CommandRun = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+
+struct Subcommand {
+  std::string_view name;
+  CommandRun run;
+};
+
+// The authors' commands, which take the whole command line behind their name.
+constexpr Subcommand subcommands[] = {
+    {"pic", tools::runPicCommand},         {"check", tools::runCheckCommand},
+    {"export", tools::runExportCommand},   {"build", tools::runBuildCommand},
+    {"unbuild", tools::runUnbuildCommand}, {"new", tools::runNewCommand},
+    {"preview", runPreviewCommand},        {"edit", tools::runEditCommand},
+};
+
+const Subcommand* findSubcommand(std::string_view name) {
+  for (const Subcommand& command : subcommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
 std::optional<int> runSubcommand(const std::vector<std::string>& args, std::ostream& out,
                                  std::ostream& err) {
   if (args.empty()) return std::nullopt;
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "pic") return tools::runPicCommand(rest, out, err);
-  if (args[0] == "check") return tools::runCheckCommand(rest, out, err);
-  if (args[0] == "export") return tools::runExportCommand(rest, out, err);
-  if (args[0] == "build") return tools::runBuildCommand(rest, out, err);
-  if (args[0] == "unbuild") return tools::runUnbuildCommand(rest, out, err);
-  if (args[0] == "new") return tools::runNewCommand(rest, out, err);
-  if (args[0] == "preview") return runPreviewCommand(rest, out, err);
-  if (args[0] == "edit") return tools::runEditCommand(rest, out, err);
-  return std::nullopt;
+  const Subcommand* command = findSubcommand(args[0]);
+  if (!command) return std::nullopt;
+  return command->run({args.begin() + 1, args.end()}, out, err);
+}
+
+// A first word that names no file is a command asked for: "help" (with a command's name
+// after it, that command's help), or a misspelt command's name, which is told with the
+// nearest. Anything else is left to the reading, which tells what the path is.
+std::optional<int> runWordNamingNoFile(const std::vector<std::string>& args, std::ostream& out,
+                                       std::ostream& err) {
+  if (args.empty() || args[0].empty() || args[0][0] == '-') return std::nullopt;
+  std::error_code ec;
+  if (std::filesystem::symlink_status(args[0], ec).type() !=
+      std::filesystem::file_type::not_found) {
+    return std::nullopt;
+  }
+  if (args[0] == "help") {
+    if (args.size() > 1) {
+      if (const Subcommand* command = findSubcommand(args[1])) {
+        return command->run({"--help"}, out, err);
+      }
+    }
+    return parseCommandLine({"--help"}, out, err).exitStatus;
+  }
+  std::vector<std::string_view> names;
+  for (const Subcommand& command : subcommands) names.push_back(command.name);
+  const std::optional<std::string_view> nearest = nearestWord(args[0], names);
+  if (!nearest) return std::nullopt;
+  return usageError(err, "'" + args[0] + "' is no command, folder or zip archive: did you mean '" +
+                             std::string(*nearest) + "'?");
 }
 
 // Whether what was dropped on a reading window is to be read next: a shelf with stories, a
@@ -75,10 +122,14 @@ struct Reading {
   std::optional<display::DisplayChoice>* answered = nullptr;
 };
 
-std::unique_ptr<pc::Machine> machineFor(const ReaderOptions& options,
+// The machine of one reading; a story file that is there but cannot be read is one line on
+// `err`, and the reader goes on without it.
+std::unique_ptr<pc::Machine> machineFor(const Reading& reading,
                                         std::shared_ptr<pc::StorySource> story) {
-  pc::MachineConfig config{std::move(story)};
-  config.kind = options.display.machine;
+  std::ostream& err = reading.err;
+  pc::MachineConfig config{std::make_shared<story::ReportedOpens>(
+      std::move(story), [&err](const std::string& line) { err << "tale: " << line << "\n"; })};
+  config.kind = reading.options.display.machine;
   return std::make_unique<pc::Machine>(config);
 }
 
@@ -162,7 +213,7 @@ int readInFrontend(const Reading& reading, std::shared_ptr<pc::StorySource> stor
   std::unique_ptr<pc::Machine> machine;
   std::unique_ptr<frontend::ReadingHost> host;
   for (;;) {
-    std::unique_ptr<pc::Machine> fresh = machineFor(reading.options, story);
+    std::unique_ptr<pc::Machine> fresh = machineFor(reading, story);
     if (host) {
       host->showMachine(*fresh, storyTitle(*story));
     } else {
@@ -323,10 +374,10 @@ int read(const ReaderOptions& options, std::ostream& err) {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (auto status = runSubcommand(args, out, err)) return *status;
+  if (auto status = runWordNamingNoFile(args, out, err)) return *status;
   const std::optional<std::filesystem::path> settingsFile =
       settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   const SettingsRead settings = settingsFile ? readSettingsFile(*settingsFile) : SettingsRead{};
-  for (const std::string& warning : settings.warnings) err << "tale: warning: " << warning << "\n";
   ParsedCommandLine parsed = parseCommandLine(args, settings, out, err);
   if (parsed.exitStatus) return *parsed.exitStatus;
   if (parsed.printConfig) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 
+#include "base/nearest_word.h"
 #include "story/file_io.h"
 
 namespace tale::app {
@@ -79,7 +80,14 @@ int takeSetting(void* user, const char* /*section*/, const char* name, const cha
   auto& feed = *static_cast<LineFeed*>(user);
   feed.handled.insert(feed.line);
   if (keyNamed(name) == nullptr) {
-    feed.warnings.emplace_back(feed.line, "no setting '" + std::string(name) + "'");
+    std::string warning = "no setting '" + std::string(name) + "'";
+    std::vector<std::string_view> names;
+    names.reserve(keys.size());
+    for (const SettingKey& key : keys) names.push_back(key.name);
+    if (const auto nearest = nearestWord(name, names)) {
+      warning += " (did you mean '" + std::string(*nearest) + "'?)";
+    }
+    feed.warnings.emplace_back(feed.line, std::move(warning));
   } else {
     feed.lines->push_back({feed.line, name, value});
   }
@@ -124,7 +132,7 @@ SettingsRead parseSettings(std::string_view text, const std::string& shown) {
     std::string warning = shown;
     warning += ":" + std::to_string(at) + ": ";
     warning += message;
-    read.warnings.push_back(std::move(warning));
+    read.warnings.push_back({at, std::move(warning)});
   }
   return read;
 }
@@ -135,13 +143,13 @@ SettingsRead readSettingsFile(const std::filesystem::path& file) {
   Result<story::FileHead> head = story::readFileHead(file, settingsFileBytes + 1);
   SettingsRead read;
   if (!head) {
-    read.warnings.push_back("cannot read the settings in '" + file.string() +
-                            "': " + head.error().message);
+    read.warnings.push_back(
+        {0, "cannot read the settings in '" + file.string() + "': " + head.error().message});
     return read;
   }
   if (head->bytes.size() > settingsFileBytes) {
-    read.warnings.push_back("the settings in '" + file.string() + "' are left out: over " +
-                            std::to_string(settingsFileBytes / 1024) + " KiB");
+    read.warnings.push_back({0, "the settings in '" + file.string() + "' are left out: over " +
+                                    std::to_string(settingsFileBytes / 1024) + " KiB"});
     return read;
   }
   return parseSettings(story::asText(head->bytes), file.string());
@@ -172,7 +180,14 @@ std::optional<std::vector<std::string>> settingWords(const SettingKey& key,
 std::string configText(std::span<const std::string> arguments,
                        const std::optional<std::filesystem::path>& file) {
   std::string text = "# tale's settings";
-  if (file) text += ", read from " + file->string();
+  std::error_code ec;
+  if (!file) {
+    text += ": no settings file (neither XDG_CONFIG_HOME nor HOME is set)";
+  } else if (std::filesystem::exists(std::filesystem::symlink_status(*file, ec))) {
+    text += ", read from " + file->string();
+  } else {
+    text += ": no settings file at " + file->string() + " (these lines there would be one)";
+  }
   text +=
       ".\n# The command line beats every line here. A line in comments is left to its "
       "default.\n";

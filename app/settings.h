@@ -30,10 +30,17 @@ struct SettingLine {
   std::string value;
 };
 
+// One warning of a settings file: "FILE:LINE: what is wrong", at its line (0 for the whole
+// file), so that the warnings of the values, found later, are told among them in line order.
+struct SettingWarning {
+  int line = 0;
+  std::string text;
+};
+
 struct SettingsRead {
   std::string shown;  // the file, as warnings name it
   std::vector<SettingLine> lines;
-  std::vector<std::string> warnings;  // "FILE:LINE: what is wrong", one a bad line
+  std::vector<SettingWarning> warnings;  // one a bad line, in line order
 };
 
 // The settings in INI text; `shown` names the file in the warnings. Keys that are no setting

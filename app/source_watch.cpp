@@ -8,15 +8,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/system_words.h"
+
 namespace tale::app {
 
 Result<std::unique_ptr<SourceWatch>> SourceWatch::open(const std::filesystem::path& folder) {
   FileDescriptor fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (!fd) return Failure{std::string("cannot watch for changes: ") + std::strerror(errno)};
+  if (!fd) return Failure{std::string("cannot watch for changes: ") + systemWords(errno)};
   // Editors save by writing in place, or by writing another file and renaming it over this one.
   constexpr uint32_t events = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
   if (::inotify_add_watch(fd.get(), folder.c_str(), events) < 0) {
-    return Failure{"cannot watch '" + folder.string() + "' for changes: " + std::strerror(errno)};
+    return Failure{"cannot watch '" + folder.string() + "' for changes: " + systemWords(errno)};
   }
   return std::unique_ptr<SourceWatch>(new SourceWatch(std::move(fd)));
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "build_stamp.h"
@@ -23,8 +24,18 @@ Result<Module> Module::load(std::string_view name, const std::filesystem::path& 
   std::unique_ptr<void, Closer> handle(
       ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!handle) {
-    const char* why = ::dlerror();
-    return Failure{"cannot load " + shown + ": " + (why ? why : "unknown failure")};
+    const char* error = ::dlerror();
+    const std::string why = error ? error : "unknown failure";
+    // The libraries a module needs are only recommended by the package, so one may be absent:
+    // that is said plainly, with the library's name.
+    const std::string absent = ": cannot open shared object file: No such file or directory";
+    const std::string library = why.substr(0, why.size() - std::min(why.size(), absent.size()));
+    if (why.ends_with(absent) && library.find(": ") == std::string::npos &&
+        library != file.string()) {
+      return Failure{"the " + std::string(name) + " module needs the library " + library +
+                     ", which is not installed (install the packages tale recommends)"};
+    }
+    return Failure{"cannot load " + shown + ": " + why};
   }
   ::dlerror();
   void* entry = ::dlsym(handle.get(), moduleEntryName);

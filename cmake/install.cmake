@@ -106,7 +106,20 @@ set(CPACK_PACKAGE_CONTACT "tale developers <tale@tale-reader.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends and Recommends: cmake/package_depends.cmake.in, read by cpack. CPack's own reckoning
+# would make every module's library a Depends, and would call ldconfig for the modules' folder,
+# which is tale's own and not one the loader searches.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(TALE_PACKAGE_BINARY $<TARGET_FILE:tale>)
+set(TALE_PACKAGE_MODULES)
+foreach(target ${TALE_MODULE_TARGETS})
+  list(APPEND TALE_PACKAGE_MODULES $<TARGET_FILE:${target}>)
+endforeach()
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/package_depends.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake.gen @ONLY)
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake
+  INPUT ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake.gen)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_depends.cmake)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -13,15 +13,12 @@
 
 #include "app/run.h"
 #include "story/file_io.h"
+#include "tools/manual_text.h"
 
 namespace {
 
 bool isSectionTitle(const std::string& line) {
-  if (line.empty() || line.front() == ' ') return false;
-  for (char c : line) {
-    if (!(c >= 'A' && c <= 'Z') && c != ' ') return false;
-  }
-  return true;
+  return tale::tools::isManualSectionTitle(line);
 }
 
 // roff's special characters: the escape, hyphens that must stay minus signs (options are
@@ -80,9 +77,14 @@ int main(int argc, char** argv) {
   man << ".TH " << upper(page) << " 1 \"\" \"tale " << version << "\" \"tale manual\"\n";
   // Left-aligned and unhyphenated: the help's words are often options and names.
   man << ".nh\n.ad l\n";
-  std::istringstream lines(help.str());
+  // The page sets its text in from the margin by three columns more than the help does, and
+  // keeps laid-out lines as they are: they are fitted to that narrower width.
+  constexpr size_t pageIndentBeyondHelp = 5;
+  std::istringstream lines(
+      tale::tools::fitManual(help.str(), tale::tools::manualWidth - pageIndentBeyondHelp));
   std::string line;
   bool literal = false;       // inside a block kept as it is
+  size_t literalIndent = 0;   // the blanks taken off each of its lines
   bool newParagraph = false;  // a blank line or a block came before the next text
   bool synopsis = false;      // whose lines are one command form each
   bool inName = false;
@@ -105,11 +107,15 @@ int main(int argc, char** argv) {
     } else if (blank) {
       newParagraph = true;
     } else if (laidOut) {
-      if (!literal) man << (newParagraph ? ".PP\n" : "") << ".nf\n";
+      if (!literal) {
+        man << (newParagraph ? ".PP\n" : "") << ".nf\n";
+        // Four blanks are the section's own indent, which the page gives by itself; a block
+        // set in by less (the options) loses what it has, and its lines keep their columns.
+        literalIndent = std::min<size_t>(4, indentOf(line));
+      }
       literal = true;
       newParagraph = false;
-      // Four blanks are the section's own indent, which the page gives by itself.
-      man << escapeRoff(line.substr(std::min<size_t>(4, indentOf(line)))) << "\n";
+      man << escapeRoff(line.substr(std::min(literalIndent, indentOf(line)))) << "\n";
     } else {
       if (newParagraph) man << ".PP\n";
       newParagraph = false;

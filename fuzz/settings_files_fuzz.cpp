@@ -32,10 +32,14 @@ void settingsFile(std::string_view text) {
     if (words->empty() || !words->front().starts_with("--" + line.key)) std::abort();
     arguments.insert(arguments.end(), words->begin(), words->end());
   }
-  for (const std::string& warning : read.warnings) {
-    if (!warning.starts_with("tale.conf:") || warning.find('\n') != std::string::npos) {
+  int lastLine = 0;
+  for (const app::SettingWarning& warning : read.warnings) {
+    if (!warning.text.starts_with("tale.conf:") || warning.text.find('\n') != std::string::npos) {
       std::abort();
     }
+    // In the order of their lines.
+    if (warning.line < lastLine) std::abort();
+    lastLine = warning.line;
   }
   (void)app::configText(arguments, std::nullopt);
 }

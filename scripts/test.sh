@@ -114,7 +114,7 @@ stage "web build" web_build setup
 stage "native build" native_build setup
 stage "native tests" native_tests "native build"
 stage "browser tests" browser_tests "web build" "native build"
-stage package package "native build"
+stage package package "web build" "native build"
 stage "sanitizer build" sanitizer_build setup
 stage "sanitizer tests" sanitizer_tests "sanitizer build"
 stage "fuzz smoke run" fuzz_smoke "sanitizer build"

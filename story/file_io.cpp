@@ -19,6 +19,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/interruption.h"
+#include "base/system_words.h"
 #include "screen/png.h"
 
 namespace tale::story {
@@ -36,7 +37,7 @@ Result<void> writeAll(int fd, std::string_view bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Failure{n < 0 ? std::strerror(errno) : "nothing could be written"};
+    if (n <= 0) return Failure{n < 0 ? systemWords(errno) : "nothing could be written"};
     done += static_cast<size_t>(n);
   }
   return {};
@@ -81,13 +82,13 @@ int makeTemporary(std::string& pattern, const fs::path& target) {
 Result<fs::path> writeTemporary(const FileToWrite& file) {
   std::string temp = temporaryPattern(file.path.parent_path());
   int fd = makeTemporary(temp, file.path);
-  if (fd < 0) return cannotWrite(file.path, std::strerror(errno));
+  if (fd < 0) return cannotWrite(file.path, systemWords(errno));
   Result<void> written = writeAll(fd, file.bytes);
   std::string why = written ? "" : written.error().message;
   // A file system may report a full disk only when the data reaches it, at the sync or the
   // close: both are part of the write.
-  if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
-  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (why.empty() && ::fsync(fd) != 0) why = systemWords(errno);
+  if (::close(fd) != 0 && why.empty()) why = systemWords(errno);
   if (!why.empty()) {
     ::unlink(temp.c_str());
     return cannotWrite(file.path, why);
@@ -101,9 +102,9 @@ namespace {
 
 // At most `limit` bytes of the open file, which must be a regular file.
 Result<FileHead> readHead(const FileDescriptor& file, size_t limit) {
-  if (!file) return Failure{std::strerror(errno)};
+  if (!file) return Failure{systemWords(errno)};
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return Failure{std::strerror(errno)};
+  if (::fstat(file.get(), &status) != 0) return Failure{systemWords(errno)};
   if (S_ISDIR(status.st_mode)) return Failure{"it is a folder"};
   if (!S_ISREG(status.st_mode)) return Failure{"it is not a regular file"};
 
@@ -114,7 +115,7 @@ Result<FileHead> readHead(const FileDescriptor& file, size_t limit) {
   while (done < head.bytes.size()) {
     ssize_t n = ::read(file.get(), head.bytes.data() + done, head.bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failure{std::strerror(errno)};
+    if (n < 0) return Failure{systemWords(errno)};
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
@@ -156,7 +157,7 @@ Result<void> writeFiles(std::span<const FileToWrite> files) {
   }
   for (size_t i = 0; i < files.size(); ++i) {
     if (::rename(temporaries[i].c_str(), files[i].path.c_str()) == 0) continue;
-    Failure failure = cannotWrite(files[i].path, std::strerror(errno));
+    Failure failure = cannotWrite(files[i].path, systemWords(errno));
     removeTemporaries(i);
     // The files already in place go too: a set is there whole or not at all.
     for (size_t done = 0; done < i; ++done) ::unlink(files[done].path.c_str());
@@ -170,13 +171,13 @@ Result<void> writeNewFileAt(int folder, const std::string& name, std::string_vie
   constexpr mode_t newFileMode = 0666;  // less the umask, which the kernel takes off
   int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     newFileMode);
-  if (fd < 0) return cannotWrite(shown, std::strerror(errno));
+  if (fd < 0) return cannotWrite(shown, systemWords(errno));
   Result<void> written = writeAll(fd, bytes);
   std::string why = written ? "" : written.error().message;
   // Started now, so that the sync of the whole folder later finds little left to wait for. A
   // file system without it writes back on its own.
   if (why.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+  if (::close(fd) != 0 && why.empty()) why = systemWords(errno);
   if (!why.empty()) {
     ::unlinkat(folder, name.c_str(), 0);
     return cannotWrite(shown, why);
@@ -209,14 +210,14 @@ Result<void> replaceAt(int folder, const std::string& name, std::string_view byt
                        std::optional<mode_t> mode, const fs::path& shown) {
   std::string temp;
   FileDescriptor file(makeTemporaryAt(folder, name, mode ? 0600 : 0666, temp));
-  if (!file) return cannotWrite(shown, std::strerror(errno));
+  if (!file) return cannotWrite(shown, systemWords(errno));
   Result<void> written = writeAll(file.get(), bytes);
   std::string why = written ? "" : written.error().message;
-  if (why.empty() && mode && ::fchmod(file.get(), *mode) != 0) why = std::strerror(errno);
-  if (why.empty() && ::fsync(file.get()) != 0) why = std::strerror(errno);
-  if (!file.close() && why.empty()) why = std::strerror(errno);
+  if (why.empty() && mode && ::fchmod(file.get(), *mode) != 0) why = systemWords(errno);
+  if (why.empty() && ::fsync(file.get()) != 0) why = systemWords(errno);
+  if (!file.close() && why.empty()) why = systemWords(errno);
   if (why.empty() && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
-    why = std::strerror(errno);
+    why = systemWords(errno);
   }
   if (!why.empty()) {
     ::unlinkat(folder, temp.c_str(), 0);
@@ -245,23 +246,23 @@ Result<void> saveFileAt(int folder, const std::string& name, std::string_view by
       return kept;
     }
   } else if (errno != ENOENT) {
-    return cannotWrite(shown, std::strerror(errno));
+    return cannotWrite(shown, systemWords(errno));
   }
   if (Result<void> saved = replaceAt(folder, name, bytes, mode, shown); !saved) {
     return saved;
   }
-  if (::fsync(folder) != 0) return cannotWrite(shown, std::strerror(errno));
+  if (::fsync(folder) != 0) return cannotWrite(shown, systemWords(errno));
   return {};
 }
 
 // The names in the folder open as `folder`, "." and ".." left out.
 Result<std::vector<std::string>> folderNames(int folder) {
   int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return Failure{std::strerror(errno)};
+  if (listing < 0) return Failure{systemWords(errno)};
   DIR* dir = ::fdopendir(listing);
   if (dir == nullptr) {
     ::close(listing);
-    return Failure{std::strerror(errno)};
+    return Failure{systemWords(errno)};
   }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
@@ -292,7 +293,7 @@ Result<void> syncFilesAt(int folder, const fs::path& shown) {
         ::close(fd);
         continue;
       }
-      Failure failed = cannotWrite(shown / name, std::strerror(errno));
+      Failure failed = cannotWrite(shown / name, systemWords(errno));
       if (fd >= 0) ::close(fd);
       const std::lock_guard lock(failureLock);
       if (!failure || i < failure->first) failure.emplace(i, std::move(failed));
@@ -306,7 +307,7 @@ Result<void> syncFilesAt(int folder, const fs::path& shown) {
   }
   throwIfInterrupted();
   if (failure) return failure->second;
-  if (::fsync(folder) != 0) return cannotWrite(shown, std::strerror(errno));
+  if (::fsync(folder) != 0) return cannotWrite(shown, systemWords(errno));
   return {};
 }
 
@@ -322,7 +323,7 @@ Result<void> writeFile(const fs::path& path, std::span<const uint8_t> bytes) {
 Result<void> checkWritableFolder(const fs::path& folder) {
   std::string temp = temporaryPattern(folder);
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Failure{std::strerror(errno)};
+  if (fd < 0) return Failure{systemWords(errno)};
   ::close(fd);
   ::unlink(temp.c_str());
   return {};

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "base/system_words.h"
+
 namespace tale::story {
 
 namespace fs = std::filesystem;
@@ -32,7 +34,7 @@ Result<MadeFolders> makeFolders(const fs::path& folder) {
   if (made.outermost.empty()) return made;
   fs::create_directories(folder, ec);
   if (ec) {
-    const std::string why = ec.message();
+    const std::string why = systemWords(ec);
     removeMadeFolders(made);
     return Failure{"cannot make the folder '" + folder.string() + "': " + why};
   }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/system_words.h"
 #include "story/archive_module.h"
 #include "story/disk_folder.h"
 #include "story/story_folder_files.h"
@@ -34,7 +35,7 @@ StoryPath classifyFolder(const fs::path& folder) {
   // A folder whose names cannot be listed is there but unreadable, not an empty story.
   std::error_code ec;
   fs::directory_iterator listing(folder, ec);
-  if (ec) return unreadable("cannot read '" + shown + "': " + ec.message());
+  if (ec) return unreadable("cannot read '" + shown + "': " + systemWords(ec));
   // Any of a story's files makes the folder a story, whatever else it holds (its pictures'
   // drafts, a dump of its screens): it is read as the story it is, with the fallbacks for the
   // files it lacks.
@@ -65,7 +66,7 @@ StoryPath classifyPath(const fs::path& path) {
     return notAStory("cannot read '" + shown + "': no such folder or zip archive");
   }
   // What cannot even be looked at (no permission on the way) is there but unreadable.
-  if (ec) return unreadable("cannot read '" + shown + "': " + ec.message());
+  if (ec) return unreadable("cannot read '" + shown + "': " + systemWords(ec));
   if (fs::is_directory(status)) return classifyFolder(path);
   if (hasZipName(path)) return classifyArchive(path);
   return notAStory("'" + shown + "' is not a folder or a zip archive");

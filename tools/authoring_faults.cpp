@@ -55,6 +55,8 @@ constexpr FaultRow faults[] = {
     {Fault::pictureNoEnd, warning,
      "no end byte (FF) in the first 1,024 bytes: the reader reads on into whatever its buffer "
      "holds"},
+    {Fault::bytesBeforeFirstCommand, warning,
+     "{} before the first command: the reader skips them, and they draw nothing"},
     {Fault::fillColourAbove15, warning,
      "fill colour {} is above 15: the displays have no colour for it"},
     {Fault::fillsNothingAnywhere, warning, "fill colour {} fills nothing on any display"},

@@ -48,6 +48,7 @@ enum class Fault {
   pictureEmpty,
   pictureTooLong,
   pictureNoEnd,
+  bytesBeforeFirstCommand,
   fillColourAbove15,
   fillsNothingAnywhere,
   fillsNothingOn,

@@ -9,6 +9,7 @@
 #include "story/story_path.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/option_checks.h"
 #include "tools/story_check.h"
 
 namespace tale::tools {
@@ -67,7 +68,7 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   int reserve = runtime::defaultReserveSize;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_option("--stack", reserve, "the stack reserve in bytes that the fills are checked at")
-      ->check(CLI::Range(static_cast<int>(runtime::minimumReserveSize), 0xFFFF));
+      ->check(wholeNumber(static_cast<int>(runtime::minimumReserveSize), 0xFFFF));
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   const story::StoryPath path = story::classifyPath(folder);

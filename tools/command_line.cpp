@@ -1,8 +1,11 @@
 #include "tools/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/exit_status.h"
+#include "base/split.h"
+#include "tools/manual_text.h"
 
 namespace tale::tools {
 
@@ -12,7 +15,32 @@ int badUsage(std::ostream& err, const Usage& usage, const std::string& message) 
 }
 
 void printManual(std::ostream& out, std::string_view manual) {
-  out << manual << "\n" << exit_status::manualSection();
+  out << fitManual(std::string(manual) + "\n" + exit_status::manualSection());
+}
+
+std::string parseErrorWords(const CLI::ParseError& error) {
+  std::string message = error.what();
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    // CLI11 says "The following arguments were not expected: c b", of the arguments that it
+    // is given last first.
+    const std::string given = message.substr(message.find(": ") + 2);
+    std::vector<std::string_view> words = splitAt(given, " ");
+    std::reverse(words.begin(), words.end());
+    std::string extras;
+    for (std::string_view word : words) extras += (extras.empty() ? "" : " ") + std::string(word);
+    return (words.size() == 1 ? "unexpected argument: " : "unexpected arguments: ") + extras;
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    // CLI11 says "--scale: 1 required N missing".
+    return message.substr(0, message.find(':')) + ": needs a value";
+  }
+  size_t start = message.rfind("--", 0) == 0 ? message.find(": ") : std::string::npos;
+  start = start == std::string::npos ? 0 : start + 2;
+  if (start < message.size()) {
+    message[start] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[start])));
+  }
+  return message;
 }
 
 std::optional<int> parseArguments(CLI::App& cli, const std::vector<std::string>& args,
@@ -26,9 +54,7 @@ std::optional<int> parseArguments(CLI::App& cli, const std::vector<std::string>&
     printManual(out, manual);
     return exit_status::done;
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    return badUsage(err, usage, message);
+    return badUsage(err, usage, parseErrorWords(e));
   }
   return std::nullopt;
 }

@@ -25,6 +25,10 @@ int badUsage(std::ostream& err, const Usage& usage, const std::string& message);
 // command shares.
 void printManual(std::ostream& out, std::string_view manual);
 
+// What a parse refused, in tale's words: in lower case after the option's name, words that
+// were not expected in the order they were given.
+std::string parseErrorWords(const CLI::ParseError& error);
+
 // Parses `args` with `cli`. The exit status when the command is complete already (done after
 // printing the manual for --help, refused after a bad command line), or none when it goes on.
 std::optional<int> parseArguments(CLI::App& cli, const std::vector<std::string>& args,

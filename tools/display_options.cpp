@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/option_checks.h"
+
 namespace tale::tools {
 
 namespace {
@@ -15,9 +17,8 @@ std::vector<std::string> asStrings(const std::vector<std::string_view>& words) {
   return {words.begin(), words.end()};
 }
 
-// The words are named in each option's own help; the check adds nothing to it.
-CLI::Validator oneOf(const std::vector<std::string_view>& words) {
-  return CLI::IsMember(asStrings(words)).description("");
+CLI::Validator oneOfWords(const std::vector<std::string_view>& words) {
+  return oneOf(asStrings(words));
 }
 
 // "cga (asks for the monitor) or pcjr".
@@ -60,7 +61,7 @@ void addDisplayOptions(CLI::App& cli, display::DisplayChoice& choice, MonitorQue
          },
          "the display: " + display::wordList(display::displayWords(), ", ", " or ") +
              " (machine and monitor at once)")
-      ->check(oneOf(display::displayWords()))
+      ->check(oneOfWords(display::displayWords()))
       ->type_name("KIND");
   cli.add_option_function<std::string>(
          "--machine",
@@ -70,7 +71,7 @@ void addDisplayOptions(CLI::App& cli, display::DisplayChoice& choice, MonitorQue
            }
          },
          machineHelp())
-      ->check(oneOf(display::machineWords()))
+      ->check(oneOfWords(display::machineWords()))
       ->type_name("KIND");
   std::vector<std::string_view> monitors = display::monitorWords();
   std::string monitorHelp = "the " + askingMachines() + "'s monitor: ";
@@ -88,7 +89,7 @@ void addDisplayOptions(CLI::App& cli, display::DisplayChoice& choice, MonitorQue
            choice.monitor = word == ask ? std::nullopt : display::displayKindNamed(word);
          },
          monitorHelp)
-      ->check(oneOf(monitors))
+      ->check(oneOfWords(monitors))
       ->type_name("KIND");
 }
 

@@ -24,6 +24,7 @@
 #include "tools/export_html.h"
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
+#include "tools/option_checks.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/web_page_files.h"
@@ -238,9 +239,9 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   cli.add_flag("--web", web);
   cli.add_option("-o,--output", output, "the folder to write");
   addDisplayOptions(cli, chosen, MonitorQuestion::answered);
-  cli.add_option("--scale", scale)->check(CLI::Range(1, 8));
-  cli.add_option("--aspect", aspect)->check(CLI::IsMember({"on", "off"}));
-  cli.add_option("--composite", composite)->check(CLI::IsMember({"ntsc", "flat"}));
+  cli.add_option("--scale", scale)->check(wholeNumber(1, 8));
+  cli.add_option("--aspect", aspect)->check(oneOf({"on", "off"}));
+  cli.add_option("--composite", composite)->check(oneOf({"ntsc", "flat"}));
   if (auto done = parseArguments(cli, args, usage, manual(), out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/system_words.h"
 #include "story/file_io.h"
 #include "tools/diagnostic.h"
 
@@ -75,7 +76,7 @@ Result<void> removeStaleFiles(const fs::path& folder, const OutputKind& kind,
   }
   for (const fs::path& path : stale) {
     if (!fs::remove(path, ec) && ec) {
-      return Failure{"cannot remove '" + path.string() + "': " + ec.message()};
+      return Failure{"cannot remove '" + path.string() + "': " + systemWords(ec)};
     }
   }
   return {};

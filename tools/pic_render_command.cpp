@@ -13,6 +13,7 @@
 #include "story/picture_render.h"
 #include "tools/command_line.h"
 #include "tools/display_options.h"
+#include "tools/option_checks.h"
 #include "tools/staged_folder.h"
 #include "tools/story_faults.h"
 
@@ -45,11 +46,11 @@ int runPicRender(const std::vector<std::string>& args, std::string_view manual, 
   addDisplayOptions(cli, chosen, MonitorQuestion::answered);
   cli.add_flag("--frame", frame, "draw the picture area's outline first");
   cli.add_option("--clip", clip, "the picture's lower limit: 136 or 200")
-      ->check(CLI::IsMember({136, 200}));
+      ->check(oneOf({"136", "200"}));
   cli.add_option("--steps", stepsFolder, "write NNN.png after each command into DIR");
-  cli.add_option("--scale", scale, "whole-number scale, 1 to 8")->check(CLI::Range(1, 8));
+  cli.add_option("--scale", scale, "whole-number scale, 1 to 8")->check(wholeNumber(1, 8));
   cli.add_option("--aspect", aspect, "correct to the monitor's 4:3: on or off")
-      ->check(CLI::IsMember({"on", "off"}));
+      ->check(oneOf({"on", "off"}));
   if (auto done = parseArguments(cli, args, usage, manual, out, err)) return *done;
 
   story::PictureRenderSettings settings;

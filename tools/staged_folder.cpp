@@ -17,6 +17,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/interruption.h"
+#include "base/system_words.h"
 #include "story/file_io.h"
 
 namespace tale::tools {
@@ -130,13 +131,13 @@ Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::o
   const fs::path staging =
       how == Switch::moves ? folder / stagingName("") : parent / stagingName(besidePrefix);
   std::string why;
-  if (!fs::create_directory(staging, ec) || ec) why = ec ? ec.message() : "it is there already";
+  if (!fs::create_directory(staging, ec) || ec) why = ec ? systemWords(ec) : "it is there already";
   // The folder as made, for its files to be written into whatever its path comes to name, and
   // locked, so that no other run takes it for one left behind.
   const int descriptor =
       why.empty() ? ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
   if (why.empty() && (descriptor < 0 || ::flock(descriptor, LOCK_EX) != 0)) {
-    why = std::strerror(errno);
+    why = systemWords(errno);
     if (descriptor >= 0) ::close(descriptor);
     fs::remove(staging, ec);
   }
@@ -172,7 +173,7 @@ Result<void> StagedFolder::moveFilesIn() {
   for (const fs::directory_entry& entry : fs::directory_iterator(staging_, ec)) {
     files.push_back(entry.path());
   }
-  if (ec) return Failure{"cannot read '" + staging_.string() + "': " + ec.message()};
+  if (ec) return Failure{"cannot read '" + staging_.string() + "': " + systemWords(ec)};
   // The marker first: a folder that a kill leaves half moved is known for the output's own.
   if (marker_ != nullptr) {
     std::stable_partition(files.begin(), files.end(),
@@ -182,7 +183,7 @@ Result<void> StagedFolder::moveFilesIn() {
     fs::rename(file, target_ / file.filename(), ec);
     if (ec) {
       return Failure{"cannot write '" + (target_ / file.filename()).string() +
-                     "': " + ec.message()};
+                     "': " + systemWords(ec)};
     }
   }
   committed_ = true;
@@ -203,7 +204,7 @@ Result<void> StagedFolder::commit() {
     std::error_code ec;
     // Someone made the folder meanwhile: move the files in one by one instead.
     if (!fs::is_directory(target_, ec)) {
-      return Failure{"cannot make '" + target_.string() + "': " + std::strerror(error)};
+      return Failure{"cannot make '" + target_.string() + "': " + systemWords(error)};
     }
     return moveFilesIn();
   }
@@ -218,7 +219,7 @@ Result<void> StagedFolder::commit() {
     // A file system that cannot swap two folders (FAT, some network ones): one file at a time.
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EXDEV &&
         errno != EBUSY) {
-      return Failure{"cannot write '" + target_.string() + "': " + std::strerror(errno)};
+      return Failure{"cannot write '" + target_.string() + "': " + systemWords(errno)};
     }
   }
   return moveFilesIn();

@@ -7,9 +7,11 @@
 #include <system_error>
 
 #include "base/interruption.h"
+#include "base/system_words.h"
 #include "pc/story_source.h"
 #include "story/disk_folder.h"
 #include "story/file_io.h"
+#include "story/open_failure_words.h"
 #include "story/story_path.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
@@ -155,24 +157,6 @@ BuiltStory buildStory(std::span<const SourceFile> sources, const fs::path& folde
   return Builder(sources, folder).run();
 }
 
-namespace {
-
-// Why a source file could not be opened, for a message.
-std::string whyNotOpened(pc::OpenFailure failure) {
-  switch (failure) {
-    case pc::OpenFailure::missing:
-      return "it is gone, or a link that leads to no file";
-    case pc::OpenFailure::notRegular:
-      return "it is not an ordinary file (a folder, a device or a pipe)";
-    case pc::OpenFailure::denied:
-      return "permission denied";
-    default:
-      return "it cannot be opened";
-  }
-}
-
-}  // namespace
-
 Result<SourceFolder> readSourceFolder(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
@@ -193,7 +177,7 @@ Result<SourceFolder> readSourceFolder(const fs::path& folder) {
       continue;
     }
     std::optional<std::vector<uint8_t>> bytes;
-    std::string why = whyNotOpened(opened.failure);
+    std::string why(story::openFailureWords(opened.failure));
     if (opened.file) {
       bytes = pc::readUpTo(*opened.file, sourceTextLimit + 1);
       why = !bytes                            ? "it cannot be read"

@@ -10,6 +10,7 @@
 #include "base/interruption.h"
 #include "reader/reader.h"
 #include "story/disk_folder.h"
+#include "story/open_failure_words.h"
 #include "story/picture_items.h"
 #include "tools/story_faults.h"
 
@@ -77,9 +78,7 @@ class Checker {
     pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
     if (!opened.file) {
       const Fault fault = whyNotOpened(opened.failure);
-      const char* why =
-          opened.failure == pc::OpenFailure::denied ? "permission denied" : "it cannot be opened";
-      out_.push_back(faultAt(fault, shown(found), 0, 0, {why}));
+      out_.push_back(faultAt(fault, shown(found), 0, 0, {story::openFailureWords(opened.failure)}));
       return std::nullopt;
     }
     auto bytes = pc::readUpTo(*opened.file, limit);

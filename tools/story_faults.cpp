@@ -173,7 +173,14 @@ std::vector<FoundFault> pictureFaults(std::span<const uint8_t> picture, uint64_t
   }
   const std::span<const uint8_t> read = picture.first(std::min(picture.size(), pictureBytes));
   bool ended = false;
-  for (const story::PictureItem& item : story::splitPicture(read)) {
+  const std::vector<story::PictureItem> items = story::splitPicture(read);
+  if (!items.empty() && items.front().kind == story::ItemKind::skip) {
+    const size_t skipped = items.front().size;
+    faults.push_back({Fault::bytesBeforeFirstCommand,
+                      0,
+                      {number(skipped) + (skipped == 1 ? " byte" : " bytes")}});
+  }
+  for (const story::PictureItem& item : items) {
     if (item.is(picture::command::end)) ended = true;
     if (item.kind != story::ItemKind::command) continue;
     const std::span<const uint8_t> operands = read.subspan(item.offset + 1, item.size - 1);

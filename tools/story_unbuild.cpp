@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/interruption.h"
+#include "base/system_words.h"
 #include "story/file_io.h"
 #include "tools/authoring_faults.h"
 #include "tools/picture_text.h"
@@ -61,7 +62,7 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
     paths.push_back(entry.path());
   }
-  if (ec) return Failure{"cannot read '" + folder.string() + "': " + ec.message()};
+  if (ec) return Failure{"cannot read '" + folder.string() + "': " + systemWords(ec)};
   std::sort(paths.begin(), paths.end());
   StoryFiles out;
   for (const fs::path& path : paths) {

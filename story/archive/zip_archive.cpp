@@ -16,6 +16,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/interruption.h"
+#include "base/system_words.h"
 #include "story/archive_story.h"
 #include "story/zip_directory.h"
 
@@ -95,7 +96,7 @@ class ArchiveInput {
       *buffer = self.bytes_.data() + self.position_;
     } else {
       if (!self.readAt(self.position_, std::span(self.block_).first(count))) {
-        archive_set_error(a, errno != 0 ? errno : EIO, "%s", std::strerror(errno));
+        archive_set_error(a, errno != 0 ? errno : EIO, "%s", systemWords(errno).c_str());
         return -1;
       }
       *buffer = self.block_.data();
@@ -171,13 +172,25 @@ class ZipReading {
       return Failure{"cannot read '" + shown_ + "' as a story: its entries ask for more than " +
                      sizeText(limits_.readBytes) + " to be read, far more than a story's"};
     }
-    const char* why = archive_error_string(a);
-    return story_.damaged(why != nullptr ? why : "it is damaged");
+    // libarchive's own words follow, in the case of tale's messages.
+    const std::string why =
+        inOurCase(archive_error_string(a) != nullptr ? archive_error_string(a) : "");
+    return story_.damaged(why.empty() ? "the archive is damaged"
+                                      : "the archive is damaged: " + why);
+  }
+
+  // An entry whose bytes do not unpack: libarchive's words are its inflater's ("ZIP
+  // decompression failed (-3)"), so the entry is named instead.
+  Failure damagedEntry(archive* a, std::string_view path) const {
+    if (input_.overLimit()) return damaged(a);
+    throwIfInterrupted();
+    return story_.damaged("the archive is damaged: its entry '" + std::string(path) +
+                          "' does not unpack to the bytes it holds");
   }
 
   // The first bytes of the entry at hand, as many as are kept: its blocks are unpacked one at
   // a time, and each counts against the limit whole.
-  Result<std::vector<uint8_t>> readData(archive* a) {
+  Result<std::vector<uint8_t>> readData(archive* a, std::string_view path) {
     std::vector<uint8_t> bytes;
     while (bytes.size() < limits_.fileBytes) {
       const void* block = nullptr;
@@ -186,7 +199,7 @@ class ZipReading {
       const int status = archive_read_data_block(a, &block, &size, &offset);
       if (status == ARCHIVE_EOF) break;
       // A warning here is a damaged entry: its CRC or its size is not what the archive says.
-      if (status != ARCHIVE_OK || offset < 0) return damaged(a);
+      if (status != ARCHIVE_OK || offset < 0) return damagedEntry(a, path);
       cost_.unpackedBytes += size;
       if (cost_.unpackedBytes > limits_.unpackedBytes) {
         return Failure{"cannot read '" + shown_ + "' as a story: its entries unpack to more than " +
@@ -214,7 +227,7 @@ class ZipReading {
       const char* path = archive_entry_pathname(entry);
       if (path == nullptr || archive_entry_filetype(entry) != AE_IFREG) continue;
       if (!story_.wants(path)) continue;
-      Result<std::vector<uint8_t>> bytes = readData(a);
+      Result<std::vector<uint8_t>> bytes = readData(a, path);
       if (!bytes) return bytes.error();
       std::optional<uint64_t> declared;
       if (archive_entry_size_is_set(entry) && archive_entry_size(entry) >= 0) {
@@ -242,11 +255,11 @@ Result<std::shared_ptr<pc::StorySource>> readZipArchive(const std::filesystem::p
   // Not blocking on a pipe or a device that stands at the name: only a regular file is read.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
-    return Failure{"cannot read '" + shown + "': " + std::strerror(errno)};
+    return Failure{"cannot read '" + shown + "': " + systemWords(errno)};
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
-    return Failure{"cannot read '" + shown + "': " + std::strerror(errno)};
+    return Failure{"cannot read '" + shown + "': " + systemWords(errno)};
   }
   if (!S_ISREG(info.st_mode)) {
     return Failure{"cannot read '" + shown + "': it is not a file"};

@@ -200,6 +200,9 @@ TEST(Modules, AWindowAskedForWithoutAGoodModuleIsOneLineAndStatusTwo) {
       {fs::path(TALE_FOREIGN_MODULE),
        "comes from another build of tale (tale 0.0.1, another compiler, not tale "},
       {notAModule, "cannot load the window module "},
+      {fs::path(TALE_MODULE_WITHOUT_ITS_LIBRARY),
+       "the window module needs the library libtale-absent.so.0, which is not installed "
+       "(install the packages tale recommends)"},
   };
   for (const auto& c : cases) {
     testing::TempFolder alone;

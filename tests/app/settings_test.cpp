@@ -26,7 +26,9 @@ std::pair<std::vector<std::string>, std::vector<std::string>> readText(const std
   for (const SettingLine& l : read.lines) {
     lines.push_back(std::to_string(l.line) + ":" + l.key + "=" + l.value);
   }
-  return {lines, read.warnings};
+  std::vector<std::string> warnings;
+  for (const SettingWarning& w : read.warnings) warnings.push_back(w.text);
+  return {lines, warnings};
 }
 
 TEST(Settings, LinesAreReadAndEachBadLineIsOneWarning) {
@@ -103,6 +105,32 @@ TEST(Settings, TheOptionsCheckTheValuesAndTheCommandLineBeatsThem) {
 
 // Full screen said either way, in the file or on the command line, stands against the
 // window's last state; said nowhere, it is left to that state.
+// The file's own warnings and the values' come in the order of their lines, each named by its
+// key, a misspelt key with the one it most likely means.
+TEST(Settings, WarningsComeInLineOrderNamedByTheirKeys) {
+  SettingsRead read =
+      parseSettings("fulscreen = on\ncolours = 7\nscale = 2\nbogus = 1\nno line\n", "f");
+  std::ostringstream out, err;
+  ParsedCommandLine parsed = parseCommandLine({}, read, out, err);
+  ASSERT_FALSE(parsed.exitStatus) << err.str();
+  EXPECT_EQ(err.str(),
+            "tale: warning: f:1: no setting 'fulscreen' (did you mean 'fullscreen'?)\n"
+            "tale: warning: f:2: colours: '7' is none of auto, truecolor, 256 or 16\n"
+            "tale: warning: f:4: no setting 'bogus'\n"
+            "tale: warning: f:5: not a 'key = value' line\n");
+  EXPECT_EQ(parsed.reader.window.scale, 2);
+}
+
+// --print-config says where the settings were read from, and when there is no file to read.
+TEST(Settings, ThePrintedSettingsSayWhetherAFileWasRead) {
+  TempFolder home;
+  const std::filesystem::path file = home / "tale.conf";
+  EXPECT_NE(configText({}, file).find("no settings file at " + file.string()), std::string::npos);
+  home.write("tale.conf", "scale = 2\n");
+  EXPECT_NE(configText({}, file).find("read from " + file.string()), std::string::npos);
+  EXPECT_NE(configText({}, std::nullopt).find("no settings file"), std::string::npos);
+}
+
 TEST(Settings, FullScreenOnOrOffIsSaidAndTheLastWordWins) {
   struct Case {
     const char* file;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -96,6 +98,38 @@ TEST(StoryFolder, AFolderWithoutAnyStoryFileIsRefused) {
     }
     EXPECT_FALSE(fs::exists(folder / "dump"));
     EXPECT_FALSE(fs::exists(folder / "pages"));
+  }
+}
+
+// A story file that is there but cannot be read reads as a missing one, as the reader has it,
+// and tale says which file and why, once, however often the reader asks for it.
+TEST(StoryFolder, AFileThatCannotBeReadIsOneLineAndTheReadingGoesOn) {
+  struct Case {
+    std::string file;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {"story", "it is not an ordinary file (a folder, a device or a pipe)"}};
+  // Mode 000 keeps no one out who may read anything.
+  if (::geteuid() != 0) cases.push_back({"credits", "permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::TempFolder folder;
+    for (const char* name : {"credits", "banner", "story"}) folder.write(name, "\xFF");
+    if (c.file == "story") {
+      fs::remove(folder / "story");
+      fs::create_directory(folder / "story");
+    } else {
+      fs::permissions(folder / c.file, fs::perms::none);
+    }
+    std::ostringstream out, err;
+    const int read = runCommand({"--frontend", "headless", "--monitor", "composite", "--keys",
+                                 "enter,enter,enter,enter", folder.path().string()},
+                                out, err);
+    EXPECT_EQ(read, 0) << err.str();
+    const std::string line = "tale: cannot read the story's file '" + c.file + "': " + c.why +
+                             "; the reader takes it as missing\n";
+    EXPECT_EQ(err.str(), line);
   }
 }
 

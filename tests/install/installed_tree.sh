@@ -47,6 +47,9 @@ for page in tale tale-pic tale-new tale-build tale-unbuild tale-preview tale-edi
   [ -z "$warnings" ] || fail "man $page: $warnings"
   shown=$(MANWIDTH=80 man -l "$man_page" 2>/dev/null)
   grep -q "SYNOPSIS" <<<"$shown" || fail "man $page has no synopsis"
+  wide=$(awk 'length > 80' <<<"$shown")
+  [ -z "$wide" ] || fail "man $page has lines over 80 columns: $wide"
+  grep -qE '^ *(ARGUMENTS|OPTIONS):$' <<<"$shown" && fail "man $page has a section title in its body text"
 done
 
 desktop=$(ls "$p"/share/applications/*.desktop)
@@ -90,4 +93,12 @@ grep -qx check <<<"$(answer "tale ch")" || fail "bash completes no subcommand"
 grep -qx pcjr <<<"$(answer "tale --machine p")" || fail "bash completes no --machine value"
 grep -qx headless <<<"$(answer "tale --frontend h")" || fail "bash completes no --frontend value"
 grep -qx "space,enter" <<<"$(answer "tale --keys space,en")" || fail "bash completes no key name"
+grep -qx "space,ctrl-enter" <<<"$(answer "tale --keys space,ctrl-en")" ||
+  fail "bash completes no key name after a modifier"
+grep -qx "alt-shift-f1" <<<"$(answer "tale --keys alt-shift-f")" ||
+  fail "bash completes no key name after two modifiers"
+if command -v fish >/dev/null; then
+  fish -c "source '$fish_completion'; complete -C 'tale --keys space,ctrl-en'" |
+    grep -q "^space,ctrl-enter" || fail "fish completes no key name after a modifier"
+fi
 echo "installed tree: ok"

@@ -57,7 +57,7 @@ TEST(ReadFileHead, RefusesWhatIsNotARegularFileWithoutWaiting) {
       {dir.path(), "it is a folder"},
       {dir / "fifo", "it is not a regular file"},
       {"/dev/zero", "it is not a regular file"},
-      {dir / "none", "No such file or directory"},
+      {dir / "none", "no such file or directory"},
   };
   for (const Case& c : cases) {
     Result<FileHead> head = readFileHead(c.path, 1024);

@@ -15,8 +15,9 @@ struct CommandResult {
 };
 
 // The settings and the state a run of tale sees are only those a test gives it, never the
-// user's own.
-inline const std::string noSettings = "XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent";
+// user's own: folders beneath a file, which no one can make, not even root.
+inline const std::string noSettings =
+    "XDG_CONFIG_HOME=/dev/null/config XDG_STATE_HOME=/dev/null/state";
 
 // `arguments` is appended to the tale binary's path as it stands (quote what needs it), and
 // `environment` (assignments) put before it.

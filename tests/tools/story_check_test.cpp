@@ -80,6 +80,7 @@ TEST(StoryCheck, ReportsWhatTheReaderWouldTakeOtherwise) {
       {{{"banner", longPicture}},
        {"banner: warning: the picture has 1101 bytes: the reader loads only the first 1,024 "
         "(at byte 1024)",
+        "banner: warning: 1024 bytes before the first command: the reader skips them",
         "banner: warning: no end byte (FF) in the first 1,024 bytes"}},
       {{{"banner", "\xF5\x01\x02"}}, {"banner: warning: no end byte (FF)"}},
       {{{"banner", ""}}, {"banner: warning: is empty: the reader draws the picture before it"}},

@@ -36,6 +36,11 @@ PAGE = ""
 WAIT_SECONDS = 30
 DISPLAYS = ["composite", "rgb", "pcjr"]
 
+# A shell that starts these tests in the background ignores Ctrl+C for them, and what is
+# ignored stays ignored in the programs they start: Ctrl+C must reach tale edit as it does
+# from a terminal.
+signal.signal(signal.SIGINT, signal.default_int_handler)
+
 
 def run(*args, cwd=None):
     return subprocess.run([TALE, *args], cwd=cwd, capture_output=True, text=True)

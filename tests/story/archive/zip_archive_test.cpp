@@ -153,6 +153,31 @@ TEST(ZipArchive, WhatCannotBeReadIsOneLineNamingTheFile) {
   }
 }
 
+// An entry whose packed bytes are broken is named, in words: not libarchive's inflater's
+// "ZIP decompression failed (-3)".
+TEST(ZipArchive, ADamagedEntryIsNamedInWords) {
+  TempFolder dir;
+  writeZip(dir / "good.zip", {{"credits", "c"}, {"story", std::string(5000, 'a') + "end"}});
+  std::string bytes = dir.read("good.zip");
+  // The story's packed bytes lie behind its local header: 30 bytes, its name and its extra
+  // field, whose sizes the header gives at 26 and 28.
+  const size_t header = bytes.find(std::string("PK\3\4", 4), 1);
+  ASSERT_NE(header, std::string::npos);
+  auto at = [&](size_t offset) {
+    return static_cast<size_t>(static_cast<uint8_t>(bytes[header + offset]) |
+                               static_cast<uint8_t>(bytes[header + offset + 1]) << 8);
+  };
+  const size_t data = header + 30 + at(26) + at(28);
+  for (size_t i = data + 2; i < data + 12; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x55);
+  dir.write("bad.zip", bytes);
+  auto source = readZipArchive(dir / "bad.zip", ArchiveLimits{.fileBytes = 10000});
+  ASSERT_FALSE(source);
+  EXPECT_EQ(source.error().message,
+            "cannot read '" + (dir / "bad.zip").string() +
+                "' as a zip archive: the archive is damaged: its entry 'story' does not unpack "
+                "to the bytes it holds");
+}
+
 TEST(ZipArchive, TooManyEntriesAreNotAStory) {
   TempFolder dir;
   std::vector<ZipEntry> entries;
