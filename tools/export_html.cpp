@@ -29,7 +29,8 @@ constexpr const char* audiobookScript = R"(<script>
     status.textContent = "Page " + (at + 1) + " of " + pages.length;
     if (!playing) return;
     const audio = audioOf(at);
-    if (audio) audio.play().catch(() => stop());
+    // A play cut short by the next page is no failure; one the browser refuses stops.
+    if (audio) audio.play().catch((e) => { if (e.name !== "AbortError") stop(); });
     else timer = setTimeout(next, silentMs);
   }
   function next() {
