@@ -1,8 +1,9 @@
 // The parts of tale that need large libraries (the window's SDL, the archive reader, the
-// terminal's image library) are modules, loaded when they are wanted, so that a reading that
-// needs none of them starts without mapping them. A module offers one entry point that returns
-// its table of functions; the table starts with the stamp of the build that made it, and a
-// module of another build is refused, since the two share their types.
+// terminal's image library, the editor's HTTP server) are modules, loaded when they are
+// wanted, so that a reading that needs none of them starts without mapping them. A module
+// offers one entry point that returns its table of functions; the table starts with the stamp
+// of the build that made it, and a module of another build is refused, since the two share
+// their types.
 #pragma once
 
 #include <cstddef>

@@ -32,7 +32,7 @@ TALE_EXPORT Result<FileHead> readFileHead(const std::filesystem::path& path, siz
 
 // The same of the file `name` in the folder open as the descriptor `folder`; a link there is
 // refused, not followed.
-Result<FileHead> readFileHeadAt(int folder, const std::string& name, size_t limit);
+TALE_EXPORT Result<FileHead> readFileHeadAt(int folder, const std::string& name, size_t limit);
 
 struct FileToWrite {
   std::filesystem::path path;
@@ -63,11 +63,12 @@ Result<void> syncFilesAt(int folder, const std::filesystem::path& shown);
 // it held is kept first as `keptName`, written the same way. A link at `name`, or anything but
 // an ordinary file, is refused: nothing is followed out of the folder. The new file has the
 // mode of the one it replaces. The failure names the file as `shown`.
-Result<void> saveFileAt(int folder, const std::string& name, std::string_view bytes,
-                        const std::string& keptName, const std::filesystem::path& shown);
+TALE_EXPORT Result<void> saveFileAt(int folder, const std::string& name, std::string_view bytes,
+                                    const std::string& keptName,
+                                    const std::filesystem::path& shown);
 
 // The names in the folder open as `folder`, "." and ".." left out.
-Result<std::vector<std::string>> folderNames(int folder);
+TALE_EXPORT Result<std::vector<std::string>> folderNames(int folder);
 
 // Writes the files as one set: each is written completely before any is put in place, and when
 // one cannot be, none of them is left (files they replaced included).

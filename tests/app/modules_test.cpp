@@ -36,6 +36,8 @@ using namespace std::chrono_literals;
 constexpr const char* windowAndArchiveLibraries[] = {"libSDL2", "libX11", "tale-window.so",
                                                      "libarchive", "tale-archive.so"};
 constexpr const char* terminalLibraries[] = {"libchafa", "libglib", "tale-chafa.so"};
+// Those that only `tale edit`'s server needs.
+constexpr const char* editorLibraries[] = {"libcpp-httplib", "libssl", "libcrypto", "tale-edit.so"};
 
 void writeStory(const testing::TempFolder& folder) {
   folder.write("story/credits", std::string("Moon\0Nobody\0Tested\0", 20));
@@ -93,6 +95,9 @@ TEST(Modules, AHeadlessReadingMapsNoneOfTheModulesLibraries) {
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
   }
   for (const char* library : terminalLibraries) {
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library;
+  }
+  for (const char* library : editorLibraries) {
     EXPECT_EQ(loaded.find(library), std::string::npos) << library;
   }
 }

@@ -49,7 +49,8 @@ class WindowProcess {
     // A window state of its own, which tale makes and which goes with this.
     std::string state = (std::filesystem::temp_directory_path() / "tale-state-XXXXXX").string();
     if (mkdtemp(state.data()) != nullptr) state_ = state;
-    std::vector<std::string> environment = {"DISPLAY=" + display, "XDG_CONFIG_HOME=/dev/null/config",
+    std::vector<std::string> environment = {"DISPLAY=" + display,
+                                            "XDG_CONFIG_HOME=/dev/null/config",
                                             "XDG_STATE_HOME=" + state + "/state",
                                             // SDL and the X libraries keep some memory to the
                                             // end, which is no leak of ours.

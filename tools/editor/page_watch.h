@@ -5,13 +5,15 @@
 #include <mutex>
 #include <string>
 
+#include "base/export.h"
+
 namespace tale::tools::editor {
 
 // Whether the editor's pages are gone, so that tale edit may end: never before one first
 // beats; then when every page has stopped beating or said it closed. Each page beats by a
 // name of its own, so that closing one of two leaves the other served, and a page that closes
 // to reload is followed by its new one within a moment.
-class PageWatch {
+class TALE_EXPORT PageWatch {
  public:
   using Clock = std::chrono::steady_clock;
 

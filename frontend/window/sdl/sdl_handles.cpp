@@ -21,7 +21,7 @@ std::optional<screen::PixelRect> displayWorkArea() {
   return screen::PixelRect{area.x, area.y, area.w, area.h};
 }
 
-SdlVideo::SdlVideo() {
+bool startSdlVideo() {
   preferX11WithoutWayland();
   // Before SDL's video starts, which keeps the handler it finds and puts it back as it ends,
   // while it closes its connections: an error that comes in then must find ours, not Xlib's,
@@ -30,11 +30,16 @@ SdlVideo::SdlVideo() {
   // Full-screen windows keep the desktop's compositor running, so that switching in and out
   // does not make the whole desktop flicker.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  x11::surviveXErrors();
+  return true;
+}
+
+SdlVideo::SdlVideo() {
+  if (!startSdlVideo()) {
     throw std::runtime_error(std::string("no display to open a window on (") + SDL_GetError() +
                              ")");
   }
-  x11::surviveXErrors();
 }
 
 SdlVideo::~SdlVideo() {

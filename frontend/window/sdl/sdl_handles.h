@@ -16,6 +16,10 @@ namespace tale::frontend {
 // when it finds no session.
 void preferX11WithoutWayland();
 
+// Starts (or counts another user of) SDL's video subsystem, with the driver and the X error
+// handling that tale's windows need; false, with SDL_GetError() saying why, when it cannot.
+bool startSdlVideo();
+
 // SDL's video subsystem, started for as long as this object lives. Throws std::runtime_error
 // when no display can be opened.
 class SdlVideo {

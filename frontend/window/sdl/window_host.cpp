@@ -187,14 +187,16 @@ bool WindowHost::displayAvailable() {
   // Without a display named in the environment, asking SDL would only have its drivers
   // complain on standard error.
   if (!displayNamed()) return false;
-  preferX11WithoutWayland();
-  x11::surviveXErrors();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Where a window can open, the video started to find out stays running for the window that
+  // follows, which then makes no second connection to the display: its start is a good part
+  // of the time to the first frame. Video that is running already is asked as it is.
+  const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  if (!running && !startSdlVideo()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string_view name = driver ? driver : "";
   bool available =
       !name.empty() && name != "dummy" && name != "offscreen" && SDL_GetNumVideoDisplays() > 0;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!running && !available) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;
 }
 

@@ -44,7 +44,8 @@ class WindowHost : public ReadingHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Whether SDL can open a real video display here (not its dummy driver).
+  // Whether SDL can open a real video display here (not its dummy driver). Where it can, SDL's
+  // video is left running for the window that follows.
   static bool displayAvailable();
 
   pc::Clock::time_point now() override { return pc::Clock::now(); }

@@ -1,4 +1,4 @@
-#include "tools/editor/edit_server.h"
+#include "tools/editor/server/edit_server.h"
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -203,7 +203,7 @@ class EditServer {
 
 }  // namespace
 
-int serveEditor(const EditServerSettings& settings, std::ostream& err) {
+int runEditServer(const EditServerSettings& settings, std::ostream& err) {
   FileDescriptor folder(
       ::open(settings.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
   if (!folder) {
