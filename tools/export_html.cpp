@@ -130,9 +130,8 @@ std::string exportIndexHtml(std::string_view title, std::string_view author,
       "<h1>" +
       name + "</h1>\n";
   if (!author.empty()) html += "<p class=\"author\">By " + escapeHtml(author) + "</p>\n";
-  const bool spoken = std::ranges::any_of(pages, [](const ExportedPage& p) {
-    return !p.audio.empty();
-  });
+  const bool spoken =
+      std::ranges::any_of(pages, [](const ExportedPage& p) { return !p.audio.empty(); });
   if (spoken) {
     html +=
         "<p><button id=\"play\" type=\"button\" aria-pressed=\"false\">Read aloud</button> "

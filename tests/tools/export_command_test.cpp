@@ -248,9 +248,8 @@ TEST(ExportAudio, RefusesWhatItCannotSayAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    auto r = testing::runTale("export " + c.arguments + " " +
-                              testing::quoted(dir.path().string()) + " -o " +
-                              testing::quoted((dir / "book").string()));
+    auto r = testing::runTale("export " + c.arguments + " " + testing::quoted(dir.path().string()) +
+                              " -o " + testing::quoted((dir / "book").string()));
     EXPECT_EQ(r.status, c.status) << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir / "book"));
