@@ -15,6 +15,7 @@ import tempfile
 import time
 import unittest
 
+from browser_test import make_folder
 from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
@@ -23,14 +24,6 @@ from selenium.webdriver.common.keys import Keys
 
 TALE = ""
 WAIT_SECONDS = 30
-
-
-def make_story(files):
-    folder = tempfile.mkdtemp(prefix="tale-audiobook-story-")
-    for name, data in files.items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
-    return folder
 
 
 class Audiobook(unittest.TestCase):
@@ -44,7 +37,7 @@ class Audiobook(unittest.TestCase):
         options.binary_location = "/usr/bin/chromium"
         cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         # The title screen, a picture alone, a page of words with THE END, the final prompt.
-        story = make_story({
+        story = make_folder({
             "credits": b"Moss\0Ann\0",
             "A.PIC": b"\xF0\x00\x00\x9F\x87\xFF",
             "story": b"]A[]A[Moss sat.\rHe smiled.",
