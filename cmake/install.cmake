@@ -41,7 +41,7 @@ install(FILES ${TALE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The icon: a picture in the text form, assembled and drawn by tale's own code.
 set(TALE_ICON_SIZES 16 22 24 32 48 64 128 256)
 add_executable(tale_make_icons ${TALE_DIST}/make_icons.cpp)
-target_link_libraries(tale_make_icons PRIVATE tale_tools)
+target_link_libraries(tale_make_icons PRIVATE tale_tools_without_page)
 set(TALE_ICONS)
 foreach(size ${TALE_ICON_SIZES})
   list(APPEND TALE_ICONS ${TALE_DIST_OUT}/icons/hicolor/${size}x${size}/apps/tale.png)

@@ -14,7 +14,8 @@ if [[ ! -f $native/build.ninja ]]; then
   "$root/scripts/build.sh" "$native" -DTALE_TESTS=OFF -DTALE_BENCH=OFF --
 fi
 # Only the font table and the bundled story, with the native tools that make them.
-"$root/scripts/build.sh" "$native" -- generated/font8x8.cpp generated/bundled_story.cpp
+"$root/scripts/build.sh" "$native" -- generated/font8x8.cpp generated/bundled_story.cpp \
+  tale_make_icons
 
 # Emscripten's tools are Node scripts that need Debian's Node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -23,5 +24,11 @@ export NODE_PATH=/usr/share/nodejs
 
 mkdir -p "$out/page"
 cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
+  "$root/web/sw.js" "$root/web/manifest.webmanifest" "$root/web/site.js" "$root/web/offline.js" \
   "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
+# tale's icon, drawn by tale: the page's own and the app's.
+"$native/tale_make_icons" "$root/dist/icon.txt" "$out/icons" 32 192 512
+for size in 32 192 512; do
+  cp "$out/icons/${size}x$size/apps/tale.png" "$out/page/tale-$size.png"
+done
 echo "web: $out/page/index.html"

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "story/story_path.h"
+#include "base/decimal.h"
 #include "story/story_title.h"
 
 namespace tale::shelf {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,41 +22,34 @@ std::string folded(const std::string& text) {
   return out;
 }
 
-// The story at `path`, when it is one that the shelf shows: one with a story file to read, not
-// only a title. Else why not, in a few words.
-Result<std::shared_ptr<pc::StorySource>> shelfStoryAt(const fs::path& path) {
-  story::StoryPath candidate = story::classifyPath(path);
-  if (candidate.kind == story::PathKind::unreadable) return Failure{candidate.why};
-  if (!candidate.isStory() || !holdsStory(*candidate.story)) {
-    return Failure{"it holds no story file"};
-  }
-  return std::move(candidate.story);
+// The story that `open` gives, when it is one that the shelf shows: one with a story file to
+// read, not only a title. Else why not, in a few words.
+Result<std::shared_ptr<pc::StorySource>> shelfStory(const StoryOpener& open) {
+  Result<std::shared_ptr<pc::StorySource>> story = open();
+  if (!story) return story;
+  if (!*story || !holdsStory(**story)) return Failure{"it holds no story file"};
+  return story;
 }
 
 }  // namespace
 
-ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
+ShelfScan shelfOf(std::vector<ShelfCandidate> candidates, size_t maxEntries) {
   ShelfScan scan;
-  std::vector<fs::path> candidates;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) || story::hasZipName(it->path())) candidates.push_back(it->path());
-  }
-  std::sort(candidates.begin(), candidates.end());
   if (candidates.size() > maxEntries) {
-    scan.notes.push_back("the shelf shows the first " + std::to_string(maxEntries) + " of " +
-                         std::to_string(candidates.size()) + " folders and archives");
+    scan.notes.push_back("the shelf shows the first " + decimal(maxEntries) + " of " +
+                         decimal(candidates.size()) + " folders and archives");
     candidates.resize(maxEntries);
   }
-  for (const fs::path& path : candidates) {
+  for (ShelfCandidate& candidate : candidates) {
     // Each story is let go as soon as its title is read.
-    Result<std::shared_ptr<pc::StorySource>> story = shelfStoryAt(path);
+    Result<std::shared_ptr<pc::StorySource>> story = shelfStory(candidate.open);
     if (!story) {
-      scan.notes.push_back("left off '" + path.filename().string() + "': " + story.error().message);
+      scan.notes.push_back("left off '" + candidate.shown + "': " + story.error().message);
       continue;
     }
-    ShelfEntry entry{path, story::storyFileName(path), story::creditsTitle(**story),
-                     story::creditsLine(**story, 1)};
+    ShelfEntry entry{std::move(candidate.path),    std::move(candidate.name),
+                     story::creditsTitle(**story), story::creditsLine(**story, 1),
+                     std::move(candidate.open),    std::move(candidate.gone)};
     if (entry.title.empty()) entry.title = entry.name;
     scan.entries.push_back(std::move(entry));
   }
@@ -70,11 +61,11 @@ ShelfScan scanShelf(const fs::path& folder, size_t maxEntries) {
 
 Result<std::shared_ptr<pc::StorySource>> openShelfStory(const ShelfEntry& entry) {
   const std::string shown = "'" + entry.path.filename().string() + "'";
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(entry.path, ec))) {
+  if (entry.gone && entry.gone()) {
     return Failure{shown + " is gone from the shelf: it was moved or deleted"};
   }
-  Result<std::shared_ptr<pc::StorySource>> story = shelfStoryAt(entry.path);
+  Result<std::shared_ptr<pc::StorySource>> story =
+      entry.open ? shelfStory(entry.open) : Failure{"it holds no story file"};
   if (!story) return Failure{shown + " can no longer be read: " + story.error().message};
   return story;
 }

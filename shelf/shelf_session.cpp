@@ -28,35 +28,39 @@ int runShelf(const std::string& heading, ShelfScan scan, ShelfScreen& screen,
     screen.show({heading, scan, cursor.selected(), std::exchange(notice, {})});
     std::optional<pc::KeyStroke> key = screen.nextKey();
     cursor.setColumns(screen.columns());
+    // The story to read: one tapped or clicked, or the one the cursor opened.
+    std::optional<size_t> picked;
     if (!key) {
-      std::optional<std::filesystem::path> dropped = screen.takeDropped();
-      if (!dropped || !openDropped) return 0;
-      screen.giveWayToStory();
-      if (std::optional<int> status = openDropped(*dropped)) return *status;
+      picked = screen.takePicked();
+      if (!picked || *picked >= scan.entries.size()) {
+        std::optional<std::filesystem::path> dropped = screen.takeDropped();
+        if (!dropped || !openDropped) return 0;
+        screen.giveWayToStory();
+        if (std::optional<int> status = openDropped(*dropped)) return *status;
+        continue;
+      }
+    } else {
+      switch (cursor.press(*key)) {
+        case ShelfAction::leave:
+          return 0;
+        case ShelfAction::open:
+          picked = cursor.selected();
+          break;
+        case ShelfAction::none:
+          break;
+      }
+    }
+    if (!picked) continue;
+    Result<std::shared_ptr<pc::StorySource>> story = openShelfStory(scan.entries[*picked]);
+    if (!story) {
+      notice = story.error().message;
+      if (notes) *notes << "tale: shelf: " << notice << "\n";
+      scan.entries.erase(scan.entries.begin() + static_cast<std::ptrdiff_t>(*picked));
+      cursor.remove(*picked);
       continue;
     }
-    switch (cursor.press(*key)) {
-      case ShelfAction::leave:
-        return 0;
-      case ShelfAction::open: {
-        const size_t picked = cursor.selected();
-        Result<std::shared_ptr<pc::StorySource>> story = openShelfStory(scan.entries[picked]);
-        if (!story) {
-          notice = story.error().message;
-          if (notes) *notes << "tale: shelf: " << notice << "\n";
-          scan.entries.erase(scan.entries.begin() + static_cast<std::ptrdiff_t>(picked));
-          cursor.remove(picked);
-          break;
-        }
-        screen.giveWayToStory();
-        if (std::optional<int> status = read(scan.entries[picked], std::move(*story))) {
-          return *status;
-        }
-        break;
-      }
-      case ShelfAction::none:
-        break;
-    }
+    screen.giveWayToStory();
+    if (std::optional<int> status = read(scan.entries[*picked], std::move(*story))) return *status;
   }
 }
 

@@ -43,6 +43,9 @@ class ShelfScreen {
   // After nextKey() gave none: a story folder, an archive or a shelf dropped on the screen,
   // to open instead of leaving; none when nothing was.
   virtual std::optional<std::filesystem::path> takeDropped() { return std::nullopt; }
+  // After nextKey() gave none: a story tapped or clicked on the screen, to read; none when no
+  // story was.
+  virtual std::optional<size_t> takePicked() { return std::nullopt; }
   // A story is read next, on the same display: the shelf gives it up until it is shown again.
   virtual void giveWayToStory() {}
   // How many stories the screen shows in a row, as last shown: up and down move by a row.

@@ -70,4 +70,23 @@ std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
   return steps;
 }
 
+screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display,
+                          screen::CompositeMode composite, bool aspect) {
+  std::vector<uint8_t> bytes;
+  if (pc::OpenedFile banner = story.open("banner", pc::FileAccess::read); banner.file) {
+    bytes = pc::readUpTo(*banner.file, pictureBufferSize).value_or(bytes);
+  }
+  PictureRenderSettings settings;
+  settings.display = display;
+  settings.context = runtime::FillContext::banner;
+  settings.screen.aspect = aspect;
+  settings.screen.border = false;
+  settings.screen.composite = composite;
+  screen::Image image = renderPicture(loadPictureBuffer(bytes), settings);
+  // The picture area: the image's share of the screen's top 136 rows of 200, its whole width.
+  image.height = std::min(image.height, image.height * 136 / 200);
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  return image;
+}
+
 }  // namespace tale::story

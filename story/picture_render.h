@@ -11,6 +11,7 @@
 #include "base/export.h"
 #include "display/raster.h"
 #include "pc/machine.h"
+#include "pc/story_source.h"
 #include "runtime/startup.h"
 #include "screen/screen_image.h"
 #include "screen/screen_options.h"
@@ -59,5 +60,12 @@ PictureBuffer pictureAfter(const PictureBuffer& picture, size_t commands);
 // renderPicture draws it. A picture without drawing commands gives that one image.
 std::vector<screen::Image> renderPictureSteps(const PictureBuffer& picture,
                                               const PictureRenderSettings& settings);
+
+// The picture area (the top 136 rows of 200, the whole width) of the story's banner, drawn as
+// its title screen draws it: for a shelf's tiles. One image row a screen row, or with `aspect`
+// at the monitor's 4:3, as a picture shown on its own (a published story's preview).
+screen::Image bannerImage(pc::StorySource& story, display::DisplayKind display,
+                          screen::CompositeMode composite = screen::CompositeMode::ntsc,
+                          bool aspect = false);
 
 }  // namespace tale::story

@@ -17,7 +17,9 @@
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
+#include "shelf/shelf_entries.h"
 #include "story/file_io.h"
+#include "story/picture_render.h"
 #include "story/story_path.h"
 #include "story/story_title.h"
 #include "tools/command_line.h"
@@ -31,6 +33,7 @@
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/web_page_files.h"
+#include "tools/web_site_export.h"
 #include "tools/web_story_export.h"
 
 namespace tale::tools {
@@ -42,7 +45,7 @@ constexpr const char* manualAfterDisplay =
     " [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
     "                [--audio] [--voice NAME] [--speech-rate WORDS_PER_MINUTE]\n"
-    "    tale export --web FOLDER -o DIR\n"
+    "    tale export --web FOLDER|SHELF -o DIR\n"
     "\n"
     "DESCRIPTION\n"
     "    Reads the story in FOLDER through, as a reader pressing a key at every page would:\n"
@@ -64,6 +67,13 @@ constexpr const char* manualAfterDisplay =
     "    and story.js (the story's credits, banner, story and NAME.PIC files, as far as the\n"
     "    reader reads them). Put DIR on any static web host, or open index.html from a file.\n"
     "    The reader chooses the machine and the monitor on the page.\n"
+    "\n"
+    "    With --web and a shelf (a folder of story folders and zip archives), DIR is a site:\n"
+    "    index.html shows every story's banner (drawn for the display given), title and\n"
+    "    author, opens its page and offers it as a zip archive; each story's page,\n"
+    "    story-NAME.html, reads it with the one copy of the reader that the site shares and\n"
+    "    shows its banner where a link to it is shared. Over http(s) the site installs as an\n"
+    "    app and reads offline.\n"
     "\n"
     "    DIR is made if it is missing, or may be an empty folder. Everything is written to a\n"
     "    staging folder first and put in place at the end, so a failed or interrupted export\n"
@@ -142,9 +152,9 @@ bool webExportWrites(const std::string& name) {
                              [&](const story::FileView& f) { return f.name == name; });
 }
 
-// Either kind of export replaces an earlier one of either kind whole.
+// Any kind of export (screens, a page, a site) replaces an earlier one of any kind whole.
 bool anyExportWrites(const std::string& name) {
-  return exportWrites(name) || webExportWrites(name);
+  return exportWrites(name) || webExportWrites(name) || webSiteWrites(name);
 }
 
 const OutputKind exportKind{
@@ -153,6 +163,10 @@ const OutputKind exportKind{
                  "This folder was written by tale export, which replaces it whole when it is "
                  "given this folder again.\n"},
     anyExportWrites};
+
+screen::CompositeMode compositeMode(const std::string& word) {
+  return word == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
+}
 
 // What a worker keeps from one screen to the next: the renderer's tables and the image's
 // storage.
@@ -270,6 +284,46 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   return exit_status::done;
 }
 
+// A shelf as a site: its stories as the shelf reads them, what is no story left off with a
+// note.
+int exportWebSite(const std::string& folder, const std::string& output,
+                  display::DisplayKind display, screen::CompositeMode composite,
+                  std::ostream& err) {
+  if (webPageFiles().empty()) {
+    err << "tale export: this tale carries no web page (scripts/web.sh builds one; a build "
+           "configured with TALE_WEB_PAGE carries it)\n";
+    return exit_status::failed;
+  }
+  shelf::ShelfScan scan = shelf::scanShelf(folder);
+  for (const std::string& note : scan.notes) err << "tale export: " << note << "\n";
+  if (scan.entries.empty()) {
+    err << "tale export: '" << folder << "' holds no story to publish\n";
+    return exit_status::failed;
+  }
+  std::vector<SiteStory> stories;
+  for (const shelf::ShelfEntry& entry : scan.entries) {
+    Result<std::shared_ptr<pc::StorySource>> story = shelf::openShelfStory(entry);
+    if (!story) {
+      err << "tale export: " << story.error().message << "\n";
+      return exit_status::failed;
+    }
+    stories.push_back({entry.name, entry.title, entry.author, publishedStoryFiles(**story),
+                       story::bannerImage(**story, display, composite, true)});
+  }
+  auto staging = openStaging(output, err);
+  if (!staging) return staging.error();
+  const std::unique_ptr<StagedFolder> staged = std::move(*staging);
+  Result<std::vector<std::string>> written =
+      writeWebSite(webPageFiles(), story::storyFileName(folder), stories, staged->path());
+  Result<void> done = written ? staged->commit() : Result<void>(written.error());
+  if (done) done = removeStaleFiles(output, exportKind, *written);
+  if (!done) {
+    err << "tale export: " << done.error().message << "\n";
+    return exit_status::failed;
+  }
+  return exit_status::done;
+}
+
 }  // namespace
 
 int runExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -303,6 +357,13 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "tale export: " << path.why << "\n";
     return exit_status::failed;
   }
+  if (web && path.kind == story::PathKind::shelf) {
+    if (auto refusal = outputFolderRefusal(output, exportKind)) {
+      err << "tale export: " << *refusal << "\n";
+      return exit_status::refused;
+    }
+    return exportWebSite(folder, output, chosen.profile().kind, compositeMode(composite), err);
+  }
   if (!path.isStory()) return badUsage(err, path.why);
   const std::shared_ptr<pc::StorySource>& source = path.story;
 
@@ -325,8 +386,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   settings.display = chosen.profile().kind;
   settings.screen.scale = scale;
   settings.screen.aspect = aspect == "on";
-  settings.screen.composite =
-      composite == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
+  settings.screen.composite = compositeMode(composite);
 
   auto staging = openStaging(output, err);
   if (!staging) return staging.error();

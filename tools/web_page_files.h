@@ -18,4 +18,10 @@ inline bool isEditorPageFile(std::string_view name) {
   return name.starts_with("editor.");
 }
 
+// Whether a file of the page is a published site's own (its index's script): a published
+// story leaves it out.
+inline bool isSitePageFile(std::string_view name) {
+  return name == "site.js";
+}
+
 }  // namespace tale::tools

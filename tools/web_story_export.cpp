@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view glueTag = "<script src=\"tale-glue.js\"></script>";
 constexpr std::string_view titleTag = "<title>tale</title>";
+constexpr std::string_view headEnd = "</head>";
+constexpr std::string_view keysNoteTag = "<p id=\"keys-note\">";
 
 std::string base64(std::span<const uint8_t> bytes) {
   constexpr std::string_view digits =
@@ -90,6 +92,38 @@ std::string storyScript(const std::string& title, std::span<const story::FileByt
   return script + "  ],\n};\n";
 }
 
+std::string storyArchiveScript(const std::string& title, const std::string& archive,
+                               std::span<const uint8_t> bytes) {
+  return "// The story this page reads, as a zip archive.\nwindow.taleStory = {\n  name: " +
+         scriptString(title) + ",\n  archive: " + scriptString(archive) + ",\n  base64: \"" +
+         base64(bytes) + "\",\n};\n";
+}
+
+Result<std::string> storyPage(std::string_view readerPage, const std::string& title,
+                              std::string_view script, const StoryPageExtras& extras) {
+  std::string text(readerPage);
+  const size_t named = text.find(titleTag);
+  const size_t glue = text.find(glueTag);
+  // Where the extras go, when there are any: after the title, before the glue.
+  auto placeOf = [&](std::string_view tag, const std::string& extra) {
+    const size_t at = extra.empty() ? glue : text.find(tag);
+    return at > named && at <= glue ? at : std::string::npos;
+  };
+  const size_t head = placeOf(headEnd, extras.head);
+  const size_t controls = placeOf(keysNoteTag, extras.controls);
+  if (named == std::string::npos || glue == std::string::npos || head == std::string::npos ||
+      controls == std::string::npos || head > controls) {
+    return Failure{"the web page in this tale has no place for a story"};
+  }
+  // From the end, so that each place found stays where it was.
+  text.insert(glue, "<script src=\"" + std::string(script) + "\"></script>\n");
+  text.insert(controls, extras.controls);
+  text.insert(head, extras.head);
+  const std::string heading = title.empty() ? "tale" : escapeHtml(title) + " \u2014 tale";
+  text.replace(named, titleTag.size(), "<title>" + heading + "</title>");
+  return text;
+}
+
 Result<void> writeWebStory(std::span<const story::FileView> page, const std::string& title,
                            std::span<const story::FileBytes> files,
                            const std::filesystem::path& folder) {
@@ -98,16 +132,12 @@ Result<void> writeWebStory(std::span<const story::FileView> page, const std::str
   std::vector<story::FileToWrite> writes;
   for (const story::FileView& file : page) {
     if (isEditorPageFile(file.name)) continue;
+    if (isSitePageFile(file.name)) continue;
     std::string text(story::asText(file.bytes));
     if (file.name == "index.html") {
-      size_t glue = text.find(glueTag);
-      size_t named = text.find(titleTag);
-      if (glue == std::string::npos || named == std::string::npos) {
-        return Failure{"the web page in this tale has no place for a story"};
-      }
-      text.insert(glue, "<script src=\"" + std::string(storyScriptName) + "\"></script>\n");
-      const std::string heading = title.empty() ? "tale" : escapeHtml(title) + " \u2014 tale";
-      text.replace(named, titleTag.size(), "<title>" + heading + "</title>");
+      Result<std::string> page = storyPage(text, title, storyScriptName);
+      if (!page) return page.error();
+      text = std::move(*page);
     }
     contents.push_back(std::move(text));
     writes.push_back({folder / file.name, contents.back()});

@@ -24,6 +24,23 @@ std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story);
 // The page's script that hands those files to the page, under the story's title.
 std::string storyScript(const std::string& title, std::span<const story::FileBytes> files);
 
+// The page's script that hands it a zip archive of the story (`archive`, its file name), under
+// the story's title: the page reads it as an archive dropped on it.
+std::string storyArchiveScript(const std::string& title, const std::string& archive,
+                               std::span<const uint8_t> bytes);
+
+// Where a published page says more than the reader's own: tags for its head, and links among
+// its controls.
+struct StoryPageExtras {
+  std::string head;
+  std::string controls;
+};
+
+// The reader's page (its index.html) reading the story that the script `script` carries,
+// under the story's title; a page with no place for them is refused.
+Result<std::string> storyPage(std::string_view readerPage, const std::string& title,
+                              std::string_view script, const StoryPageExtras& extras = {});
+
 // Writes the page (from `page`: index.html, tale.css, tale-glue.js, tale.js) with the story
 // into `folder`, all files or none.
 Result<void> writeWebStory(std::span<const story::FileView> page, const std::string& title,

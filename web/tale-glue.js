@@ -23,6 +23,10 @@
   const menuButton = document.getElementById("menu");
   const controls = document.getElementById("controls");
   const params = new URLSearchParams(location.search);
+  const shelf = document.getElementById("shelf");
+  const shelfHeading = document.getElementById("shelf-heading");
+  const shelfList = document.getElementById("shelf-list");
+  let shelfTiles = [];
 
   // The browser's own keys that a reader needs stay the browser's; the note names them. Tab
   // leaves the screen: the program takes it as any other key, so no story needs it. Every
@@ -52,7 +56,9 @@
     " and Cmd keys; Ctrl+C copies the screen's text.";
 
   // Events for the program, in order; the program's wait is woken by the first.
-  const eventKind = { none: 0, key: 1, screenOptions: 2, restart: 3, closed: 4, opened: 5 };
+  const eventKind = {
+    none: 0, key: 1, screenOptions: 2, restart: 3, closed: 4, opened: 5, shelfPick: 6,
+  };
   const events = [];
   let wake = null;
   let opened = null; // what was given (a folder, files), until the program takes it
@@ -91,8 +97,8 @@
           wake = null;
           if (events.length === 0) return resolve(eventKind.none);
           const kind = events[0].kind;
-          // A key stays for takeKey.
-          if (kind !== eventKind.key) events.shift();
+          // A key stays for takeKey, a story picked for takePick.
+          if (kind !== eventKind.key && kind !== eventKind.shelfPick) events.shift();
           resolve(kind);
         };
         if (events.length > 0 || milliseconds === 0) return answer();
@@ -105,28 +111,82 @@
     takeKey() {
       return events.shift().key;
     },
-    // The frame's rows first to end changed; a frame of a new size comes whole.
-    showFrame(rgb, width, height, scale, first, end) {
+    takePick() {
+      return events.shift().key;
+    },
+    shelfBegin(heading, count) {
+      shelfHeading.textContent = heading;
+      shelfList.replaceChildren();
+      shelfTiles = [];
+      canvas.hidden = true;
+      strip.hidden = true;
+      shelf.hidden = false;
+    },
+    shelfTile(rgb, width, height, title, author) {
+      const index = shelfTiles.length;
+      const tile = document.createElement("div");
+      tile.className = "tile";
+      tile.id = "shelf-tile-" + index;
+      tile.setAttribute("role", "option");
+      tile.setAttribute("aria-selected", "false");
+      const banner = document.createElement("canvas");
+      banner.width = width;
+      banner.height = height;
+      const picture = banner.getContext("2d").createImageData(width, height);
+      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        picture.data[j] = rgb[i];
+        picture.data[j + 1] = rgb[i + 1];
+        picture.data[j + 2] = rgb[i + 2];
+        picture.data[j + 3] = 255;
+      }
+      banner.getContext("2d").putImageData(picture, 0, 0);
+      const titleLine = document.createElement("span");
+      titleLine.className = "title";
+      titleLine.textContent = title;
+      const authorLine = document.createElement("span");
+      authorLine.className = "author";
+      authorLine.textContent = author;
+      tile.append(banner, titleLine, authorLine);
+      tile.addEventListener("click", () => {
+        shelfList.focus();
+        post(eventKind.shelfPick, index);
+      });
+      shelfList.append(tile);
+      shelfTiles.push(tile);
+      if (index === 0) shelfList.focus();
+    },
+    shelfPick(index) {
+      shelfTiles.forEach((tile, i) => tile.setAttribute("aria-selected", i === index ? "true" : "false"));
+      if (!shelfTiles[index]) return;
+      shelfList.setAttribute("aria-activedescendant", shelfTiles[index].id);
+      shelfTiles[index].scrollIntoView({ block: "nearest" });
+    },
+    shelfHide() {
+      if (shelf.hidden) return;
+      shelf.hidden = true;
+      canvas.hidden = false;
+      if (stripRows) strip.hidden = false;
+      canvas.focus();
+    },
+    // The tiles in the shelf's first row, as the grid lays them out.
+    shelfColumns() {
+      const top = shelfTiles.length ? shelfTiles[0].offsetTop : 0;
+      return Math.max(1, shelfTiles.filter((tile) => tile.offsetTop === top).length);
+    },
+    // The frame's rows first to end changed, given as RGBA; a frame of a new size comes whole.
+    showFrame(rows, width, height, scale, first, end) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
       if (!image || image.width !== width || image.height !== height) {
         image = context.createImageData(width, height);
-        image.data.fill(255);
-        first = 0;
-        end = height;
       }
       if (!natural || natural.width * scale !== width || natural.height * scale !== height) {
         natural = { width: width / scale, height: height / scale };
         fit();
       }
-      const rgba = image.data;
-      for (let i = first * width * 3, j = first * width * 4; i < end * width * 3; i += 3, j += 4) {
-        rgba[j] = rgb[i];
-        rgba[j + 1] = rgb[i + 1];
-        rgba[j + 2] = rgb[i + 2];
-      }
+      image.data.set(rows, first * width * 4);
       drawRows(first, end);
       state.frames += 1;
       if (state.firstFrameAt === null) state.firstFrameAt = performance.now();
@@ -282,8 +342,8 @@
   });
   fold();
 
-  // Keys: the story gets them while the screen has the focus.
-  canvas.addEventListener("keydown", (event) => {
+  // Keys: the story gets them while the screen has the focus, the shelf while it has.
+  const takeKey = (event) => {
     if (event.metaKey || browserKeys.some((k) => isKey(event, k))) return;
     if (isKey(event, copyKey)) return; // the browser's copy event follows
     if (["Shift", "Control", "Alt", "AltGraph", "Meta"].includes(event.key)) return;
@@ -296,7 +356,9 @@
       alt: event.altKey,
       numLock: event.getModifierState("NumLock"),
     });
-  });
+  };
+  canvas.addEventListener("keydown", takeKey);
+  shelfList.addEventListener("keydown", takeKey);
   document.addEventListener("copy", (event) => {
     if (event.target !== canvas && event.target !== textRegion) return;
     event.clipboardData.setData("text/plain", screenText);
@@ -462,17 +524,15 @@
     canvas.focus();
   });
 
-  // A published page carries its story.
+  // A published page carries its story: its files, or (on a published shelf's site) its zip
+  // archive, read as one dropped on the page.
   if (window.taleStory) {
     const s = window.taleStory;
-    opened = {
-      name: s.name,
-      folder: true,
-      files: s.files.map((f) => ({
-        path: f.name,
-        file: new Blob([Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0))]),
-      })),
-    };
+    const blobOf = (base64) => new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))]);
+    opened = s.archive
+      ? { name: s.archive, folder: false, files: [{ path: s.archive, file: blobOf(s.base64) }] }
+      : { name: s.name, folder: true,
+        files: s.files.map((f) => ({ path: f.name, file: blobOf(f.base64) })) };
     if (s.name) document.getElementById("heading").textContent = s.name;
   }
   window.addEventListener("pagehide", () => post(eventKind.closed));

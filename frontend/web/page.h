@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/host.h"
@@ -31,12 +32,21 @@ enum class PageEventKind {
   screenOptions,  // the monitor options changed: the screen is to be drawn again
   restart,        // another machine: the run ends and a new one begins
   opened,         // a story folder was opened: a story ends the run, anything else is refused
+  shelfPick,      // a story on the shelf was tapped or clicked: PageEvent::index
   closed,         // the page goes away: nothing more will come
 };
 
 struct PageEvent {
   PageEventKind kind = PageEventKind::key;
-  PageKey key;  // for key events
+  PageKey key;     // for key events
+  size_t index{};  // for a story picked on the shelf
+};
+
+// One story of a shelf as the page shows it: its banner's picture area, its title and author.
+struct ShelfTile {
+  const screen::Image* banner = nullptr;
+  std::string_view title;
+  std::string_view author;
 };
 
 // What the reader gave the page: a folder picked or dropped, or files dropped or picked (a zip
@@ -67,6 +77,13 @@ class Page {
   virtual void showText(const std::string& utf8) = 0;
   // One line for the reader; empty to clear it.
   virtual void showMessage(const std::string& line) = 0;
+  // The shelf in place of the screen, its first story picked, until hideShelf().
+  virtual void showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) = 0;
+  // The story picked, framed and scrolled into view.
+  virtual void pickOnShelf(size_t index) = 0;
+  virtual void hideShelf() = 0;
+  // How many stories stand in a row of the shelf, as the page lays them out.
+  virtual size_t shelfColumns() = 0;
   // The program waits for a key with the screen complete.
   virtual void keyWaitBegan(pc::KeyWait kind) = 0;
 

@@ -53,6 +53,8 @@ void WebHost::handle(const PageEvent& event, pc::KeyBuffer& keys) {
       }
       break;
     }
+    case PageEventKind::shelfPick:  // no shelf is shown while a story is read
+      break;
     case PageEventKind::screenOptions:
       options_ = page_.screenOptions();
       changes_.forget();

@@ -67,7 +67,8 @@ class ShelfOnDisk {
     const std::string titles[] = {"Alpha", "Beta", "Gamma"};
     for (size_t i = 0; i < stories; ++i) {
       const std::string name(1, static_cast<char>('a' + i));
-      scan.entries.push_back({folder_ / name, name, titles[i], ""});
+      const std::filesystem::path path = folder_ / name;
+      scan.entries.push_back({path, name, titles[i], "", storyOnDisk(path), goneFromDisk(path)});
     }
     return scan;
   }

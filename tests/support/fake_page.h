@@ -20,6 +20,7 @@ namespace tale::testing {
 using frontend::web::OpenedItem;
 using frontend::web::PageEvent;
 using frontend::web::PageEventKind;
+using frontend::web::ShelfTile;
 
 struct ScriptedEvent {
   PageEvent event;
@@ -104,6 +105,19 @@ class FakePage : public frontend::web::Page {
   void showMessage(const std::string& line) override { messages.push_back(line); }
   void keyWaitBegan(pc::KeyWait) override { ++waits; }
 
+  void showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) override {
+    shelfHeading = heading;
+    shelfTitles.clear();
+    for (const ShelfTile& tile : tiles) {
+      shelfTitles.emplace_back(tile.title);
+      bannerSizes.push_back({tile.banner->width, tile.banner->height});
+    }
+    shelfShown = true;
+  }
+  void pickOnShelf(size_t index) override { shelfPicks.push_back(index); }
+  void hideShelf() override { shelfShown = false; }
+  size_t shelfColumns() override { return 3; }
+
   pc::MachineKind machine() override { return machineKind; }
   screen::ScreenOptions screenOptions() override { return options; }
   std::optional<OpenedItem> takeOpened() override {
@@ -147,6 +161,11 @@ class FakePage : public frontend::web::Page {
   std::optional<Given> opened;   // given, until the front end takes it
   std::optional<Given> current;  // taken last, read from
   size_t fileReads = 0;
+  bool shelfShown = false;
+  std::string shelfHeading;
+  std::vector<std::string> shelfTitles;
+  std::vector<std::pair<int, int>> bannerSizes;
+  std::vector<size_t> shelfPicks;
 };
 
 }  // namespace tale::testing

@@ -102,7 +102,7 @@ TEST(WebStoryExport, TheCommandReplacesAnEarlierWebExportAndNothingElse) {
   EXPECT_EQ(exportWeb().status, 0);
   for (const story::FileView& file : webPageFiles()) {
     EXPECT_EQ(std::filesystem::exists(dir / "site" / std::string(file.name)),
-              !isEditorPageFile(file.name))
+              !isEditorPageFile(file.name) && !isSitePageFile(file.name))
         << file.name;
   }
 }

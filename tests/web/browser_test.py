@@ -12,11 +12,14 @@ axe-core's axe.min.js (scripts/test.sh installs it).
 """
 
 import base64
+import functools
+import http.server
 import os
 import zipfile
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -57,9 +60,21 @@ def native_dump(folder, keys, machine="cga", border=True, options=()):
     return out
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def png_rgb(path):
     with Image.open(path) as image:
         return image.width, image.height, image.convert("RGB").tobytes(), image.text
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """A local web server's handler that keeps its requests out of the test's output."""
+
+    def log_message(self, *args):
+        pass
 
 
 class PageTest(unittest.TestCase):
@@ -108,6 +123,15 @@ class PageTest(unittest.TestCase):
                 return
             time.sleep(0.02)
         self.fail("timed out waiting for " + what)
+
+    def give(self, how, input_id, path, drop):
+        """Opens the page and gives it `path`, by the file input `input_id` or by `drop`."""
+        self.open()
+        self.until_wait(1)
+        if how == "input":
+            self.driver.find_element(By.ID, input_id).send_keys(path)
+        else:
+            drop()
 
     def until_wait(self, count):
         self.until(lambda: self.waits() >= count, "key wait %d (at %d)" % (count, self.waits()))
@@ -162,6 +186,13 @@ class PageTest(unittest.TestCase):
 
     def press_on_focus(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
+
+    def axe_findings(self):
+        self.driver.set_script_timeout(WAIT_SECONDS)
+        findings = axe_check.axe_findings(self.driver)
+        if findings is None:
+            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
+        return findings
 
 
 class Budgets(PageTest):
@@ -480,12 +511,6 @@ class Resting(PageTest):
 
 
 class Accessible(PageTest):
-    def axe_findings(self):
-        findings = axe_check.axe_findings(self.driver)
-        if findings is None:
-            self.fail("TALE_AXE names no axe.min.js (scripts/test.sh installs axe-core)")
-        return findings
-
     def test_axe_finds_nothing(self):
         self.driver.set_script_timeout(WAIT_SECONDS)
         for (width, height), touch in [((1280, 800), False), ((390, 844), True),
@@ -586,13 +611,7 @@ class Folders(PageTest):
         dump = native_dump(archive, keys)
         for how in ("input", "drop"):
             with self.subTest(how=how):
-                self.open()
-                self.until_wait(1)
-                if how == "input":
-                    self.driver.find_element(By.ID, "zip").send_keys(archive)
-                else:
-                    with open(archive, "rb") as f:
-                        self.drop("zipped.zip", f.read())
+                self.give(how, "zip", archive, lambda: self.drop("zipped.zip", read_bytes(archive)))
                 self.until_wait(2)  # the archive's story asks its monitor question
                 self.press(keys, first_wait=2)
                 for native_wait in (1, 2, 3):
@@ -663,6 +682,95 @@ class Folders(PageTest):
         self.until(lambda: "is empty" in self.message(), "the message (%r)" % self.message())
 
 
+def make_shelf():
+    """A shelf: two story folders, a zip archive of a third, and a folder of no story."""
+    shelf = tempfile.mkdtemp(prefix="tale-web-shelf-")
+    stories = {"b": b"Banana Story\0B\0Here\0", "a": b"Apple Story\0A\0Here\0"}
+    for folder, credits in stories.items():
+        os.makedirs(os.path.join(shelf, folder))
+        for name, content in {"credits": credits, "story": b"A page.\r"}.items():
+            with open(os.path.join(shelf, folder, name), "wb") as f:
+                f.write(content)
+    os.makedirs(os.path.join(shelf, "notes"))
+    with open(os.path.join(shelf, "notes", "readme"), "wb") as f:
+        f.write(b"no story")
+    os.rename(make_zip({"credits": b"Cherry Story\0C\0Here\0", "story": b"Zipped.\r"}),
+              os.path.join(shelf, "c.zip"))
+    return shelf
+
+
+class Shelves(PageTest):
+    TITLES = ["Apple Story", "Banana Story", "Cherry Story"]
+
+    def tiles(self):
+        return self.driver.execute_script("""
+          return Array.from(document.querySelectorAll("#shelf-list .title"),
+                            (t) => t.textContent);
+        """)
+
+    def shelf_shown(self):
+        return self.driver.find_element(By.ID, "shelf").is_displayed()
+
+    def drop_folder(self, folder):
+        """Drops `folder` on the page as the browser would: its entries, one folder deep."""
+        tree = {}
+        for top, _, files in os.walk(folder):
+            for name in files:
+                path = os.path.relpath(os.path.join(top, name), folder)
+                with open(os.path.join(top, name), "rb") as f:
+                    tree[path] = base64.b64encode(f.read()).decode()
+        self.driver.execute_script("""
+          const [name, tree] = arguments;
+          const fileEntry = (path) => ({isFile: true, isDirectory: false,
+            name: path.split("/").pop(),
+            file: (ok) => ok(new File([Uint8Array.from(atob(tree[path]), (c) => c.charCodeAt(0))],
+                                      path.split("/").pop()))});
+          const folderEntry = (prefix, name) => ({isFile: false, isDirectory: true, name,
+            createReader() {
+              let given = false;
+              return {readEntries(ok) {
+                if (given) return ok([]);
+                given = true;
+                const names = new Set(Object.keys(tree).filter((p) => p.startsWith(prefix))
+                  .map((p) => p.slice(prefix.length).split("/")[0]));
+                ok(Array.from(names, (n) => Object.keys(tree).includes(prefix + n)
+                  ? fileEntry(prefix + n) : folderEntry(prefix + n + "/", n)));
+              }};
+            }});
+          const files = new DataTransfer();
+          files.items.add(new File([""], name));
+          DataTransferItem.prototype.webkitGetAsEntry = () => folderEntry("", name);
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: files, bubbles: true}));
+        """, os.path.basename(folder), tree)
+
+    def test_a_shelf_is_read_from_the_file_input_and_from_a_drop(self):
+        shelf = make_shelf()
+        for how in ("input", "drop"):
+            with self.subTest(how=how):
+                self.give(how, "folder", shelf, lambda: self.drop_folder(shelf))
+                self.until(self.shelf_shown, "the shelf")
+                self.assertEqual(self.tiles(), self.TITLES)
+                self.assertIn("left off 'notes'", self.message())
+                self.assertEqual(self.focused(), "shelf-list")
+                # The second story by the keyboard: its question, its title, ESC at the title
+                # and ESC at its end go back to the shelf.
+                waits = self.waits()
+                self.press_on_focus(Keys.ARROW_RIGHT, Keys.ENTER)
+                self.until_wait(waits + 1)
+                self.assertEqual(self.focused(), "screen")
+                self.press_on_focus("n")
+                self.until(lambda: "Banana Story" in self.live_text(), "the second story")
+                self.press_on_focus(Keys.ESCAPE)
+                self.until(lambda: "ESC for the shelf" in self.message(), "the story's end")
+                self.press_on_focus(Keys.ESCAPE)
+                self.until(self.shelf_shown, "the shelf again")
+                # The third, from its archive, by a click.
+                self.driver.find_elements(By.CSS_SELECTOR, "#shelf-list .tile")[2].click()
+                self.until(lambda: not self.shelf_shown(), "the story instead of the shelf")
+                self.press_on_focus("n")
+                self.until(lambda: "Cherry Story" in self.live_text(), "the zipped story")
+
+
 class Published(PageTest):
     def test_an_exported_page_reads_its_own_story(self):
         story = make_folder({
@@ -679,6 +787,74 @@ class Published(PageTest):
         for wait in range(1, len(keys) + 2):
             self.assert_same_screen(dump, wait)
         self.assertEqual(self.driver.title, "A Published Story \u2014 tale")
+
+    def export_site(self):
+        site = tempfile.mkdtemp(prefix="tale-web-site-")
+        subprocess.run([TALE, "export", "--web", make_shelf(), "-o", site], check=True,
+                       capture_output=True)
+        return site
+
+    def link_titles(self):
+        return self.driver.execute_script("""
+          return Array.from(document.querySelectorAll("#site-list .title"), (t) => t.textContent);
+        """)
+
+    def focused_title(self):
+        return self.driver.execute_script(
+            "return document.activeElement.querySelector('.title').textContent")
+
+    def test_a_published_shelf_is_read_from_its_index(self):
+        site = self.export_site()
+        self.driver.get("file://" + os.path.join(site, "index.html"))
+        self.assertEqual(self.link_titles(), Shelves.TITLES)
+        self.assertEqual(self.axe_findings(), [])
+        # The keys of the shelf: the first story has the focus, the arrows move, a letter jumps.
+        self.assertEqual(self.focused_title(), "Apple Story")
+        self.press_on_focus(Keys.ARROW_RIGHT)
+        self.assertEqual(self.focused_title(), "Banana Story")
+        self.press_on_focus("c")
+        self.assertEqual(self.focused_title(), "Cherry Story")
+        self.press_on_focus(Keys.ENTER)
+        self.until(lambda: self.driver.title == "Cherry Story \u2014 tale", "the story's page")
+        # The story, read from its zip archive, as the native reader reads the same archive.
+        self.canvas = self.driver.find_element(By.ID, "screen")
+        keys = ["n", "space"]
+        dump = native_dump(os.path.join(site, "story-c.zip"), keys)
+        self.press(keys)
+        for wait in range(1, len(keys) + 2):
+            self.assert_same_screen(dump, wait)
+        self.driver.find_element(By.LINK_TEXT, "All stories").click()
+        self.until(lambda: self.link_titles() == Shelves.TITLES, "the index again")
+
+    def test_a_published_shelf_reads_offline(self):
+        site = self.export_site()
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                 functools.partial(QuietHandler, directory=site))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        address = "http://127.0.0.1:%d/" % server.server_port
+        try:
+            self.driver.get(address + "index.html")
+            # The worker keeps the index's stories once it runs.
+            self.until(lambda: self.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              caches.open("tale-page").then((c) => c.match("story-b.js")).then((r) => done(!!r));
+            """), "the stories kept")
+            self.assertTrue(self.driver.execute_script(
+                "return !!document.querySelector('link[rel=manifest]')"))
+        finally:
+            server.shutdown()
+            server.server_close()
+        # The server gone, a story never opened before is read all the same.
+        self.driver.get(address + "story-b.html")
+        self.canvas = self.driver.find_element(By.ID, "screen")
+        self.press(["n"])
+        self.until(lambda: "Banana Story" in self.live_text(), "the story offline")
+        self.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          navigator.serviceWorker.getRegistrations()
+            .then((all) => Promise.all(all.map((r) => r.unregister())))
+            .then(() => caches.delete("tale-page")).then(() => done());
+        """)
 
 
 if __name__ == "__main__":

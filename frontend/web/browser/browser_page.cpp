@@ -23,10 +23,11 @@ EM_JS(int, tale_take_key, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(k.key, key, keySize);
   return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0) | (k.numLock ? 8 : 0);
 });
-EM_JS(void, tale_show_frame, (const uint8_t* rgb, int width, int height, int scale, int first,
+// The frame's changed rows, first to end, as the canvas takes them (RGBA, four bytes a dot).
+EM_JS(void, tale_show_frame, (const uint8_t* rgba, int width, int height, int scale, int first,
                               int end), {
-  Module.glue.showFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, scale,
-                        first, end);
+  Module.glue.showFrame(HEAPU8.subarray(rgba, rgba + (end - first) * width * 4), width, height,
+                        scale, first, end);
 });
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
@@ -74,6 +75,26 @@ EM_ASYNC_JS(int, tale_inflate_file, (int i, double offset, double compressed, in
   HEAPU8.set(bytes, out);
   return bytes.length;
 });
+EM_JS(int, tale_take_pick, (), {
+  return Module.glue.takePick();
+});
+EM_JS(void, tale_shelf_begin, (const char* heading, int count), {
+  Module.glue.shelfBegin(UTF8ToString(heading), count);
+});
+EM_JS(void, tale_shelf_tile, (const uint8_t* rgb, int width, int height, const char* title,
+                              const char* author), {
+  Module.glue.shelfTile(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height,
+                        UTF8ToString(title), UTF8ToString(author));
+});
+EM_JS(void, tale_shelf_pick, (int index), {
+  Module.glue.shelfPick(index);
+});
+EM_JS(void, tale_shelf_hide, (), {
+  Module.glue.shelfHide();
+});
+EM_JS(int, tale_shelf_columns, (), {
+  return Module.glue.shelfColumns();
+});
 EM_JS(void, tale_set_key_room, (int keys), {
   Module.glue.setKeyRoom(keys);
 });
@@ -83,7 +104,15 @@ namespace tale::frontend::web {
 
 namespace {
 
-enum class GlueEvent { none = 0, key = 1, screenOptions = 2, restart = 3, closed = 4, opened = 5 };
+enum class GlueEvent {
+  none = 0,
+  key = 1,
+  screenOptions = 2,
+  restart = 3,
+  closed = 4,
+  opened = 5,
+  shelfPick = 6
+};
 
 // Room for the longest names a key event or a story file has (a DOS name is far shorter).
 constexpr int nameRoom = 256;
@@ -124,6 +153,8 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
       return PageEvent{PageEventKind::restart, {}};
     case GlueEvent::opened:
       return PageEvent{PageEventKind::opened, {}};
+    case GlueEvent::shelfPick:
+      return PageEvent{PageEventKind::shelfPick, {}, static_cast<size_t>(tale_take_pick())};
     case GlueEvent::closed:
       return PageEvent{PageEventKind::closed, {}};
     case GlueEvent::none:
@@ -133,7 +164,18 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
 }
 
 void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
-  tale_show_frame(frame.rgb.data(), frame.width, frame.height, scale_, rows.first, rows.end);
+  // Here rather than in the page's script: a compiled loop is quick from the first frame on,
+  // where the script's would start out interpreted.
+  const size_t width = static_cast<size_t>(frame.width);
+  rgba_.resize(static_cast<size_t>(std::max(rows.end - rows.first, 0)) * width * 4);
+  const uint8_t* from = frame.rgb.data() + static_cast<size_t>(rows.first) * width * 3;
+  for (size_t i = 0, j = 0; j < rgba_.size(); i += 3, j += 4) {
+    rgba_[j] = from[i];
+    rgba_[j + 1] = from[i + 1];
+    rgba_[j + 2] = from[i + 2];
+    rgba_[j + 3] = 255;
+  }
+  tale_show_frame(rgba_.data(), frame.width, frame.height, scale_, rows.first, rows.end);
 }
 
 void BrowserPage::showText(const std::string& utf8) {
@@ -160,6 +202,26 @@ screen::ScreenOptions BrowserPage::screenOptions() {
   options.scale = screen::clampScale(bits >> 2);
   scale_ = options.scale;
   return options;
+}
+
+void BrowserPage::showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) {
+  tale_shelf_begin(heading.c_str(), static_cast<int>(tiles.size()));
+  for (const ShelfTile& tile : tiles) {
+    tale_shelf_tile(tile.banner->rgb.data(), tile.banner->width, tile.banner->height,
+                    std::string(tile.title).c_str(), std::string(tile.author).c_str());
+  }
+}
+
+void BrowserPage::pickOnShelf(size_t index) {
+  tale_shelf_pick(static_cast<int>(index));
+}
+
+void BrowserPage::hideShelf() {
+  tale_shelf_hide();
+}
+
+size_t BrowserPage::shelfColumns() {
+  return static_cast<size_t>(std::max(1, tale_shelf_columns()));
 }
 
 std::optional<OpenedItem> BrowserPage::takeOpened() {

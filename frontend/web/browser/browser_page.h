@@ -3,6 +3,9 @@
 // wakes it, so that an idle page uses no time between blinks.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "frontend/web/page.h"
 
 namespace tale::frontend::web {
@@ -19,6 +22,11 @@ class BrowserPage final : public Page {
   void showMessage(const std::string& line) override;
   void keyWaitBegan(pc::KeyWait kind) override;
 
+  void showShelf(const std::string& heading, const std::vector<ShelfTile>& tiles) override;
+  void pickOnShelf(size_t index) override;
+  void hideShelf() override;
+  size_t shelfColumns() override;
+
   pc::MachineKind machine() override;
   screen::ScreenOptions screenOptions() override;
   std::optional<OpenedItem> takeOpened() override;
@@ -30,6 +38,8 @@ class BrowserPage final : public Page {
  private:
   // The whole scale the page last asked for, at which the program renders every frame since.
   int scale_ = 1;
+  // The rows of the frame last shown, as the canvas takes them.
+  std::vector<uint8_t> rgba_;
 };
 
 }  // namespace tale::frontend::web

@@ -10,7 +10,7 @@
 #include "frontend/window/sdl/x11_window.h"
 #include "reader/reader.h"
 #include "reader/story_reader.h"
-#include "story/picture_render.h"
+#include "shelf/shelf_banner.h"
 
 namespace tale::frontend {
 
@@ -41,26 +41,6 @@ constexpr SDL_Color pickedColour{255, 210, 80, 255};
 constexpr SDL_Color frameColour{60, 64, 84, 255};
 // SDL's wait goes on through a signal: a termination signal is looked for between slices.
 constexpr int interruptionCheckMs = 200;
-
-// The picture area of the story's banner; a story that cannot be opened has an empty one.
-screen::Image bannerImage(const shelf::ShelfEntry& entry, display::DisplayKind display) {
-  std::vector<uint8_t> bytes;
-  if (Result<std::shared_ptr<pc::StorySource>> story = shelf::openShelfStory(entry)) {
-    if (pc::OpenedFile banner = (*story)->open("banner", pc::FileAccess::read); banner.file) {
-      bytes = pc::readUpTo(*banner.file, reader::pictureBufferBytes).value_or(bytes);
-    }
-  }
-  story::PictureRenderSettings settings;
-  settings.display = display;
-  settings.context = runtime::FillContext::banner;
-  settings.screen.aspect = false;
-  settings.screen.border = false;
-  screen::Image image = renderPicture(story::loadPictureBuffer(bytes), settings);
-  // The picture area: the screen's top 136 rows of 200, its whole width.
-  image.height = std::min(image.height, image.height * 136 / 200);
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  return image;
-}
 
 void setColour(SDL_Renderer* renderer, SDL_Color c) {
   SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
@@ -133,7 +113,7 @@ void WindowShelf::show(const shelf::ShelfView& view) {
 SDL_Texture* WindowShelf::banner(const shelf::ShelfEntry& entry) {
   SdlTexturePtr& texture = banners_[entry.path];
   if (texture) return texture.get();
-  const screen::Image image = bannerImage(entry, display_);
+  const screen::Image image = shelf::shelfBanner(entry, display_);
   texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STATIC,
                                   image.width, image.height));
   if (!texture) return nullptr;

@@ -10,6 +10,8 @@
 #include "pc/machine.h"
 #include "story/story_folder_files.h"
 #include "support/fake_page.h"
+#include "support/temp_folder.h"
+#include "support/zip_file.h"
 
 namespace tale::frontend::web {
 namespace {
@@ -19,6 +21,7 @@ using testing::FakePage;
 using testing::key;
 using testing::kind;
 using testing::step;
+using testing::TempFolder;
 
 bool anyTextHas(const FakePage& page, const std::string& part) {
   for (const auto& text : page.texts) {
@@ -142,6 +145,69 @@ TEST(WebSession, AnOpenedFolderIsReadAndOneThatIsNoStoryIsRefusedInPlace) {
   EXPECT_EQ(page.waits, 2u);
   EXPECT_NE(page.texts[0].find("Moss and the Moon"), std::string::npos);
   EXPECT_NE(page.texts[1].find("A Folder Story"), std::string::npos);
+}
+
+// A folder of two story folders, a zip archive of a third and something that is no story.
+testing::Given shelfFolder() {
+  auto credits = [](std::string_view title) {
+    return testing::bytesOf(std::string(title) + std::string("\0Someone\0Here\0", 14));
+  };
+  TempFolder dir;
+  testing::writeZip(dir / "c.zip", {{"C/credits", std::string("Cherry Zip\0Z\0Here\0", 18)},
+                                    {"C/story", "Zipped.\r"}});
+  return {"stories",
+          true,
+          {{"b/CREDITS", credits("Banana")},
+           {"b/story", testing::bytesOf("Bananas.\r")},
+           {"a/credits", credits("Apple")},
+           {"a/story", testing::bytesOf("Apples.\r")},
+           {"notes/readme", testing::bytesOf("no")},
+           {"c.zip", testing::bytesOf(dir.read("c.zip"))}}};
+}
+
+TEST(WebSession, AShelfShowsItsStoriesAndAStoryEndsBackOnIt) {
+  FakePage page;
+  page.machineKind = pc::MachineKind::pcjr;
+  page.script = {
+      step(kind(PageEventKind::opened), {}, [&] { page.opened = shelfFolder(); }),
+      // Three stories a row: right is the next one.
+      step(key("ArrowRight", "ArrowRight")),
+      step(key("Enter", "Enter")),
+      // The second story, Banana: ESC at its title ends it, ESC at its end goes back.
+      step(key("Escape", "Escape")),
+      step(key("Escape", "Escape"), 1s),
+      // A tap on the third, the zipped one, reads it.
+      step(PageEvent{PageEventKind::shelfPick, {}, 2}, 1s),
+  };
+  readStories(page, app::bundledStorySource());
+  EXPECT_EQ(page.shelfHeading, "A shelf of stories: stories");
+  EXPECT_EQ(page.shelfTitles, (std::vector<std::string>{"Apple", "Banana", "Cherry Zip"}));
+  ASSERT_FALSE(page.bannerSizes.empty());
+  EXPECT_EQ(page.bannerSizes.front().second, 136);
+  // What is no story was left off, and said so.
+  EXPECT_TRUE(std::any_of(page.messages.begin(), page.messages.end(), [](const std::string& m) {
+    return m == "left off 'notes': it holds no story file";
+  }));
+  EXPECT_TRUE(anyTextHas(page, "Banana"));
+  EXPECT_NE(
+      std::find(page.messages.begin(), page.messages.end(), std::string(storyEndedOnShelfMessage)),
+      page.messages.end());
+  EXPECT_TRUE(anyTextHas(page, "Cherry Zip"));
+
+  EXPECT_FALSE(anyTextHas(page, "Apple"));
+  // The shelf was shown again after Banana, Banana still picked.
+  EXPECT_GE(std::count(page.shelfPicks.begin(), page.shelfPicks.end(), 1u), 2);
+}
+
+TEST(WebSession, AFolderOfNoStoriesIsNoShelf) {
+  FakePage page;
+  page.script = {step(kind(PageEventKind::opened), {}, [&] {
+    page.opened = testing::Given{"empty shelf", true, {{"notes/readme", testing::bytesOf("no")}}};
+  })};
+  readStories(page, app::bundledStorySource());
+  ASSERT_FALSE(page.messages.empty());
+  EXPECT_EQ(page.messages.back(), story::notAStoryFolderMessage(std::string_view("empty shelf")));
+  EXPECT_FALSE(page.shelfShown);
 }
 
 TEST(WebSession, StoryFilesAreFoundInAnyCase) {

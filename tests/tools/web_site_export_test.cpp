@@ -1,0 +1,147 @@
+// `tale export --web` of a shelf: the site's file names, the zip archives it offers, and the
+// command that writes the site from a shelf on disk.
+#include "tools/web_site_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "story/story_path.h"
+#include "support/subcommand.h"
+#include "support/temp_folder.h"
+#include "tools/commands.h"
+#include "tools/web_page_files.h"
+#include "tools/zip_writer.h"
+
+namespace tale::tools {
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+std::string fileText(pc::StorySource& story, const std::string& name) {
+  pc::OpenedFile opened = story.open(name, pc::FileAccess::read);
+  if (!opened.file) return "(missing)";
+  std::optional<std::vector<uint8_t>> bytes = pc::readUpTo(*opened.file, 1 << 20);
+  opened.file->close();
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "(unreadable)";
+}
+
+// The reader reads the archive back as the story it was made of: a file that deflates, one
+// that does not (stored), and an empty one; the same files make the same bytes.
+TEST(ZipWriter, TheReaderReadsTheArchiveAsTheStory) {
+  std::vector<uint8_t> noise(300);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 151 + 7);
+  const std::vector<story::FileBytes> files = {
+      {"credits", bytesOf(std::string_view("Moss\0Me\0Here\0", 13))},
+      {"story", bytesOf(std::string(5000, 'a') + "]KITE[\r")},
+      {"KITE.PIC", noise},
+      {"banner", {}},
+  };
+  Result<std::vector<uint8_t>> zip = zipArchive("moss", files);
+  ASSERT_TRUE(zip);
+  EXPECT_LT(zip->size(), 1000u);  // the story's 5,000 letters deflated
+  EXPECT_EQ(*zipArchive("moss", files), *zip);
+  testing::TempFolder dir;
+  dir.write("moss.zip", std::string(zip->begin(), zip->end()));
+  const story::StoryPath path = story::classifyPath(dir / "moss.zip");
+  ASSERT_EQ(path.kind, story::PathKind::zipArchive) << path.why;
+  for (const story::FileBytes& file : files) {
+    EXPECT_EQ(fileText(*path.story, file.name), std::string(file.bytes.begin(), file.bytes.end()))
+        << file.name;
+  }
+}
+
+TEST(WebSiteExport, EveryStoryHasANameOfItsOwn) {
+  std::vector<SiteStory> stories;
+  for (const char* name : {"moss", "Moss 2", "moss", "\u00dcber Tale!", "***"}) {
+    stories.push_back({name, name, "", {}, {}});
+  }
+  EXPECT_EQ(siteStems(stories),
+            (std::vector<std::string>{"story-moss", "story-moss-2", "story-moss-3",
+                                      "story-ber-tale", "story-story"}));
+}
+
+TEST(WebSiteExport, KnowsTheFilesASiteWrites) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"index.html", true},      {"story-moss.html", true}, {"story-moss-2.zip", true},
+      {"story-moss.js", true},   {"story-moss.png", true},  {"story-.zip", false},
+      {"story-Moss.zip", false}, {"story-moss.txt", false}, {"moss.zip", false},
+      {"notes.txt", false},      {"001.png", false},        {"editor.html", false},
+  };
+  for (const auto& [name, written] : cases) EXPECT_EQ(webSiteWrites(name), written) << name;
+}
+
+// The command on a shelf: the index, each story's page, script, banner and archive, one copy
+// of the program; what is no story is left off with a note; a later export takes back the
+// files of a story no longer on the shelf, and a folder holding anything else is refused.
+TEST(WebSiteExport, TheCommandPublishesAShelf) {
+  testing::TempFolder dir;
+  dir.write("shelf/apple/credits", std::string_view("Apple & Pear\0Ann\0Here\0", 22));
+  dir.write("shelf/apple/story", "A page.\r");
+  dir.write("shelf/Berry Tale/credits", std::string_view("Berry\0Bo\0Here\0", 14));
+  dir.write("shelf/Berry Tale/story", "Another.\r");
+  dir.write("shelf/notes/readme", "no story");
+  const std::string shelf = (dir / "shelf").string(), site = (dir / "site").string();
+  auto exportSite = [&] {
+    return testing::runSubcommand(runExportCommand, {"--web", shelf, "-o", site});
+  };
+  if (webPageFiles().empty()) {
+    EXPECT_EQ(exportSite().status, 1);
+    GTEST_SKIP() << "this build carries no web page";
+  }
+  testing::Outcome r = exportSite();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("left off 'notes'"), std::string::npos) << r.err;
+  const std::string index = dir.read("site/index.html");
+  EXPECT_NE(index.find("<h1>shelf</h1>"), std::string::npos) << index;
+  EXPECT_NE(index.find("href=\"story-apple.html\""), std::string::npos) << index;
+  EXPECT_NE(index.find("Apple &amp; Pear"), std::string::npos) << index;
+  EXPECT_NE(index.find("href=\"story-berry-tale.zip\" download=\"Berry Tale.zip\""),
+            std::string::npos)
+      << index;
+  const std::string page = dir.read("site/story-apple.html");
+  EXPECT_NE(page.find("<title>Apple &amp; Pear \u2014 tale</title>"), std::string::npos);
+  EXPECT_NE(page.find("<meta property=\"og:image\" content=\"story-apple.png\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("<script src=\"story-apple.js\"></script>"), std::string::npos);
+  EXPECT_NE(dir.read("site/story-apple.js").find("archive: \"story-apple.zip\""),
+            std::string::npos);
+  EXPECT_TRUE(dir.read("site/story-apple.png").starts_with("\x89PNG"));
+  const story::StoryPath zipped = story::classifyPath(dir / "site/story-berry-tale.zip");
+  ASSERT_EQ(zipped.kind, story::PathKind::zipArchive) << zipped.why;
+  EXPECT_EQ(fileText(*zipped.story, "story"), "Another.\r");
+  for (const story::FileView& file : webPageFiles()) {
+    EXPECT_EQ(std::filesystem::exists(dir / "site" / std::string(file.name)),
+              !isEditorPageFile(file.name))
+        << file.name;
+  }
+
+  std::filesystem::remove_all(dir / "shelf/Berry Tale");
+  ASSERT_EQ(exportSite().status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "site/story-berry-tale.html"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "site/story-berry-tale.zip"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "site/story-apple.html"));
+
+  dir.write("site/notes.txt", "mine");
+  r = exportSite();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("which no export wrote"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("site/notes.txt"), "mine");
+}
+
+TEST(WebSiteExport, AShelfWithoutStoriesIsRefused) {
+  testing::TempFolder dir;
+  dir.write("shelf/notes/readme", "no story");
+  dir.write("shelf/other/readme", "none either");
+  testing::Outcome r = testing::runSubcommand(
+      runExportCommand, {"--web", (dir / "shelf").string(), "-o", (dir / "site").string()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "site"));
+}
+
+}  // namespace
+}  // namespace tale::tools
