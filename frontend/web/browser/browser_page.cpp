@@ -34,7 +34,7 @@ EM_JS(void, tale_show_text, (const char* text), {
 });
 // The page's reading aloud, when it has one (web/speech.js); a page without it is silent.
 EM_JS(void, tale_say_aloud, (const char* text), {
-  globalThis.taleSpeech?.say(UTF8ToString(text));
+  if (globalThis.taleSpeech) globalThis.taleSpeech.say(UTF8ToString(text));
 });
 EM_JS(void, tale_show_message, (const char* line), {
   Module.glue.showMessage(UTF8ToString(line));
