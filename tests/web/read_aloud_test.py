@@ -10,16 +10,11 @@ Usage: read_aloud_test.py PAGE_FOLDER  (run by Debian's /usr/bin/python3).
 
 import os
 import sys
-import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
+import browser_test
 from selenium.webdriver.common.by import By
 
-PAGE = ""
-WAIT_SECONDS = 20
 QUESTION = "Are you using an RGB monitor? (Y/N)"
 
 RECORDER = """
@@ -32,34 +27,16 @@ Object.defineProperty(window, "speechSynthesis", { configurable: true, value: {
 """
 
 
-class ReadAloud(unittest.TestCase):
+class ReadAloud(browser_test.PageTest):
     @classmethod
     def setUpClass(cls):
-        options = Options()
-        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--allow-file-access-from-files", "--window-size=1280,800"]:
-            options.add_argument(argument)
-        options.binary_location = "/usr/bin/chromium"
-        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.driver.quit()
-
-    def until(self, condition, what):
-        deadline = time.monotonic() + WAIT_SECONDS
-        while not condition():
-            if time.monotonic() > deadline:
-                self.fail("waited %d s for %s (heard %r)" % (WAIT_SECONDS, what, self.heard()))
-            time.sleep(0.02)
-
-    def open(self):
-        self.driver.get("file://" + os.path.join(PAGE, "index.html"))
-        self.canvas = self.driver.find_element(By.ID, "screen")
+    def open(self, query=""):
+        super().open(query)
         self.button = self.driver.find_element(By.ID, "read-aloud")
-        self.until(lambda: self.driver.execute_script("return window.tale.waits") >= 1,
-                   "the first key wait")
+        self.until_wait(1)
 
     def heard(self):
         return self.driver.execute_script("return window.taleHeard")
@@ -68,7 +45,7 @@ class ReadAloud(unittest.TestCase):
         return self.button.get_attribute("aria-pressed")
 
     def test_the_toggle_says_each_screen_cuts_on_a_key_and_is_kept(self):
-        self.driver.get("file://" + os.path.join(PAGE, "index.html"))
+        self.driver.get("file://" + os.path.join(browser_test.PAGE, "index.html"))
         self.driver.execute_script("localStorage.clear()")
         self.open()
         self.assertEqual(self.pressed(), "false")
@@ -100,8 +77,7 @@ class ReadAloud(unittest.TestCase):
         self.button.click()
         self.assertEqual(self.pressed(), "false")
         self.canvas.send_keys("n")
-        self.until(lambda: self.driver.execute_script("return window.tale.waits") >= 2,
-                   "the title screen")
+        self.until_wait(2)
         self.assertEqual(self.heard()["said"], [QUESTION])
         self.open()
         self.assertEqual(self.pressed(), "false")
@@ -110,5 +86,5 @@ class ReadAloud(unittest.TestCase):
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit("usage: read_aloud_test.py PAGE_FOLDER")
-    PAGE = os.path.abspath(sys.argv[1])
+    browser_test.PAGE = os.path.abspath(sys.argv[1])
     unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)
