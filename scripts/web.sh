@@ -24,7 +24,7 @@ export NODE_PATH=/usr/share/nodejs
   -DTALE_GENERATED="$native/generated"
 
 mkdir -p "$out/page"
-cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
+cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$root/web/speech.js" "$out/wasm/tale.js" \
   "$root/web/sw.js" "$root/web/manifest.webmanifest" "$root/web/site.js" "$root/web/offline.js" \
   "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/wasm/tale-editor.js" \
   "$out/page/"
