@@ -13,7 +13,6 @@
 #include "base/interruption.h"
 #include "frontend/speech/speech_module.h"
 #include "frontend/speech/spoken_words.h"
-#include "frontend/speech/wave_file.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
@@ -30,6 +29,7 @@
 #include "tools/folder_output.h"
 #include "tools/job_pool.h"
 #include "tools/option_checks.h"
+#include "tools/speech_workers.h"
 #include "tools/staged_folder.h"
 #include "tools/story_export.h"
 #include "tools/web_page_files.h"
@@ -188,18 +188,6 @@ class ScreenWriter {
   screen::ScreenRenderer renderer_;
   screen::Image image_;
 };
-
-// The speech of a screen's words as a WAV file in the staging folder.
-Result<void> writeSpeech(const StagedFolder& folder, const std::string& name,
-                         const frontend::speech::SpeechModule& speech,
-                         const frontend::speech::SpeechChoice& voice, const std::string& text) {
-  Result<frontend::speech::SpokenSamples> spoken = speech.synthesise(text, voice);
-  if (!spoken) {
-    return Failure{"cannot say '" + (folder.path() / name).string() +
-                   "': " + spoken.error().message};
-  }
-  return folder.write(name, frontend::speech::waveFile(*spoken));
-}
 
 // The speech module that says --audio's words; it is tried on an empty text, so that a voice
 // it does not have is told before anything is written.
@@ -393,6 +381,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   const std::unique_ptr<StagedFolder> staged = std::move(*staging);
 
   std::vector<ExportedPage> pages;
+  std::vector<SpeechFile> speechFiles;  // said once the screens are written
   // The screens are rendered, encoded and written on every core (as many as their memory
   // allows) while the story reads on:
   // the reading hands on no more than the adapter's state to copy. What the jobs use is made
@@ -410,16 +399,11 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
                          said.empty() ? std::string() : pageName(pages.size() + 1, audioExtension),
                          size.width, size.height, pageLines(text)});
         // Copied once, for the job to hold however the job is moved.
-        auto write = [&, name = pages.back().image, audioName = pages.back().audio,
-                      said = std::move(said),
+        if (!said.empty()) speechFiles.push_back({pages.back().audio, std::move(said)});
+        auto write = [&, name = pages.back().image,
                       state = std::make_shared<const pc::VideoAdapter>(video),
                       description = screen::textGridText(text)](unsigned worker) -> Result<void> {
-          Result<void> written =
-              screenWriters[worker].write(*staged, name, *state, options, description);
-          if (written && !audioName.empty()) {
-            written = writeSpeech(*staged, audioName, *speech, voice, said);
-          }
-          return written;
+          return screenWriters[worker].write(*staged, name, *state, options, description);
         };
         // A job failed: finish() below says how.
         if (!writers.add(std::move(write))) return Failure{"a screen could not be written"};
@@ -427,6 +411,12 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
       });
   // A worker's exception goes on from here, as if the reading had thrown it.
   if (const Result<void> written = writers.finish(); !written) outcome = written.error();
+  if (outcome && speech) {
+    const unsigned sayers = speechWorkers(speechFiles.size(), usableCores());
+    if (Result<void> said = writeSpeechFiles(*staged, speechFiles, *speech, voice, sayers); !said) {
+      outcome = said.error();
+    }
+  }
   if (!outcome) {
     err << "tale export: " << outcome.error().message << "\n";
     return exit_status::failed;

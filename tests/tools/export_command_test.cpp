@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -230,6 +232,37 @@ TEST(ExportAudio, EachScreenWithWordsSoundsBesideItsPictureAndThePagePlaysThem) 
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(countFiles(out, ".wav"), 0u);
   EXPECT_EQ(dir.read("book/index.html").find("<audio"), std::string::npos);
+}
+
+// Each screen is said by a process of its own, so its sound is the same bytes on one core as
+// on all of them, whatever was said before it.
+TEST(ExportAudio, TheSoundIsTheSameBytesOnOneCoreAndOnAll) {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof cores, &cores), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &cores)) ++first;
+  testing::TempFolder dir;
+  dir.write("credits", std::string_view("Moss\0Ann\0", 9));
+  dir.write("A.PIC", std::string_view("\xF0\x00\x00\x9F\x87\xFF", 6));
+  dir.write("story",
+            "]A[Moss sat in the sun.]A[He smiled at the sky, and the sky was blue.]A[A kite "
+            "flew over the hill.]A[Night came, and the owl woke.");
+  const std::string story = testing::quoted(dir.path().string());
+  auto one =
+      testing::runTale("export --audio " + story + " -o " + testing::quoted((dir / "one").string()),
+                       testing::noSettings + " taskset -c " + std::to_string(first));
+  ASSERT_EQ(one.status, 0) << one.output;
+  auto all = testing::runTale("export --audio " + story + " -o " +
+                              testing::quoted((dir / "all").string()));
+  ASSERT_EQ(all.status, 0) << all.output;
+  ASSERT_GE(countFiles(dir / "one", ".wav"), 4u);
+  EXPECT_EQ(countFiles(dir / "all", ".wav"), countFiles(dir / "one", ".wav"));
+  for (const auto& entry : fs::directory_iterator(dir / "one")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".wav")) continue;
+    EXPECT_TRUE(dir.read("one/" + name) == dir.read("all/" + name)) << name;
+  }
 }
 
 TEST(ExportAudio, RefusesWhatItCannotSayAndWritesNothing) {
