@@ -82,7 +82,7 @@ void closeAllBut(int keep) {
 }
 
 [[noreturn]] void removeFolder(int descriptor, const char* path, const char* const* thenEmpty,
-                         size_t count) {
+                               size_t count) {
   removeContents(descriptor, 0);
   if (::rmdir(path) == 0) {
     // Only an empty folder goes, and no link is followed; the first that stays keeps those above.

@@ -163,9 +163,8 @@ TEST(StagedFolder, ARunThatASignalEndsLeavesNothingOnceItsFolderIsRemoved) {
     EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 0) << "the remover holds the run's pipe";
     ::close(pipeEnds[0]);
     const fs::path where = c.targetThere && !c.mark ? target : target.parent_path();
-    EXPECT_TRUE(testing::waitUntil([&] {
-      return c.targetThere ? stagingFolders(where) == 0 : !fs::exists(dir / "made");
-    }));
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return c.targetThere ? stagingFolders(where) == 0 : !fs::exists(dir / "made"); }));
     EXPECT_EQ(namesIn(dir.path()),
               c.targetThere ? std::vector<std::string>{"out"} : std::vector<std::string>{});
     if (c.committed) {
