@@ -16,6 +16,7 @@
 #include "base/interruption.h"
 #include "frontend/speech/wave_file.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace tale::tools {
 namespace {
@@ -46,6 +47,7 @@ constexpr frontend::speech::SpeechModule speech{.header = {.buildStamp = ""},
 
 std::vector<SpeechFile> filesSaying(const std::vector<std::string>& texts) {
   std::vector<SpeechFile> files;
+  files.reserve(texts.size());
   for (const std::string& text : texts) {
     files.push_back({std::to_string(files.size() + 1) + ".wav", text});
   }
@@ -124,7 +126,11 @@ TEST(SpeechWorkers, ASignalEndsEveryWorkerAndLeavesNothing) {
         Interrupted);
     EXPECT_FALSE(childLeft());
   }
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // A signalled run's staging folder goes in a process of its own, soon after.
+  testing::waitUntil([&] { return std::filesystem::is_empty(dir.path()); });
+  for (const auto& left : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ADD_FAILURE() << left.path() << " is left";
+  }
 }
 
 }  // namespace
