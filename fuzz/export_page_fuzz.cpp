@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < textSize && i < pc::textRows * pc::textColumns; ++i) {
     grid[i / pc::textColumns][i % pc::textColumns] = text[i];
   }
-  tools::ExportedPage page{"001.png", 640, 480, screen::textGridLines(grid)};
+  tools::ExportedPage page{"001.png", "", 640, 480, screen::textGridLines(grid)};
   const std::string html = tools::exportIndexHtml(title, author, {page});
 
   tools::ExportedPage plain = page;

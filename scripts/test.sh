@@ -46,6 +46,7 @@ browser_tests() {
   export TALE_AXE="$web/axe/node_modules/axe-core/axe.min.js"
   /usr/bin/python3 "$root/tests/web/browser_test.py" "$native/tale" "$web/page"
   /usr/bin/python3 "$root/tests/web/editor_test.py" "$native/tale" "$web/page"
+  /usr/bin/python3 "$root/tests/web/audiobook_test.py" "$native/tale"
 }
 
 # The sanitizer build carries the fuzz targets too.

@@ -1,5 +1,5 @@
 // `tale export FOLDER -o DIR`: a story read through and written out as one PNG a screen and an
-// index.html that shows them in order with their text.
+// index.html that shows them in order with their text; with --audio, each screen's speech too.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -11,6 +11,9 @@
 
 #include "base/exit_status.h"
 #include "base/interruption.h"
+#include "frontend/speech/speech_module.h"
+#include "frontend/speech/spoken_words.h"
+#include "frontend/speech/wave_file.h"
 #include "screen/cp437.h"
 #include "screen/numbered_name.h"
 #include "screen/png.h"
@@ -41,6 +44,7 @@ namespace {
 constexpr const char* manualAfterDisplay =
     " [--scale N]\n"
     "                [--aspect on|off] [--composite ntsc|flat]\n"
+    "                [--audio] [--voice NAME] [--speech-rate WORDS_PER_MINUTE]\n"
     "    tale export --web FOLDER|SHELF -o DIR\n"
     "\n"
     "DESCRIPTION\n"
@@ -51,6 +55,12 @@ constexpr const char* manualAfterDisplay =
     "    under the story's title and its author (the first two lines of the credits). The\n"
     "    page's language is given as English, its own words. The monitor question of a\n"
     "    CGA is answered (Y for rgb, N for composite) and left out of the export.\n"
+    "\n"
+    "    With --audio, each screen with words is also read aloud into a sound file beside\n"
+    "    its PNG (001.wav, ...: 16-bit mono WAV, said by espeak-ng), and index.html becomes\n"
+    "    an audiobook: its Read aloud button shows one screen at a time, plays its speech\n"
+    "    and turns the page when it ends. Space, Enter, the right arrow or a tap on the\n"
+    "    picture turn the page; the left arrow goes back; Escape stops.\n"
     "\n"
     "    With --web, DIR/index.html instead reads the story interactively in a browser, as\n"
     "    tale does: DIR holds the page, its script and style, tale.js (the reader itself)\n"
@@ -81,6 +91,10 @@ constexpr const char* manualAfterDisplay =
     "                      (640 x 200); default on\n"
     "    --composite MODE  composite colours: ntsc, with the fringes where patterns change\n"
     "                      (the default), or flat\n"
+    "    --audio           each screen's speech beside its picture, and a page that plays\n"
+    "                      them in turn\n"
+    "    --voice NAME      the voice of --audio, a name that tale --list-voices gives\n"
+    "    --speech-rate N   its words per minute, 80 to 450 (default espeak-ng's own)\n"
     "    --web             a page that reads the story, in place of its pictures\n";
 
 std::string manual() {
@@ -102,27 +116,33 @@ int badUsage(std::ostream& err, const std::string& message) {
 
 constexpr std::string_view indexName = "index.html";
 
-std::string pageName(size_t number) {
-  return screen::numberedStem(number) + ".png";
+constexpr std::string_view imageExtension = ".png";
+constexpr std::string_view audioExtension = ".wav";
+
+std::string pageName(size_t number, std::string_view extension = imageExtension) {
+  return screen::numberedStem(number) + std::string(extension);
 }
 
-// The number of a screen's file as an export names it ("007.png" is 7), else none.
-std::optional<size_t> pageNumber(const std::string& name) {
+// The number of a screen's file as an export names it ("007.png" and "007.wav" are 7), else
+// none.
+std::optional<size_t> pageNumber(const std::string& name, std::string_view extension) {
   constexpr size_t mostDigits = 18;  // far more pages than any story has, and no overflow
-  const size_t stem = name.size() - std::min(name.size(), std::string_view(".png").size());
-  if (!name.ends_with(".png") || stem == 0 || stem > mostDigits ||
+  const size_t stem = name.size() - std::min(name.size(), extension.size());
+  if (!name.ends_with(extension) || stem == 0 || stem > mostDigits ||
       !std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(stem),
                    [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   const size_t number = std::stoull(name.substr(0, stem));
-  if (pageName(number) != name) return std::nullopt;
+  if (pageName(number, extension) != name) return std::nullopt;
   return number;
 }
 
-// Whether an export writes files of that name: the index and the numbered screens.
+// Whether an export writes files of that name: the index, the numbered screens and their
+// speech.
 bool exportWrites(const std::string& name) {
-  return name == indexName || pageNumber(name).has_value();
+  return name == indexName || pageNumber(name, imageExtension).has_value() ||
+         pageNumber(name, audioExtension).has_value();
 }
 
 // Whether a web export writes files of that name: the page's and the story's script.
@@ -168,6 +188,30 @@ class ScreenWriter {
   screen::ScreenRenderer renderer_;
   screen::Image image_;
 };
+
+// The speech of a screen's words as a WAV file in the staging folder.
+Result<void> writeSpeech(const StagedFolder& folder, const std::string& name,
+                         const frontend::speech::SpeechModule& speech,
+                         const frontend::speech::SpeechChoice& voice, const std::string& text) {
+  Result<frontend::speech::SpokenSamples> spoken = speech.synthesise(text, voice);
+  if (!spoken) {
+    return Failure{"cannot say '" + (folder.path() / name).string() +
+                   "': " + spoken.error().message};
+  }
+  return folder.write(name, frontend::speech::waveFile(*spoken));
+}
+
+// The speech module that says --audio's words; it is tried on an empty text, so that a voice
+// it does not have is told before anything is written.
+Result<const frontend::speech::SpeechModule*> openAudio(
+    const frontend::speech::SpeechChoice& voice) {
+  Result<const frontend::speech::SpeechModule*> module = frontend::speech::openSpeech();
+  if (!module) return module.error();
+  if (Result<frontend::speech::SpokenSamples> tried = (*module)->synthesise("", voice); !tried) {
+    return tried.error();
+  }
+  return *module;
+}
 
 // How many screens are rendered at once: one a core, as many as fit together in the memory
 // given to them. A worker keeps the image it renders (3 bytes a pixel) and the PNG it encodes
@@ -288,9 +332,14 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   display::DisplayChoice chosen;
   chosen.choose(display::displayProfiles.front());
   int scale = 1;
-  bool web = false;
+  bool web = false, audio = false;
+  frontend::speech::SpeechChoice voice;
   cli.add_option("FOLDER", folder, "the story folder");
   cli.add_flag("--web", web);
+  cli.add_flag("--audio", audio);
+  cli.add_option("--voice", voice.voice);
+  cli.add_option("--speech-rate", voice.wordsPerMinute)
+      ->check(wholeNumber(frontend::speech::slowestRate, frontend::speech::fastestRate));
   cli.add_option("-o,--output", output, "the folder to write");
   addDisplayOptions(cli, chosen, MonitorQuestion::answered);
   cli.add_option("--scale", scale)->check(wholeNumber(1, 8));
@@ -299,6 +348,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (auto done = parseArguments(cli, args, usage, manual(), out, err)) return *done;
   if (folder.empty()) return badUsage(err, "no story folder given");
   if (output.empty()) return badUsage(err, "no output folder given: -o DIR");
+  if (web && audio) return badUsage(err, "--audio is for the pictures' export, not --web");
+  if (!audio && (!voice.voice.empty() || voice.wordsPerMinute)) {
+    return badUsage(err, "--voice and --speech-rate are for --audio");
+  }
   const story::StoryPath path = story::classifyPath(folder);
   if (path.kind == story::PathKind::unreadable) {
     err << "tale export: " << path.why << "\n";
@@ -319,6 +372,15 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return exit_status::refused;
   }
   if (web) return exportWebPage(*source, folder, output, err);
+  const frontend::speech::SpeechModule* speech = nullptr;
+  if (audio) {
+    Result<const frontend::speech::SpeechModule*> opened = openAudio(voice);
+    if (!opened) {
+      err << "tale export: --audio: " << opened.error().message << "\n";
+      return exit_status::failed;
+    }
+    speech = *opened;
+  }
 
   ExportSettings settings;
   settings.display = chosen.profile().kind;
@@ -343,12 +405,21 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   Result<ExportOutcome> outcome = readStoryThrough(
       source, settings,
       [&](const pc::VideoAdapter& video, const pc::TextGrid& text) -> Result<void> {
-        pages.push_back({pageName(pages.size() + 1), size.width, size.height, pageLines(text)});
+        std::string said = speech ? frontend::speech::spokenText(text) : std::string();
+        pages.push_back({pageName(pages.size() + 1),
+                         said.empty() ? std::string() : pageName(pages.size() + 1, audioExtension),
+                         size.width, size.height, pageLines(text)});
         // Copied once, for the job to hold however the job is moved.
-        auto write = [&, name = pages.back().image,
+        auto write = [&, name = pages.back().image, audioName = pages.back().audio,
+                      said = std::move(said),
                       state = std::make_shared<const pc::VideoAdapter>(video),
-                      description = screen::textGridText(text)](unsigned worker) {
-          return screenWriters[worker].write(*staged, name, *state, options, description);
+                      description = screen::textGridText(text)](unsigned worker) -> Result<void> {
+          Result<void> written =
+              screenWriters[worker].write(*staged, name, *state, options, description);
+          if (written && !audioName.empty()) {
+            written = writeSpeech(*staged, audioName, *speech, voice, said);
+          }
+          return written;
         };
         // A job failed: finish() below says how.
         if (!writers.add(std::move(write))) return Failure{"a screen could not be written"};
@@ -374,7 +445,10 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (index) index = staged->commit();
   if (index) {
     std::vector<std::string> written = {std::string(indexName)};
-    for (const ExportedPage& page : pages) written.push_back(page.image);
+    for (const ExportedPage& page : pages) {
+      written.push_back(page.image);
+      if (!page.audio.empty()) written.push_back(page.audio);
+    }
     index = removeStaleFiles(output, exportKind, written);
   }
   if (!index) {

@@ -4,10 +4,14 @@
 # process, which stop_speech_service ends. False when it made no socket within a minute.
 start_speech_service() {
   local folder=$1 modules=$2 module=$3
-  mkdir -p "$folder/config" "$folder/log"
+  mkdir -p "$folder/config" "$folder/log" "$folder/cache"
+  mkdir -m 700 -p "$folder/runtime"
   printf 'AddModule "%s" "sd_%s" ""\nDefaultModule %s\nAudioOutputMethod "libao"\n' \
     "$module" "$module" "$module" >"$folder/config/speechd.conf"
-  speech-dispatcher --run-single --timeout 0 --log-level 5 --log-dir "$folder/log" \
+  # Its pid file goes in its own folder, so that another running here (a test beside this one,
+  # the desktop's own) is not taken for it.
+  XDG_CACHE_HOME="$folder/cache" XDG_RUNTIME_DIR="$folder/runtime" \
+    speech-dispatcher --run-single --timeout 0 --log-level 5 --log-dir "$folder/log" \
     --config-dir "$folder/config" --module-dir "$modules" --communication-method unix_socket \
     --socket-path "$folder/socket" >"$folder/server.out" 2>&1 &
   server=$!

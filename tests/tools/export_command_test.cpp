@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "screen/numbered_name.h"
+#include "support/run_command.h"
 #include "support/subcommand.h"
 #include "support/temp_folder.h"
 #include "tests/tools/png_file.h"
@@ -172,6 +174,85 @@ TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
     EXPECT_EQ(dir.read(std::string("site/") + foreign), "mine");
     EXPECT_EQ(countFiles(dir / "site", ".png"), 4u + (std::string(foreign).ends_with(".png")));
     fs::remove(dir / "site" / foreign);
+  }
+}
+
+// The samples of a WAV file as the export writes them: 16-bit mono after a 44-byte header.
+std::vector<int16_t> waveSamples(const std::string& wave) {
+  std::vector<int16_t> samples(wave.size() < 44 ? 0 : (wave.size() - 44) / 2);
+  if (!samples.empty()) std::memcpy(samples.data(), wave.data() + 44, samples.size() * 2);
+  return samples;
+}
+
+// The audiobook is made by the tale binary, which loads the speech module.
+TEST(ExportAudio, EachScreenWithWordsSoundsBesideItsPictureAndThePagePlaysThem) {
+  testing::TempFolder dir;
+  dir.write("credits", std::string_view("Moss\0Ann\0", 9));
+  dir.write("A.PIC", std::string_view("\xF0\x00\x00\x9F\x87\xFF", 6));
+  // The title screen, a picture alone, a page of words with THE END, the final prompt.
+  dir.write("story", "]A[]A[Moss sat in the sun all day long.\rHe smiled at the sky.");
+  const fs::path out = dir / "book";
+  // An earlier export's sound beyond this story's screens must not stay.
+  dir.write("book/.tale-export", "");
+  dir.write("book/009.wav", "old");
+  auto r = testing::runTale("export --audio " + testing::quoted(dir.path().string()) + " -o " +
+                            testing::quoted(out.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(fs::exists(out / "009.wav"));
+  const std::string html = dir.read("book/index.html");
+  std::vector<std::string> sounded;
+  for (size_t n = 1; fs::exists(out / (screen::numberedStem(n) + ".png")); ++n) {
+    const std::string wav = screen::numberedStem(n) + ".wav";
+    const bool referenced = html.find("<audio src=\"" + wav + "\"") != std::string::npos;
+    EXPECT_EQ(referenced, fs::exists(out / wav)) << wav;
+    if (fs::exists(out / wav)) sounded.push_back(wav);
+  }
+  // Every screen but the picture alone speaks, and none is silence.
+  EXPECT_EQ(sounded, (std::vector<std::string>{"001.wav", "003.wav", "004.wav"}));
+  EXPECT_EQ(countFiles(out, ".wav"), sounded.size());
+  std::vector<size_t> lengths;
+  for (const std::string& wav : sounded) {
+    const std::string wave = dir.read("book/" + wav);
+    ASSERT_EQ(wave.substr(0, 4), "RIFF") << wav;
+    const std::vector<int16_t> samples = waveSamples(wave);
+    EXPECT_TRUE(std::ranges::any_of(samples, [](int16_t s) { return s > 1000 || s < -1000; }))
+        << wav;
+    lengths.push_back(samples.size());
+  }
+  // The page of two sentences says more than the final prompt's one line.
+  EXPECT_GT(lengths[1], lengths[2]);
+  EXPECT_NE(html.find("id=\"play\""), std::string::npos);
+  EXPECT_NE(html.find("\"ended\""), std::string::npos);
+
+  // Without --audio the page plays nothing, and the earlier export's sound goes.
+  r = testing::runTale("export " + testing::quoted(dir.path().string()) + " -o " +
+                       testing::quoted(out.string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(countFiles(out, ".wav"), 0u);
+  EXPECT_EQ(dir.read("book/index.html").find("<audio"), std::string::npos);
+}
+
+TEST(ExportAudio, RefusesWhatItCannotSayAndWritesNothing) {
+  testing::TempFolder dir;
+  writeStory(dir);
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--audio --voice no-such-voice", 1, "tale export: --audio: "},
+      {"--audio --speech-rate 20", 2, "--speech-rate"},
+      {"--voice en", 2, "--voice and --speech-rate are for --audio"},
+      {"--audio --web", 2, "--audio is for the pictures' export"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    auto r = testing::runTale("export " + c.arguments + " " + testing::quoted(dir.path().string()) +
+                              " -o " + testing::quoted((dir / "book").string()));
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "book"));
   }
 }
 
