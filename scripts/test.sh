@@ -47,6 +47,7 @@ browser_tests() {
   /usr/bin/python3 "$root/tests/web/browser_test.py" "$native/tale" "$web/page"
   /usr/bin/python3 "$root/tests/web/editor_test.py" "$native/tale" "$web/page"
   /usr/bin/python3 "$root/tests/web/audiobook_test.py" "$native/tale"
+  /usr/bin/python3 "$root/tests/web/read_aloud_test.py" "$web/page"
 }
 
 # The sanitizer build carries the fuzz targets too.

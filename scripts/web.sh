@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds tale for the browser. Usage: web.sh [DIR] (default build-web). DIR/page/ then holds
-# the page: index.html, its script and style, and tale.js (the program, its wasm inside).
+# the page: index.html, its script and style, and tale.js (the program, its wasm inside), and
+# the picture editor's page, editor.html with its own program tale-editor.js.
 # TALE_NATIVE_BUILD names a native build to take the generated sources from (else DIR/native).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +24,10 @@ export NODE_PATH=/usr/share/nodejs
   -DTALE_GENERATED="$native/generated"
 
 mkdir -p "$out/page"
-cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$out/wasm/tale.js" \
+cp "$root/web/index.html" "$root/web/tale.css" "$root/web/tale-glue.js" "$root/web/speech.js" "$out/wasm/tale.js" \
   "$root/web/sw.js" "$root/web/manifest.webmanifest" "$root/web/site.js" "$root/web/offline.js" \
-  "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/page/"
+  "$root/web/editor.html" "$root/web/editor.css" "$root/web/editor.js" "$out/wasm/tale-editor.js" \
+  "$out/page/"
 # tale's icon, drawn by tale: the page's own and the app's.
 "$native/tale_make_icons" "$root/dist/icon.txt" "$out/icons" 32 192 512
 for size in 32 192 512; do

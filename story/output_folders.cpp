@@ -1,6 +1,7 @@
 #include "story/output_folders.h"
 
 #include <system_error>
+#include <vector>
 
 #include "base/system_words.h"
 
@@ -41,18 +42,25 @@ Result<MadeFolders> makeFolders(const fs::path& folder) {
   return made;
 }
 
-void removeMadeFolders(const MadeFolders& made) {
-  if (made.outermost.empty()) return;
+std::vector<fs::path> madeFoldersInnermostFirst(const MadeFolders& made) {
+  std::vector<fs::path> folders;
+  if (made.outermost.empty()) return folders;
   std::error_code ec;
   const fs::path last = made.outermost.lexically_normal();
   for (fs::path p = fs::absolute(made.innermost, ec).lexically_normal(); !p.empty();
        p = p.parent_path()) {
     if (p.filename().empty() && p != p.root_path()) continue;
+    folders.push_back(p);
+    if (p == last || p == p.parent_path()) break;
+  }
+  return folders;
+}
+
+void removeMadeFolders(const MadeFolders& made) {
+  std::error_code ec;
+  for (const fs::path& folder : madeFoldersInnermostFirst(made)) {
     // Only an empty folder goes: fs::remove never empties one, nor follows a link.
-    if (!fs::is_directory(fs::symlink_status(p, ec)) || !fs::remove(p, ec) || p == last ||
-        p == p.parent_path()) {
-      break;
-    }
+    if (!fs::is_directory(fs::symlink_status(folder, ec)) || !fs::remove(folder, ec)) break;
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "base/result.h"
 
@@ -23,6 +24,8 @@ Result<MadeFolders> makeFolders(const std::filesystem::path& folder);
 // From the innermost folder up to the outermost, removes those made that are empty: one that
 // something has put a file into meanwhile stays, and so do the folders above it.
 void removeMadeFolders(const MadeFolders& made);
+// The folders that removeMadeFolders may take back, in the order it tries them.
+std::vector<std::filesystem::path> madeFoldersInnermostFirst(const MadeFolders& made);
 
 // The one line for a link at `link` that leads nowhere, naming both.
 std::string danglingLinkMessage(const std::filesystem::path& link);

@@ -19,6 +19,7 @@
 #include "base/interruption.h"
 #include "base/system_words.h"
 #include "story/file_io.h"
+#include "tools/detached_removal.h"
 
 namespace tale::tools {
 
@@ -156,10 +157,34 @@ Result<std::unique_ptr<StagedFolder>, StagedFolder::OpenFailure> StagedFolder::o
 }
 
 StagedFolder::~StagedFolder() {
+  // A run that a signal ends goes at once: what its staging folder holds (thousands of files
+  // perhaps, or after a swap the earlier output) goes in a process of its own.
+  if (pendingInterruption() != 0 && removeInBackground()) return;
   ::close(descriptor_);
   std::error_code ec;
   fs::remove_all(staging_, ec);
   if (!committed_) story::removeMadeFolders(made_);
+}
+
+bool StagedFolder::removeInBackground() {
+  if (!committed_) {
+    if (!removeDetached(descriptor_, staging_, story::madeFoldersInnermostFirst(made_))) {
+      return false;
+    }
+    ::close(descriptor_);
+    return true;
+  }
+  // Renamed or swapped, the folder made is the target now; only a swap leaves a folder behind,
+  // the earlier output under the staging folder's name, taken as it stands there.
+  if (switch_ != Switch::swap) return false;
+  const FileDescriptor earlier(
+      ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!earlier || ::flock(earlier.get(), LOCK_EX | LOCK_NB) != 0 ||
+      !removeDetached(earlier.get(), staging_, {})) {
+    return false;
+  }
+  ::close(descriptor_);
+  return true;
 }
 
 Result<void> StagedFolder::write(const std::string& name, std::string_view bytes) const {

@@ -44,7 +44,8 @@ class StagedFolder {
   static Result<std::unique_ptr<StagedFolder>, OpenFailure> open(
       const std::filesystem::path& target, const FolderMarker* marker = nullptr);
   // Removes the staging folder and whatever is still in it (after a swap, the earlier output),
-  // and, unless committed, the folders made for the target that are empty.
+  // and, unless committed, the folders made for the target that are empty. After a signal
+  // came, a detached process does that, so that the run ends without waiting for the disk.
   ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;
@@ -76,6 +77,8 @@ class StagedFolder {
         marker_(marker) {}
 
   Result<void> moveFilesIn();
+  // Leaves what is left to remove to a detached process; false when none could be had.
+  bool removeInBackground();
 
   std::filesystem::path target_;
   std::filesystem::path staging_;

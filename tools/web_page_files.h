@@ -12,10 +12,11 @@ namespace tale::tools {
 
 std::span<const story::FileView> webPageFiles();
 
-// Whether a file of the page is the picture editor's own (editor.html, its script and style):
-// `tale edit` serves those with tale.js, and a published story leaves them out.
+// Whether a file of the page is the picture editor's own (editor.html, its script and style,
+// and its program tale-editor.js): `tale edit` serves those, and a published story leaves them
+// out.
 inline bool isEditorPageFile(std::string_view name) {
-  return name.starts_with("editor.");
+  return name.starts_with("editor.") || name == "tale-editor.js";
 }
 
 // Whether a file of the page is a published site's own (its index's script): a published

@@ -1,5 +1,5 @@
 // The picture editor's controls. Everything about the picture happens in the program
-// (tale.js): it reads the text form as `tale pic asm` does, rewrites it for what is drawn,
+// (tale-editor.js): it reads the text form as `tale pic asm` does, rewrites it for what is drawn,
 // checks it and draws it as the reader does. This script only passes the pointer, the keys and
 // the text to it, keeps the history of texts for undo, and shows what it gives back.
 "use strict";

@@ -3,8 +3,8 @@
 // first, so that a page published again is read as it now is; the kept copy serves offline.
 "use strict";
 const kept = "tale-page";
-const pageFiles = ["./", "index.html", "tale.css", "tale-glue.js", "tale.js", "offline.js",
-  "manifest.webmanifest", "tale-32.png", "tale-192.png", "tale-512.png"];
+const pageFiles = ["./", "index.html", "tale.css", "tale-glue.js", "speech.js", "tale.js",
+  "offline.js", "manifest.webmanifest", "tale-32.png", "tale-192.png", "tale-512.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(kept).then((cache) => cache.addAll(pageFiles)));

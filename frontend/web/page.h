@@ -75,6 +75,9 @@ class Page {
   virtual void showFrame(const screen::Image& frame, screen::RowBand rows) = 0;
   // The screen's text, for the live region and for copying; called when it changed.
   virtual void showText(const std::string& utf8) = 0;
+  // The words of the screen at a key wait, in sentences, for the page to read aloud when its
+  // reader asked it to; empty for a screen without words, which stops what was being said.
+  virtual void sayAloud(const std::string& utf8) = 0;
   // One line for the reader; empty to clear it.
   virtual void showMessage(const std::string& line) = 0;
   // The shelf in place of the screen, its first story picked, until hideShelf().

@@ -1,5 +1,6 @@
 #include "frontend/web/web_host.h"
 
+#include "frontend/speech/spoken_words.h"
 #include "frontend/web/dom_keys.h"
 #include "screen/cp437.h"
 
@@ -24,6 +25,7 @@ void WebHost::beginKeyWait(pc::KeyWait kind) {
     page_.showText(text);
     shownText_ = std::move(text);
   }
+  page_.sayAloud(speech::spokenText(machine_.text.shadowGrid()));
   page_.keyWaitBegan(kind);
 }
 

@@ -17,6 +17,7 @@
 #include "app/preview.h"
 #include "app/run.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "tools/commands.h"
 // Last: Xlib's macros (None, Bool, Status, ...) clash with names in the headers above.
 #include "support/window_process.h"
@@ -40,6 +41,12 @@ bool holdsAnything(const fs::path& folder) {
   return fs::exists(folder) && !fs::is_empty(folder);
 }
 
+// A run that a signal ends leaves its staging folder to a process of its own: what it made is
+// gone once that process is done.
+bool comesToHoldNothing(const fs::path& folder) {
+  return testing::waitUntil([&] { return !holdsAnything(folder); });
+}
+
 TEST(Interruption, ASignalBeforeAKeyWaitEndsTheExportAndTakesBackItsFolders) {
   TempFolder story, out;
   writeLongStory(story);
@@ -54,7 +61,7 @@ TEST(Interruption, ASignalBeforeAKeyWaitEndsTheExportAndTakesBackItsFolders) {
   } catch (const Interrupted& interrupted) {
     EXPECT_EQ(interrupted.signal, SIGTERM);
   }
-  EXPECT_FALSE(holdsAnything(out.path()))
+  EXPECT_TRUE(comesToHoldNothing(out.path()))
       << "left behind: " << (*fs::directory_iterator(out.path())).path();
 }
 
@@ -72,8 +79,10 @@ TEST(Interruption, ASignalBeforeAKeyWaitEndsTheHeadlessReading) {
 std::map<std::string, std::string> contentsOf(const fs::path& folder) {
   std::map<std::string, std::string> contents;
   std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-    if (entry.is_directory()) {
+  // Files may go while it reads: a detached process removes what an interrupted run left.
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    if (entry.is_directory(ec)) {
       contents[fs::relative(entry.path(), folder).string()] = "(a folder)";
       continue;
     }
@@ -136,6 +145,7 @@ TEST(Interruption, ASignalEndsEveryLongCommandBeforeItsWorkAndLeavesTheOutputAsI
       EXPECT_EQ(interrupted.signal, SIGINT);
     }
     EXPECT_EQ(stdErr.str(), "");
+    EXPECT_TRUE(testing::waitUntil([&] { return contentsOf(dir.path()) == before; }));
     EXPECT_EQ(contentsOf(dir.path()), before);
   }
 }
@@ -174,7 +184,7 @@ TEST(Interruption, ATerminatedExportDiesOfTheSignalAndLeavesNothing) {
   }
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_FALSE(holdsAnything(out.path()));
+  EXPECT_TRUE(comesToHoldNothing(out.path()));
 }
 
 // A window reading sent SIGTERM while it waits for a key: SDL's own wait would sleep through

@@ -30,7 +30,7 @@ wait_for() {
 printf 'Moss\0Ann\0' >"$work/story/credits"
 printf 'Moss sat.' >"$work/story/story"
 log=$work/service/log/speech-dispatcher.log
-XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent SPEECHD_ADDRESS=unix_socket:$work/service/socket \
+XDG_CONFIG_HOME=/dev/null/config XDG_STATE_HOME=/dev/null/state SPEECHD_ADDRESS=unix_socket:$work/service/socket \
   "$tale" --frontend headless --speak --keys n,space "$work/story" >"$work/tale.out" 2>&1 </dev/null ||
   fail "the reading failed: $(cat "$work/tale.out")"
 [[ ! -s $work/tale.out ]] || fail "the reading said: $(cat "$work/tale.out")"

@@ -102,6 +102,7 @@ class FakePage : public frontend::web::Page {
     framesAtWait.push_back(waits);
   }
   void showText(const std::string& utf8) override { texts.push_back(utf8); }
+  void sayAloud(const std::string& utf8) override { said.push_back(utf8); }
   void showMessage(const std::string& line) override { messages.push_back(line); }
   void keyWaitBegan(pc::KeyWait) override { ++waits; }
 
@@ -152,6 +153,7 @@ class FakePage : public frontend::web::Page {
   std::vector<screen::RowBand> frameRows;  // the rows each frame says changed
   std::vector<size_t> framesAtWait;        // the key waits begun when each frame was shown
   std::vector<std::string> texts;
+  std::vector<std::string> said;  // what each key wait gave to be read aloud
   std::vector<std::string> messages;
   std::vector<pc::Clock::time_point> deadlines;
   size_t waits = 0;

@@ -23,8 +23,17 @@ start_speech_service() {
   return 1
 }
 
+# The service is asked to end, and made to when it does not within ten seconds: under load
+# its output module can die first, and the service then waits for it for ever.
 stop_speech_service() {
-  [[ -z ${server:-} ]] || kill "$server" 2>/dev/null || true
-  [[ -z ${server:-} ]] || wait "$server" 2>/dev/null || true
+  if [[ -n ${server:-} ]]; then
+    kill "$server" 2>/dev/null || true
+    for _ in $(seq 100); do
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   server=
 }

@@ -1,16 +1,21 @@
 #include "tools/staged_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/interruption.h"
+
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace tale::tools {
 namespace {
@@ -108,6 +113,67 @@ TEST(StagedFolder, TheStagingFoldersOfKilledRunsGoWithTheNextRun) {
     EXPECT_EQ(namesIn(target), expected);
     working->reset();
     EXPECT_EQ(stagingFolders(where), 0u);
+  }
+}
+
+// A run that a signal ends leaves its staging folder to a process of its own: the run's
+// descriptors are not that process's (a pipe to the run's output ends when the run does), and
+// once it is done nothing the run made is left, the target as it was before the run, or after a
+// committed swap as the run made it.
+TEST(StagedFolder, ARunThatASignalEndsLeavesNothingOnceItsFolderIsRemoved) {
+  struct Case {
+    const char* what;
+    const FolderMarker* mark;
+    bool targetThere;
+    bool committed;
+  };
+  const Case cases[] = {
+      {"a new folder in folders made for it", nullptr, false, false},
+      {"files joining a folder's", nullptr, true, false},
+      {"an output of its own to replace", &marker, true, false},
+      {"an output of its own replaced", &marker, true, true},
+  };
+  std::vector<std::string> files;
+  for (int i = 0; i < 2000; ++i) files.push_back("P" + std::to_string(i) + ".PIC");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder dir;
+    const fs::path target = c.targetThere ? dir / "out" : dir / "made" / "deeper" / "out";
+    if (c.targetThere) {
+      dir.write("out/old.txt", "old");
+      if (c.mark) dir.write("out/.tale-test", "earlier");
+    }
+    const std::vector<std::string> before =
+        c.targetThere ? namesIn(target) : std::vector<std::string>{};
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    {
+      InterruptionGuard guard;
+      auto staged = StagedFolder::open(target, c.mark);
+      ASSERT_TRUE(staged);
+      for (const std::string& name : files) ASSERT_TRUE((*staged)->write(name, "new"));
+      if (c.committed) {
+        ASSERT_TRUE((*staged)->commit());
+      }
+      ASSERT_EQ(std::raise(SIGINT), 0);
+      staged->reset();
+    }
+    ::close(pipeEnds[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 0) << "the remover holds the run's pipe";
+    ::close(pipeEnds[0]);
+    const fs::path where = c.targetThere && !c.mark ? target : target.parent_path();
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return c.targetThere ? stagingFolders(where) == 0 : !fs::exists(dir / "made"); }));
+    EXPECT_EQ(namesIn(dir.path()),
+              c.targetThere ? std::vector<std::string>{"out"} : std::vector<std::string>{});
+    if (c.committed) {
+      EXPECT_EQ(namesIn(target).size(), files.size() + 1);
+      EXPECT_EQ(dir.read("out/P1999.PIC"), "new");
+    } else if (c.targetThere) {
+      EXPECT_EQ(namesIn(target), before);
+      EXPECT_EQ(dir.read("out/old.txt"), "old");
+    }
   }
 }
 

@@ -42,8 +42,9 @@ constexpr const char* manual =
     "    on the disk; the version before it is kept as NAME.txt~.\n"
     "\n"
     "    It ends when the last of its pages is closed (or has not been heard from for 90\n"
-    "    seconds), or at Ctrl+C. The page also works on its own: editor.html beside tale.js,\n"
-    "    as scripts/web.sh builds it, opens and saves pictures as files of your own.\n";
+    "    seconds), or at Ctrl+C. The page also works on its own: editor.html beside\n"
+    "    tale-editor.js, as scripts/web.sh builds it, opens and saves pictures as files of\n"
+    "    your own.\n";
 
 const Usage usage{"tale edit", "tale edit --help"};
 

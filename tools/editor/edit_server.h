@@ -19,7 +19,7 @@ namespace tale::tools::editor {
 
 struct EditServerSettings {
   std::filesystem::path folder;
-  std::span<const story::FileView> page;  // editor.html, its script and style, and tale.js
+  std::span<const story::FileView> page;  // editor.html, its script and style, tale-editor.js
   // Told the page's address once the server listens; it opens the page or says where it is.
   std::function<void(const std::string& address)> listening;
 };

@@ -32,6 +32,10 @@ EM_JS(void, tale_show_frame, (const uint8_t* rgba, int width, int height, int sc
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
 });
+// The page's reading aloud, when it has one (web/speech.js); a page without it is silent.
+EM_JS(void, tale_say_aloud, (const char* text), {
+  if (globalThis.taleSpeech) globalThis.taleSpeech.say(UTF8ToString(text));
+});
 EM_JS(void, tale_show_message, (const char* line), {
   Module.glue.showMessage(UTF8ToString(line));
 });
@@ -180,6 +184,10 @@ void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
 
 void BrowserPage::showText(const std::string& utf8) {
   tale_show_text(utf8.c_str());
+}
+
+void BrowserPage::sayAloud(const std::string& utf8) {
+  tale_say_aloud(utf8.c_str());
 }
 
 void BrowserPage::showMessage(const std::string& line) {

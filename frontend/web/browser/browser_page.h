@@ -19,6 +19,7 @@ class BrowserPage final : public Page {
 
   void showFrame(const screen::Image& frame, screen::RowBand rows) override;
   void showText(const std::string& utf8) override;
+  void sayAloud(const std::string& utf8) override;
   void showMessage(const std::string& line) override;
   void keyWaitBegan(pc::KeyWait kind) override;
 

@@ -68,6 +68,19 @@ TEST(WebSession, APictureShownIsNamedInTheText) {
   EXPECT_NE(page.texts[2].find("Under the third mushroom"), std::string::npos);
 }
 
+// Each key wait gives the page the screen's sentences to read aloud, the rows of a paragraph
+// joined; a screen without words gives nothing, so what was said stops.
+TEST(WebSession, EachKeyWaitGivesTheScreensWordsToReadAloud) {
+  FakePage page;
+  page.script = {step(key("KeyN", "n")), step(key("Space", " ")), step(key("Space", " "))};
+  readStories(page, app::bundledStorySource());
+  ASSERT_EQ(page.said.size(), page.waits);
+  EXPECT_EQ(page.said[0], "Are you using an RGB monitor? (Y/N)");
+  EXPECT_EQ(page.said[1].rfind("Moss and the Moon", 0), 0u) << page.said[1];
+  EXPECT_NE(page.said[2].find("Under the third mushroom"), std::string::npos);
+  for (const std::string& said : page.said) EXPECT_EQ(said.find('\n'), std::string::npos);
+}
+
 TEST(WebSession, TheBlinkSleepsToItsDeadlinesAndDrawsOnlyItsChanges) {
   FakePage page;
   // The monitor question blinks for two seconds before its answer.

@@ -39,10 +39,6 @@ const char* contentType(std::string_view name) {
   return "application/octet-stream";
 }
 
-bool isEditorFile(std::string_view name) {
-  return name == "tale.js" || isEditorPageFile(name);
-}
-
 class EditServer {
  public:
   EditServer(const EditServerSettings& settings, FileDescriptor folder)
@@ -125,7 +121,7 @@ class EditServer {
     if (path.starts_with("/api/file/")) return readFile(path, response);
     const std::string name = path.substr(1);
     for (const story::FileView& file : settings_.page) {
-      if (file.name == name && isEditorFile(name)) {
+      if (file.name == name && isEditorPageFile(name)) {
         response.set_content(std::string(story::asText(file.bytes)), contentType(name));
         response.set_header("Cache-Control", "no-store");
         return;
