@@ -73,9 +73,11 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   XDG_STATE_HOME=$work/state /usr/bin/time -o "$work/window" -f %M \
     "$tale" --frontend window --display rgb "$work/shelf" 2>/dev/null &
   window=$(xdotool search --sync --name 'A shelf of stories')
-  # Keys go to the window under the pointer where no window manager gives it the focus; the
-  # window takes keys once it has drawn.
+  # Keys go to the window under the pointer where no window manager gives it the focus; a
+  # window manager that has only just started may not give it yet, so the focus is asked
+  # for. The window takes keys once it has drawn.
   xdotool mousemove --window "$window" 20 20
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
   for _ in $(seq "$pages"); do xdotool key Next; done
   xdotool key End Escape

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,6 +128,11 @@ class WindowProcess {
     return false;
   }
   std::optional<int> exitStatus() const { return exitStatus_; }
+  // The files it has mapped, one a line as the kernel lists them.
+  std::string mappings() const {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    return {std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+  }
 
   // Waits up to `limit` for it to end: its exit status, or none when it goes on.
   std::optional<int> wait(std::chrono::milliseconds limit = showDeadline) {

@@ -124,21 +124,13 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
 
   // Nearest-neighbour by default; the fit mode's remainder past a whole scale is smooth.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-  // Without vsync (a display that has none) frames are still drawn only on change.
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) fail("cannot draw in the window");
-  if (rendersInSoftware(renderer_.get())) {
-    // A software renderer draws the whole window again for every change; the window's own
-    // pixels take just the rows that changed.
-    renderer_.reset();
+  // Where no GPU is offered, the window's pixels serve from the start: a renderer would load
+  // a software OpenGL (most of the window's memory and much of its start) only to let it go.
+  if (x11::withoutGpu(window_.get())) {
     surface_.emplace(window_.get());
-    if (!surface_->ok()) {
-      surface_.reset();
-      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-      if (!renderer_) fail("cannot draw in the window");
-    }
+    if (!surface_->ok()) surface_.reset();
   }
+  if (!surface_) startRenderer();
   askedSize_ = windowedSize_;
   // With the window manager's frame known, the window and its frame fit the work area.
   if (const std::optional<x11::FrameExtents> frame = x11::frameExtents(window_.get());
@@ -161,6 +153,24 @@ WindowHost::WindowHost(pc::Machine& machine, const HostSettings& settings,
   }
   if (startFull) setFullScreen(true);
   SDL_StartTextInput();
+}
+
+void WindowHost::startRenderer() {
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+  // Without vsync (a display that has none) frames are still drawn only on change.
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) fail("cannot draw in the window");
+  if (rendersInSoftware(renderer_.get())) {
+    // A software renderer draws the whole window again for every change; the window's own
+    // pixels take just the rows that changed.
+    renderer_.reset();
+    surface_.emplace(window_.get());
+    if (!surface_->ok()) {
+      surface_.reset();
+      renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+      if (!renderer_) fail("cannot draw in the window");
+    }
+  }
 }
 
 WindowHost::~WindowHost() {

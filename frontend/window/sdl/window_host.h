@@ -61,6 +61,8 @@ class WindowHost : public ReadingHost {
   uint32_t windowId() const { return SDL_GetWindowID(window_.get()); }
 
  private:
+  // A renderer for the window, or the window's own pixels where it would draw in software.
+  void startRenderer();
   void handle(const SDL_Event& event, pc::KeyBuffer& keys);
   void run(WindowCommand command);
   // Draws the screen when the adapter changed since the last frame or the window needs it.

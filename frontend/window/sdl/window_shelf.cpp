@@ -61,6 +61,27 @@ void WindowShelf::showBannersAs(display::DisplayKind display) {
   banners_.clear();
 }
 
+namespace {
+
+// SDL's own renderer, drawing in the window's pixels, where no GPU is offered: any other would
+// be OpenGL in software, loaded at a cost of much memory and time to do the same. Else the
+// first that works.
+int rendererFor(SDL_Window* window) {
+  if (!x11::withoutGpu(window)) return -1;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr &&
+        std::string_view(info.name) == "software") {
+      // Else SDL would make those pixels a texture of a renderer of its own.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 void WindowShelf::open() {
   video_.emplace();
   // The size of the story's window it comes back from, else the size the last shelf was left
@@ -76,7 +97,7 @@ void WindowShelf::open() {
       windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  renderer_.reset(SDL_CreateRenderer(window_.get(), rendererFor(window_.get()), 0));
   if (!renderer_)
     throw std::runtime_error(std::string("cannot draw in a window: ") + SDL_GetError());
   // SDL's own title comes garbled on X11 under the C locale.

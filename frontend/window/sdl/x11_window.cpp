@@ -68,6 +68,20 @@ bool withoutWindowManager(SDL_Window* window) {
   return !found;
 }
 
+bool withoutGpu(SDL_Window* window) {
+  Handle x = handleOf(window);
+  if (!x.display) return false;
+  // OpenGL on a GPU reaches it through the server's direct rendering (DRI2, DRI3) or through
+  // NVIDIA's own; a server with none of them (Xvfb, Xvnc) leaves GL to a software rasterizer.
+  for (const char* gpu : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(x.display, gpu, &opcode, &event, &error)) return false;
+  }
+  return true;
+}
+
 std::optional<FrameExtents> frameExtents(SDL_Window* window) {
   Handle x = handleOf(window);
   if (!x.display || withoutWindowManager(window)) return std::nullopt;
@@ -129,6 +143,9 @@ std::optional<FrameExtents> frameExtents(SDL_Window*) {
 }
 void setUtf8Title(SDL_Window*, const std::string&) {}
 bool withoutWindowManager(SDL_Window*) {
+  return false;
+}
+bool withoutGpu(SDL_Window*) {
   return false;
 }
 

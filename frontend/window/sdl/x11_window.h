@@ -26,6 +26,9 @@ struct FrameExtents {
 std::optional<FrameExtents> frameExtents(SDL_Window* window);
 // Whether `window` is on an X server where no window manager runs.
 bool withoutWindowManager(SDL_Window* window);
+// Whether `window` is on an X server that offers no GPU to draw with, so that OpenGL there
+// would be a software rasterizer; false where it may offer one, or off X11.
+bool withoutGpu(SDL_Window* window);
 // Keeps the process alive past X errors, which Xlib's own handler ends it on. A request about
 // a window that has gone away meanwhile is one no client can always avoid (the answer to a
 // drop whose source closed, a window that SDL made anew, a window manager's frame): it is

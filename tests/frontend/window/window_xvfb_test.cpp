@@ -610,6 +610,16 @@ TEST(WindowXvfb, ShowsAShelfOfBannersAndComesBackToItAfterAStory) {
   EXPECT_GT(picked, 1000);
   EXPECT_GT(banners, 4 * 2000);
   EXPECT_LT(banners, 5 * 288 * 140);
+  // An X server with no GPU gets the window's pixels straight: OpenGL there would be a
+  // software rasterizer, tens of megabytes loaded to draw the same.
+  const auto openGlIn = [](const std::string& maps) {
+    std::string found;
+    for (const char* library : {"libGL", "libEGL", "libLLVM", "_dri.so", "libgallium"}) {
+      if (maps.find(library) != std::string::npos) found += std::string(library) + " ";
+    }
+    return found;
+  };
+  EXPECT_EQ(openGlIn(tale.mappings()), "") << "the shelf loaded OpenGL";
 
   tale.press("Return", window);
   const std::optional<Window> story = client.waitForWindow("alpha");
@@ -619,6 +629,7 @@ TEST(WindowXvfb, ShowsAShelfOfBannersAndComesBackToItAfterAStory) {
   ASSERT_TRUE(client.waitFor([](const ScreenShot& shot) { return titleScreenShown(shot); },
                              showDeadline, story))
       << "no title screen";
+  EXPECT_EQ(openGlIn(tale.mappings()), "") << "the story's window loaded OpenGL";
   tale.press("Escape", story);  // on the title screen: the story ends
   const std::optional<Window> back = client.waitForWindow("A shelf of stories");
   ASSERT_TRUE(back) << "the shelf did not come back\n" << client.shownWindows();
