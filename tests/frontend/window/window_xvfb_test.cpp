@@ -69,11 +69,20 @@ std::optional<screen::Image> waitForScreenshot(const fs::path& folder) {
 }
 
 // A window manager on `server`, once it has taken the screen.
+// openbox on the test's X server, once it has started whole: it names itself on the root window
+// early in its start, and a window mapped in the moments after that can be lost, never managed
+// and never shown. The command it runs after starting says when it is ready.
 struct WindowManager {
   WindowManager(XClient& client, const std::string& display, const fs::path& log)
-      : process("openbox", {}, display, log) {
-    running = waitUntil([&] { return client.windowManagerRuns(); });
+      : ready(removed(log.parent_path() / "openbox.ready")),
+        process("openbox", {"--startup", "touch " + ready.string()}, display, log) {
+    running = waitUntil([&] { return client.windowManagerRuns() && fs::exists(ready); });
   }
+  static fs::path removed(fs::path file) {
+    fs::remove(file);
+    return file;
+  }
+  fs::path ready;
   WindowProcess process;
   bool running = false;
 };
@@ -335,7 +344,9 @@ TEST(WindowXvfb, StartedFromTheDesktopANonStoryIsToldInAMessageBox) {
     if (!box && tale.exitStatus() == 2 && tale.log().find("window") != std::string::npos) {
       GTEST_SKIP() << "this tale has no window";
     }
-    ASSERT_TRUE(box) << "no message box appeared\n" << tale.log();
+    ASSERT_TRUE(box) << "no message box appeared; tale is " << (tale.running() ? "" : "not ")
+                     << "running; the windows shown:\n"
+                     << client.shownWindows() << tale.log();
     ASSERT_TRUE(client.waitFor(litDots, showDeadline, box)) << "the box is not drawn";
     EXPECT_TRUE(tale.running()) << "the box did not wait for the reader";
     EXPECT_NE(tale.log().find("is not a story folder"), std::string::npos) << tale.log();
