@@ -115,7 +115,9 @@ $(told)"
     xvfb=$!
     wait_for '[[ -s $work/display ]]' || fail "Xvfb did not start"
     export DISPLAY=:$(head -n1 "$work/display")
-    "${reading[@]}" "$work/story" >"$work/tale.out" 2>&1 </dev/null &
+    # SDL and the X libraries keep some memory to the end, which is no leak of ours.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      "${reading[@]}" "$work/story" >"$work/tale.out" 2>&1 </dev/null &
     reader=$!
     # With no window manager the keys go to the window under the pointer.
     press() {
