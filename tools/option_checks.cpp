@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "display/display_profile.h"
+
 namespace tale::tools {
 
 std::string inWords(std::span<const std::string> values) {
-  std::string words;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) words += i + 1 == values.size() ? " or " : ", ";
-    words += values[i];
-  }
-  return words;
+  return display::wordList({values.begin(), values.end()}, ", ", " or ");
 }
 
 CLI::Validator oneOf(std::vector<std::string> values) {
