@@ -39,8 +39,8 @@ std::string base64(std::span<const uint8_t> bytes) {
   return out;
 }
 
-// A JavaScript string literal of UTF-8 text; "</" is broken up so that no text ends the
-// script early.
+}  // namespace
+
 std::string scriptString(std::string_view text) {
   std::string out = "\"";
   char previous = 0;
@@ -48,6 +48,8 @@ std::string scriptString(std::string_view text) {
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(c);
+    } else if (c == '\n') {
+      out += "\\n";
     } else if (static_cast<unsigned char>(c) < 0x20) {
       constexpr std::string_view hex = "0123456789abcdef";
       out += "\\u00";
@@ -62,8 +64,6 @@ std::string scriptString(std::string_view text) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story) {
   std::vector<story::FileBytes> files;

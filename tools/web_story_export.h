@@ -21,6 +21,10 @@ inline constexpr std::string_view storyScriptName = "story.js";
 // not printable ASCII are left out: no story's marker names them.
 std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story);
 
+// A JavaScript string literal of UTF-8 text; "</" is broken up so that no text ends the
+// script early.
+std::string scriptString(std::string_view text);
+
 // The page's script that hands those files to the page, under the story's title.
 std::string storyScript(const std::string& title, std::span<const story::FileBytes> files);
 
