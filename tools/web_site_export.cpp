@@ -26,7 +26,6 @@ constexpr std::array<std::string_view, 3> storySuffixes = {".html", ".js", ".png
 // it back.
 constexpr std::string_view formerArchiveSuffix = ".zip";
 
-constexpr std::string_view noPlace = "the web page in this tale has no place for a story";
 constexpr std::string_view noscriptEnd = "</noscript>\n";
 constexpr std::string_view programTag = "<script src=\"tale.js\"></script>";
 constexpr std::string_view bodyEnd = "</body>";
@@ -134,12 +133,12 @@ Result<SharedReaderPage> shareReaderPage(std::string_view reader) {
   const size_t end = reader.rfind(bodyEnd);
   if (afterNoscript == std::string_view::npos || program == std::string_view::npos ||
       end == std::string_view::npos || afterNoscript > program || program > end) {
-    return Failure{std::string(noPlace)};
+    return Failure{std::string(noPlaceForAStory)};
   }
   const size_t from = afterNoscript + noscriptEnd.size();
   std::string markup(reader.substr(from, program - from));
   const size_t keysNote = markup.find(keysNoteTag);
-  if (keysNote == std::string::npos) return Failure{std::string(noPlace)};
+  if (keysNote == std::string::npos) return Failure{std::string(noPlaceForAStory)};
   markup.insert(keysNote, siteLinks);
   std::string page(reader.substr(0, from));
   page += "<script src=\"" + std::string(sharedMarkupName) + "\"></script>\n";
@@ -159,22 +158,20 @@ std::string sharedMarkupScript(const std::string& markup) {
 Result<std::string> storyPageOf(const std::string& sharedPage, const SiteStory& story,
                                 const std::string& stem) {
   const std::string title = escapeHtml(story.title);
-  StoryPageExtras extras;
-  extras.head =
+  std::string head =
       "<meta property=\"og:type\" content=\"website\">\n"
       "<meta property=\"og:title\" content=\"" +
       title + "\">\n";
   if (!story.author.empty()) {
-    extras.head += "<meta property=\"og:description\" content=\"" + escapeHtml(story.author) +
-                   "\">\n<meta name=\"description\" content=\"" + escapeHtml(story.author) +
-                   "\">\n";
+    head += "<meta property=\"og:description\" content=\"" + escapeHtml(story.author) +
+            "\">\n<meta name=\"description\" content=\"" + escapeHtml(story.author) + "\">\n";
   }
-  extras.head +=
+  head +=
       "<meta property=\"og:image\" content=\"" + stem +
       ".png\">\n<meta property=\"og:image:width\" content=\"" + std::to_string(story.banner.width) +
       "\">\n<meta property=\"og:image:height\" content=\"" + std::to_string(story.banner.height) +
       "\">\n<meta name=\"twitter:card\" content=\"summary_large_image\">\n";
-  return storyPage(sharedPage, story.title, stem + ".js", extras);
+  return storyPage(sharedPage, story.title, stem + ".js", head);
 }
 
 }  // namespace
@@ -215,7 +212,7 @@ Result<std::vector<std::string>> writeWebSite(std::span<const story::FileView> p
                                               std::span<const SiteStory> stories,
                                               const std::filesystem::path& folder) {
   const auto reader = std::ranges::find(page, indexName, &story::FileView::name);
-  if (reader == page.end()) return Failure{std::string(noPlace)};
+  if (reader == page.end()) return Failure{std::string(noPlaceForAStory)};
   Result<SharedReaderPage> shared = shareReaderPage(story::asText(reader->bytes));
   if (!shared) return shared.error();
   const std::vector<std::string> stems = siteStems(stories);

@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 #include "tools/commands.h"
 #include "tools/web_page_files.h"
+#include "tools/web_story_export.h"
 #include "tools/zip_writer.h"
 
 namespace tale::tools {
@@ -172,6 +173,55 @@ TEST(WebSiteExport, TheCommandPublishesAShelf) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("which no export wrote"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("site/notes.txt"), "mine");
+}
+
+// A story's page keeps the reader's head, the message without scripts and the scripts; the
+// markup between them goes once into reader.js, the site's links among it; a reader's page
+// without those places is refused, and nothing is written.
+TEST(WebSiteExport, StoryPagesShareTheReadersMarkup) {
+  const std::string reader =
+      "<head><title>tale</title></head>\n<body>\n<noscript>No scripts.</noscript>\n"
+      "<main id=\"reader\">\n<p id=\"keys-note\"></p>\n</main>\n"
+      "<script src=\"tale.js\"></script>\n<script src=\"tale-glue.js\"></script>\n</body>\n";
+  auto pageOf = [](const std::string& index) {
+    return std::vector<story::FileView>{
+        {"index.html", {reinterpret_cast<const uint8_t*>(index.data()), index.size()}}};
+  };
+  const std::vector<SiteStory> stories = {
+      {"Moss", "Moss", "", {{"story", bytesOf("Once.\r")}}, {1, 1, {0, 0, 0}}}};
+  testing::TempFolder out;
+  ASSERT_TRUE(writeWebSite(pageOf(reader), "Shelf", stories, out.path()));
+  EXPECT_EQ(out.read("story-moss.html"),
+            "<head><title>Moss \u2014 tale</title><meta property=\"og:type\" content=\"website\">\n"
+            "<meta property=\"og:title\" content=\"Moss\">\n"
+            "<meta property=\"og:image\" content=\"story-moss.png\">\n"
+            "<meta property=\"og:image:width\" content=\"1\">\n"
+            "<meta property=\"og:image:height\" content=\"1\">\n"
+            "<meta name=\"twitter:card\" content=\"summary_large_image\">\n</head>\n<body>\n"
+            "<noscript>No scripts.</noscript>\n<script src=\"reader.js\"></script>\n"
+            "<script src=\"tale.js\"></script>\n<script src=\"story-moss.js\"></script>\n"
+            "<script src=\"tale-glue.js\"></script>\n<script src=\"site.js\"></script>\n"
+            "</body>\n");
+  EXPECT_NE(out.read("reader.js")
+                .find(R"(document.currentScript.insertAdjacentHTML("beforebegin", )"
+                      R"("<main id=\"reader\">\n<nav id=\"site-links\" aria-label=\"The site\">)"
+                      R"(<a href=\"index.html\">All stories<\/a> <a class=\"site-download\" )"
+                      R"(hidden>Download<\/a><\/nav>\n<p id=\"keys-note\"><\/p>\n<\/main>\n");)"),
+            std::string::npos)
+      << out.read("reader.js");
+  EXPECT_NE(out.read("story-moss.js").find("archive: \"Moss.zip\""), std::string::npos);
+
+  for (const std::string& from : {std::string("<noscript>No scripts.</noscript>\n"),
+                                  std::string("<p id=\"keys-note\"></p>\n")}) {
+    std::string broken = reader;
+    broken.erase(broken.find(from), from.size());
+    testing::TempFolder empty;
+    Result<std::vector<std::string>> written =
+        writeWebSite(pageOf(broken), "Shelf", stories, empty.path());
+    ASSERT_FALSE(written) << from;
+    EXPECT_EQ(written.error().message, noPlaceForAStory);
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path())) << from;
+  }
 }
 
 TEST(WebSiteExport, AShelfWithoutStoriesIsRefused) {
