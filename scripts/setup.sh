@@ -9,7 +9,7 @@
 #   npm      the npm client, for the browser tests on a machine whose Node.js has none
 set -euo pipefail
 
-run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
+run=(g++ lld cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
   libarchive-dev libcli11-dev libinih-dev libcpp-httplib-dev libspeechd-dev libespeak-ng-dev)
 web=(emscripten node-acorn)
 package=(dpkg-dev file)
