@@ -22,9 +22,11 @@ namespace {
 // of 16 colours or fewer, packed 1 to 4 bits a pixel, are so few bytes that a slow level costs
 // little: 7 keeps them a little smaller than zlib's level 6 did, in two thirds of its time.
 // One byte a pixel (up to 256 colours) and RGB (the composite monitor's fringes make more) take
-// about the same time at every level from 2 to 6; 4 is a third smaller than 2 and 3.
+// about the same time at every level from 2 to 6; 4 is a third smaller than 2 and 3. The
+// smallest effort tries level 9 as well, past which the time grows tenfold.
 constexpr int packedLevel = 7;
 constexpr int byteLevel = 4;
+constexpr int smallestLevel = 9;
 
 constexpr std::array<uint8_t, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t paletteColourType = 3;
@@ -123,21 +125,28 @@ using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 }  // namespace
 
 struct PngEncoder::State {
-  // Each made when its level is first used: it holds some hundreds of kilobytes of tables.
-  Compressor packed, bytes;
+  PngEffort effort = PngEffort::quick;
+  // Each made when it is first used: it holds some hundreds of kilobytes of tables.
+  Compressor packed, bytes, smallest;
   IndexedImage indexed;
   std::vector<uint8_t> indices;
   Storage filtered;
   Storage out;
+  Storage smaller;  // the smallest effort's try
 
-  libdeflate_compressor* compressorFor(int level) {
-    Compressor& kept = level == packedLevel ? packed : bytes;
+  // The quick compressor of rows packed 1 to 4 bits a pixel, or of whole bytes.
+  libdeflate_compressor* compressorFor(bool packedRows) {
+    return made(packedRows ? packed : bytes, packedRows ? packedLevel : byteLevel);
+  }
+  static libdeflate_compressor* made(Compressor& kept, int level) {
     if (!kept) kept.reset(libdeflate_alloc_compressor(level));
     return kept.get();
   }
 };
 
-PngEncoder::PngEncoder() : state_(std::make_unique<State>()) {}
+PngEncoder::PngEncoder(PngEffort effort) : state_(std::make_unique<State>()) {
+  state_->effort = effort;
+}
 PngEncoder::~PngEncoder() = default;
 PngEncoder::PngEncoder(PngEncoder&&) noexcept = default;
 PngEncoder& PngEncoder::operator=(PngEncoder&&) noexcept = default;
@@ -169,8 +178,7 @@ Result<std::span<const uint8_t>> PngEncoder::encode(const Image& image,
   const size_t rowBytes = byPalette ? state.indexed.rowBytes : 3 * static_cast<size_t>(image.width);
   const size_t stride = rowBytes + 1;
   const size_t filteredBytes = height * stride;
-  libdeflate_compressor* compressor =
-      state.compressorFor(byPalette && state.indexed.bitDepth < 8 ? packedLevel : byteLevel);
+  libdeflate_compressor* compressor = state.compressorFor(byPalette && state.indexed.bitDepth < 8);
   if (!compressor) return Failure{"out of memory for the PNG encoder"};
 
   // Each row after its filter byte, as deflate takes them.
@@ -213,21 +221,35 @@ Result<std::span<const uint8_t>> PngEncoder::encode(const Image& image,
   }
   if (!description.empty()) out.appendChunk("iTXt", descriptionData(description));
 
-  // The image data is compressed in place, into room for the most it can take.
+  // The image data is compressed in place, into room for the most it can take. The smallest
+  // effort tries the slowest level too, and keeps what is smaller: at times a level that looks
+  // further makes a few bytes more.
   const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
   uint8_t* idat = out.room(chunkFraming + bound);
   std::memcpy(idat + 4, "IDAT", 4);
-  const size_t compressed =
+  size_t compressed =
       libdeflate_zlib_compress(compressor, filtered, filteredBytes, idat + 8, bound);
   if (compressed == 0) return Failure{"PNG encoder: the image data did not fit"};
+  if (state.effort == PngEffort::smallest) {
+    libdeflate_compressor* slowest = State::made(state.smallest, smallestLevel);
+    if (!slowest) return Failure{"out of memory for the PNG encoder"};
+    uint8_t* tried = state.smaller.reserve(compressed);
+    const size_t size =
+        libdeflate_zlib_compress(slowest, filtered, filteredBytes, tried, compressed - 1);
+    if (size > 0) {
+      std::memcpy(idat + 8, tried, size);
+      compressed = size;
+    }
+  }
   sealChunk(idat, compressed);
   out.advance(chunkFraming + compressed);
   out.appendChunk("IEND", {});
   return out.bytes();
 }
 
-Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description) {
-  PngEncoder encoder;
+Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description,
+                                       PngEffort effort) {
+  PngEncoder encoder(effort);
   Result<std::span<const uint8_t>> bytes = encoder.encode(image, description);
   if (!bytes) return bytes.error();
   return std::vector<uint8_t>(bytes->begin(), bytes->end());

@@ -15,9 +15,15 @@
 
 namespace tale::screen {
 
+// How hard deflate works: `quick` for the many screens of an export, `smallest` for an image
+// written once and fetched by many (a published site's banners): never larger than quick, in
+// four to five times its time.
+enum class PngEffort { quick, smallest };
+
 // The PNG bytes of `image`, `description` (UTF-8) in an iTXt chunk with the key Description
 // unless it is empty; a failure when the image is malformed or the encoder fails.
-Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description);
+Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description,
+                                       PngEffort effort = PngEffort::quick);
 
 // The bytes that encodeInPlace works in, for an image of that size: a byte more a row.
 size_t pngWorkSpaceBytes(int width, int height);
@@ -26,7 +32,7 @@ size_t pngWorkSpaceBytes(int width, int height);
 // its storage, so that an image after the first allocates nothing.
 class PngEncoder {
  public:
-  PngEncoder();
+  explicit PngEncoder(PngEffort effort = PngEffort::quick);
   ~PngEncoder();
   PngEncoder(const PngEncoder&) = delete;
   PngEncoder& operator=(const PngEncoder&) = delete;
