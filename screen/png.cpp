@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -39,6 +40,11 @@ void putWord(uint8_t* to, uint32_t word) {
   to[1] = static_cast<uint8_t>(word >> 16);
   to[2] = static_cast<uint8_t>(word >> 8);
   to[3] = static_cast<uint8_t>(word);
+}
+
+// A chunk's four letters of type, at `at`.
+void putType(uint8_t* at, const char (&type)[5]) {
+  std::copy_n(type, 4, at);
 }
 
 // Ends the chunk whose type stands at `chunk + 4` and whose `length` bytes of data follow it:
@@ -83,7 +89,7 @@ class Output {
   // A whole chunk, from its type and its data.
   void appendChunk(const char (&type)[5], std::string_view data) {
     uint8_t* chunk = room(chunkFraming + data.size());
-    std::memcpy(chunk + 4, type, 4);
+    putType(chunk + 4, type);
     if (!data.empty()) std::memcpy(chunk + 8, data.data(), data.size());
     sealChunk(chunk, data.size());
     advance(chunkFraming + data.size());
@@ -226,7 +232,7 @@ Result<std::span<const uint8_t>> PngEncoder::encode(const Image& image,
   // further makes a few bytes more.
   const size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
   uint8_t* idat = out.room(chunkFraming + bound);
-  std::memcpy(idat + 4, "IDAT", 4);
+  putType(idat + 4, "IDAT");
   size_t compressed =
       libdeflate_zlib_compress(compressor, filtered, filteredBytes, idat + 8, bound);
   if (compressed == 0) return Failure{"PNG encoder: the image data did not fit"};
