@@ -3,8 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/key_buffer.h"
 #include "screen/frame_geometry.h"
@@ -169,15 +172,29 @@ std::optional<PageEvent> BrowserPage::waitForEvent(pc::Clock::time_point deadlin
 
 void BrowserPage::showFrame(const screen::Image& frame, screen::RowBand rows) {
   // Here rather than in the page's script: a compiled loop is quick from the first frame on,
-  // where the script's would start out interpreted.
+  // where the script's would start out interpreted. Four dots at a time, as three words read
+  // and four written: the browser runs the first frames before it has optimised the loop.
+  static_assert(std::endian::native == std::endian::little);
+  constexpr uint32_t opaque = 0xFF000000;
   const size_t width = static_cast<size_t>(frame.width);
-  rgba_.resize(static_cast<size_t>(std::max(rows.end - rows.first, 0)) * width * 4);
+  const size_t dots = static_cast<size_t>(std::max(rows.end - rows.first, 0)) * width;
+  rgba_.resize(dots * 4);
   const uint8_t* from = frame.rgb.data() + static_cast<size_t>(rows.first) * width * 3;
-  for (size_t i = 0, j = 0; j < rgba_.size(); i += 3, j += 4) {
-    rgba_[j] = from[i];
-    rgba_[j + 1] = from[i + 1];
-    rgba_[j + 2] = from[i + 2];
-    rgba_[j + 3] = 255;
+  uint8_t* to = rgba_.data();
+  size_t dot = 0;
+  for (; dot + 4 <= dots; dot += 4, from += 12, to += 16) {
+    std::array<uint32_t, 3> in{};
+    std::memcpy(in.data(), from, sizeof in);
+    const std::array<uint32_t, 4> out{
+        (in[0] & 0xFFFFFF) | opaque, (in[0] >> 24) | ((in[1] & 0xFFFF) << 8) | opaque,
+        (in[1] >> 16) | ((in[2] & 0xFF) << 16) | opaque, (in[2] >> 8) | opaque};
+    std::memcpy(to, out.data(), sizeof out);
+  }
+  for (; dot < dots; ++dot, from += 3, to += 4) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+    to[3] = 255;
   }
   tale_show_frame(rgba_.data(), frame.width, frame.height, scale_, rows.first, rows.end);
 }
