@@ -118,6 +118,19 @@ inline constexpr std::array<uint16_t, rasterHeight> rowStarts = [] {
   return starts;
 }();
 
+// Within a bank (every second row on the CGA, every fourth on the PCjr), each row's bytes
+// follow the row before's.
+template <bool Pcjr>
+constexpr bool banksStepByRows() {
+  constexpr size_t banks = Pcjr ? 4 : 2;
+  constexpr size_t rowBytes = Pcjr ? pc::pcjrMode9.layout.rowBytes : pc::cgaMode4.layout.rowBytes;
+  for (size_t y = 0; y + banks < rasterHeight; ++y) {
+    if (rowStarts<Pcjr>[y + banks] != rowStarts<Pcjr>[y] + rowBytes) return false;
+  }
+  return true;
+}
+static_assert(banksStepByRows<false>() && banksStepByRows<true>());
+
 inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
   if (isPcjr()) {
     return {true, pc::pcjrMode9.layout.segment, static_cast<uint16_t>(rowStart(true, y) + x), 2};
@@ -199,21 +212,15 @@ class PixelPlotter {
     }
     // Rows [from, from + count) of one column, in any order: setting or flipping bits of
     // distinct bytes does not depend on it.
-    const uint16_t* const starts =
-        (pcjr_ ? rowStarts<true>.data() : rowStarts<false>.data()) + from;
     uint8_t* const bytes = memory_ + byteOf(column);
     const uint8_t bits = maskOf(column);
-    auto each = [&]<bool Flip>() {
-      uint8_t differ = 0;
-      for (int k = 0; k < count; ++k) {
-        uint8_t& cell = bytes[starts[k]];
-        const auto value = static_cast<uint8_t>(Flip ? cell ^ bits : cell | bits);
-        differ |= value ^ cell;
-        cell = value;
-      }
-      return differ != 0 ? 1 : 0;
-    };
-    changes_ += flip_ ? each.template operator()<true>() : each.template operator()<false>();
+    if (pcjr_) {
+      changes_ += flip_ ? setColumn<true, true>(bytes, from, count, bits)
+                        : setColumn<true, false>(bytes, from, count, bits);
+    } else {
+      changes_ += flip_ ? setColumn<false, true>(bytes, from, count, bits)
+                        : setColumn<false, false>(bytes, from, count, bits);
+    }
   }
 
  private:
@@ -223,6 +230,25 @@ class PixelPlotter {
     if (sy >= view_.limitY) return -1;
     if (sy >= rasterHeight) return rowStart(pcjr_, sy);
     return pcjr_ ? rowStarts<true>[sy] : rowStarts<false>[sy];
+  }
+  // The bits `bits` set or flipped in the bytes of `count` screen rows from row `from` (all
+  // within the raster) at `bytes`' column. The rows of one bank lie a row's bytes apart, so
+  // each bank's rows are stepped through without looking them up. Counts one change when any
+  // bit changed.
+  template <bool Pcjr, bool Flip>
+  static int setColumn(uint8_t* bytes, int from, int count, uint8_t bits) {
+    constexpr int banks = Pcjr ? 4 : 2;
+    constexpr size_t stride = Pcjr ? pc::pcjrMode9.layout.rowBytes : pc::cgaMode4.layout.rowBytes;
+    uint8_t differ = 0;
+    for (int bank = 0; bank < banks && bank < count; ++bank) {
+      uint8_t* cell = bytes + rowStarts<Pcjr>[from + bank];
+      for (int k = bank; k < count; k += banks, cell += stride) {
+        const auto value = static_cast<uint8_t>(Flip ? *cell ^ bits : *cell | bits);
+        differ |= value ^ *cell;
+        *cell = value;
+      }
+    }
+    return differ != 0 ? 1 : 0;
   }
   // `count` bytes from `bytes`, the first's bits `first` and the last's `last` (a single byte
   // takes `first`) and all the bits of those between, set or flipped. Counts one change when

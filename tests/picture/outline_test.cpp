@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "picture/picture_rig.h"
 
 namespace tale::testing {
@@ -105,6 +107,41 @@ TEST(Line, PlotsAPointLineTwiceAndEveryOtherPixelOnce) {
   EXPECT_TRUE(rig.setPixels().empty());
   rig.renderer.drawLine(0, 0, 6, 2);
   EXPECT_EQ(rig.setPixels().size(), 7u);
+}
+
+// A column is written a bank at a time (every second row on the CGA, every fourth on the
+// PCjr): every start row's bank, lengths shorter and longer than the banks, both pixels of a
+// CGA byte, the screen's last row, and XOR over pixels already set, as plotPixel plots them.
+TEST_P(LinePixels, ColumnsPlotAsEachPixelWould) {
+  for (const bool flip : {false, true}) {
+    for (const int x : {0, 7, 158, 159}) {
+      for (int fromY = 188; fromY < 192; ++fromY) {
+        for (int length = 1; length <= 9; ++length) {
+          PictureRig rig(GetParam(), runtime::defaultReserveSize, 200);
+          PictureRig plain(GetParam(), runtime::defaultReserveSize, 200);
+          // Some pixels of the column and its neighbours already set.
+          for (PictureRig* r : {&rig, &plain}) {
+            for (int y = fromY; y < 200; y += 3) r->raster.plotPixel(static_cast<uint16_t>(x), y);
+            r->raster.plotPixel(static_cast<uint16_t>(x ^ 1), static_cast<uint16_t>(fromY + 1));
+            if (flip) r->raster.setPlotModeXor();
+          }
+          const int toY = std::min(fromY + length, 205) - 1;
+          // Downward, and upward over the same rows.
+          rig.renderer.drawLine(static_cast<int16_t>(x), static_cast<int16_t>(fromY),
+                                static_cast<int16_t>(x), static_cast<int16_t>(toY));
+          rig.renderer.drawLine(static_cast<int16_t>(x), static_cast<int16_t>(toY),
+                                static_cast<int16_t>(x), static_cast<int16_t>(fromY));
+          for (int k = 0; k < 2; ++k) {
+            for (int y = fromY; y <= toY; ++y) {
+              plain.raster.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+            }
+          }
+          EXPECT_EQ(rig.memory(), plain.memory())
+              << "x " << x << " from " << fromY << " length " << length << " xor " << flip;
+        }
+      }
+    }
+  }
 }
 
 struct RectangleCase {
