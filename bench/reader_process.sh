@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Times whole headless runs of the tale process on a small story with three pictures: to its
-# first key wait, and through every page; prints wall time and peak memory of each, and the
-# start-up against a C hello world built here with the same compiler family (medians of runs).
+# first key wait, and through every page; prints wall time and peak memory of each. Then the
+# start-up against a C hello world built here with the same compiler family: RUNS pairs, the
+# two run in turn, and the medians of each one's wall time and peak memory, with the ratios and
+# whether they meet the goals (at most twice the hello world's time, three times its memory);
+# beside them, the same hello world in C++, what the shared C++ runtime costs before main.
 # Then the terminal reading's start-up: tale on a pseudo-terminal that answers its device
 # attributes query as a terminal without images would, timed from the start of the process to
 # its first screen (its first key wait), against the hello world's line on the same terminal.
+# Pin it to cores with taskset; the ratios compare runs taken side by side.
 # Usage: reader_process.sh [TALE] [RUNS]
 set -euo pipefail
 tale=${1:-$(dirname "$0")/../build/tale}
@@ -34,23 +38,48 @@ for run in "first wait:--keys n" "whole reading:--keys $keys"; do
   echo "$label: $(echo "($end - $start) * 1000" | bc -l | cut -c1-5) ms, $(cat "$story/time") KB peak"
 done
 
-# The median wall time in milliseconds of `runs` runs of a command.
-median_ms() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start=$EPOCHREALTIME
-    "$@" >/dev/null
-    local end=$EPOCHREALTIME
-    times+=("$(echo "($end - $start) * 1000" | bc -l)")
-  done
-  printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
-}
 printf '#include <stdio.h>\nint main(void) { puts("hello"); return 0; }\n' >"$story/hello.c"
 ${CC:-cc} -O2 -o "$story/hello" "$story/hello.c"
-hello=$(median_ms "$story/hello")
-first=$(median_ms "$tale" --frontend headless --keys n "$story")
-printf 'start-up to the first key wait: %.2f ms; hello world %.2f ms; ratio %.1f\n' \
-  "$first" "$hello" "$(echo "$first / $hello" | bc -l)"
+# The floor for a program on the shared C++ runtime, as tale is: the same hello world built
+# as C++ and linked with libstdc++, which loads it and libm and libgcc_s and binds them.
+printf '#include <cstdio>\n#include <string>\nint main(int, char** argv) {\n  std::puts(std::string(argv[0]).c_str());\n}\n' \
+  >"$story/hello_cpp.cpp"
+${CXX:-c++} -O2 -o "$story/hello_cpp" "$story/hello_cpp.cpp"
+# The start-up pairs: the hello worlds and tale run in turn, each timed from its spawn until it
+# is reaped; then each again under /usr/bin/time for its peak memory (apart, so that the time's
+# own start is not in the wall time).
+python3 - "$runs" "$story/hello" "$tale" "$story" "$story/hello_cpp" <<'PY'
+import os, statistics, subprocess, sys, tempfile, time
+runs, hello, tale, story, hello_cpp = int(sys.argv[1]), *sys.argv[2:]
+quiet = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
+def wall(argv):
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=quiet)
+    if os.waitpid(pid, 0)[1] != 0:
+        sys.exit(argv[0] + " failed")
+    return (time.perf_counter() - start) * 1000
+def peak(argv):
+    with tempfile.NamedTemporaryFile("r") as kb:
+        subprocess.run(["/usr/bin/time", "-o", kb.name, "-f", "%M"] + argv, check=True,
+                       stdout=subprocess.DEVNULL)
+        return int(kb.read())
+def both(argv):
+    return wall(argv), peak(argv)
+reading = [tale, "--frontend", "headless", "--keys", "n", story]
+pairs = [(both([hello]), both(reading), both([hello_cpp])) for _ in range(runs)]
+def median(which, field):
+    return statistics.median(pair[which][field] for pair in pairs)
+def line(what, unit, places, ours, theirs, goal):
+    ratio = ours / theirs
+    verdict = "met" if ratio <= goal else "not met"
+    print(f"{what} to the first key wait: {ours:.{places}f} {unit}; hello world "
+          f"{theirs:.{places}f} {unit}; ratio {ratio:.3f} (goal at most {goal}: {verdict})")
+line("start-up", "ms", 3, median(1, 0), median(0, 0), 2)
+line("peak memory", "KB", 0, median(1, 1), median(0, 1), 3)
+print(f"the C++ hello world on the shared runtime: {median(2, 0):.3f} ms, "
+      f"{median(2, 0) / median(0, 0):.3f} of the hello world's time; {median(2, 1):.0f} KB, "
+      f"{median(2, 1) / median(0, 1):.3f} of its memory")
+PY
 
 # The median time in milliseconds from starting a command on a pseudo-terminal until it has
 # written `until`; then it is sent Ctrl+C and reaped.

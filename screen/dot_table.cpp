@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -82,12 +84,7 @@ Chunk pieceOf(const std::array<const uint8_t*, Bytes>& entries) {
 #endif
 
 bool hasVbmi() {
-  // Initialised here too, in case a table is made before the runtime's own start-up code ran.
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi");
-  }();
+  static const bool has = cpuHasAvx512Vbmi();
   return has;
 }
 

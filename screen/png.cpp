@@ -21,6 +21,7 @@ namespace {
 constexpr int rowFilter = PNG_FILTER_NONE;
 constexpr int packedLevel = 6;
 constexpr int byteLevel = 3;
+constexpr int smallestLevel = 9;
 
 struct Sink {
   std::vector<uint8_t>* bytes;
@@ -76,7 +77,8 @@ bool encodeRows(png_structp png, png_infop info, const Image& image, const Rows&
 
 }  // namespace
 
-Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description) {
+Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description,
+                                       PngEffort effort) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != 3 * static_cast<size_t>(image.width) * image.height) {
     return Failure{"the image has no pixels or the wrong number of them"};
@@ -95,6 +97,7 @@ Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view desc
     rows.bytes = image.rgb.data();
     rows.rowBytes = 3 * static_cast<size_t>(image.width);
   }
+  if (effort == PngEffort::smallest) rows.level = smallestLevel;
 
   std::vector<uint8_t> bytes;
   Sink sink{&bytes, {}};

@@ -12,8 +12,13 @@
 
 namespace tale::screen {
 
+// How hard deflate works: `quick` for the many screens of an export, `smallest` for an image
+// written once and fetched by many (a published site's banners), at about twice the time.
+enum class PngEffort { quick, smallest };
+
 // The PNG bytes of `image`, `description` (UTF-8) in an iTXt chunk with the key Description
 // unless it is empty; a failure when the image is malformed or the encoder fails.
-Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description);
+Result<std::vector<uint8_t>> encodePng(const Image& image, std::string_view description,
+                                       PngEffort effort = PngEffort::quick);
 
 }  // namespace tale::screen

@@ -1,24 +1,29 @@
 #include "tools/export_html.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tale::tools {
 
 namespace {
 
 // The audiobook's player: one screen shown at a time, its speech played, the next screen
-// shown when it ends. Space, Enter, a right arrow, Page Down or a tap on the screen turn the
-// page (and start the reading if it stands); a left arrow or Page Up goes back; Escape stops.
+// shown when it ends; a screen without words is held for the button's data-wordless-ms from
+// the moment its picture is ready to show, so that a picture slow to load still gets its time.
+// Space, Enter, a right arrow, Page Down or a tap on the screen turn the page (and start the
+// reading if it stands); a left arrow or Page Up goes back; Escape stops.
 constexpr const char* audiobookScript = R"(<script>
 (() => {
   const pages = [...document.querySelectorAll("section")];
   const button = document.getElementById("play");
   const status = document.getElementById("now");
-  const silentMs = 2000;
-  let at = -1, playing = false, timer = 0;
+  const wordlessMs = Number(button.dataset.wordlessMs);
+  // A turn counts the screens shown, so that a hold asked for one never turns another.
+  let at = -1, playing = false, timer = 0, turn = 0;
   const audioOf = (i) => pages[i].querySelector("audio");
   function quiet() {
     clearTimeout(timer);
+    ++turn;
     for (const a of document.querySelectorAll("audio")) { a.pause(); a.currentTime = 0; }
   }
   function show(i) {
@@ -31,7 +36,14 @@ constexpr const char* audiobookScript = R"(<script>
     const audio = audioOf(at);
     // A play cut short by the next page is no failure; one the browser refuses stops.
     if (audio) audio.play().catch((e) => { if (e.name !== "AbortError") stop(); });
-    else timer = setTimeout(next, silentMs);
+    else hold();
+  }
+  function hold() {
+    const mine = turn;
+    // A picture that cannot be decoded is held all the same.
+    pages[at].querySelector("img").decode().catch(() => {}).then(() => {
+      if (playing && mine === turn) timer = setTimeout(next, wordlessMs);
+    });
   }
   function next() {
     if (at + 1 < pages.length) show(at + 1);
@@ -133,9 +145,10 @@ std::string exportIndexHtml(std::string_view title, std::string_view author,
   const bool spoken =
       std::ranges::any_of(pages, [](const ExportedPage& p) { return !p.audio.empty(); });
   if (spoken) {
-    html +=
-        "<p><button id=\"play\" type=\"button\" aria-pressed=\"false\">Read aloud</button> "
-        "<span id=\"now\" aria-live=\"polite\"></span></p>\n";
+    html += "<p><button id=\"play\" type=\"button\" aria-pressed=\"false\" data-wordless-ms=\"" +
+            std::to_string(wordlessScreenMilliseconds) +
+            "\">Read aloud</button> "
+            "<span id=\"now\" aria-live=\"polite\"></span></p>\n";
   }
   for (size_t i = 0; i < pages.size(); ++i) {
     const ExportedPage& page = pages[i];

@@ -16,6 +16,10 @@ struct ExportedPage {
   std::vector<std::string> lines;  // the screen's text rows, UTF-8, blank rows around cut
 };
 
+// How long the audiobook holds a screen without words, from the moment its picture is ready
+// to show: no speech ends such a screen, and a listener needs a moment to see the picture.
+inline constexpr int wordlessScreenMilliseconds = 2000;
+
 // `text` with &, <, >, " and ' as entities.
 std::string escapeHtml(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/interruption.h"
@@ -29,20 +30,6 @@ struct Loaded {
   std::vector<uint8_t> bytes;
   uint64_t size = 0;
 };
-
-Fault whyNotOpened(pc::OpenFailure failure) {
-  switch (failure) {
-    case pc::OpenFailure::missing:
-      // Gone since the names were read, or a link that leads nowhere.
-      return Fault::linkLeadsNowhere;
-    case pc::OpenFailure::outside:
-      return Fault::linkLeadsOutside;
-    case pc::OpenFailure::notRegular:
-      return Fault::fileNotOrdinary;
-    default:
-      return Fault::fileUnreadable;
-  }
-}
 
 class Checker {
  public:
@@ -77,8 +64,7 @@ class Checker {
   std::optional<Loaded> load(const std::string& found, size_t limit) {
     pc::OpenedFile opened = story_.open(found, pc::FileAccess::read);
     if (!opened.file) {
-      const Fault fault = whyNotOpened(opened.failure);
-      out_.push_back(faultAt(fault, shown(found), 0, 0, {story::openFailureWords(opened.failure)}));
+      out_.push_back(unopenedFileFault(opened.failure, shown(found)));
       return std::nullopt;
     }
     auto bytes = pc::readUpTo(*opened.file, limit);
@@ -164,6 +150,25 @@ class Checker {
 };
 
 }  // namespace
+
+Diagnostic unopenedFileFault(pc::OpenFailure failure, std::string file) {
+  Fault fault = Fault::fileUnreadable;
+  switch (failure) {
+    case pc::OpenFailure::missing:
+      // Gone since the names were read, or a link that leads nowhere.
+      fault = Fault::linkLeadsNowhere;
+      break;
+    case pc::OpenFailure::outside:
+      fault = Fault::linkLeadsOutside;
+      break;
+    case pc::OpenFailure::notRegular:
+      fault = Fault::fileNotOrdinary;
+      break;
+    default:
+      break;
+  }
+  return faultAt(fault, std::move(file), 0, 0, {story::openFailureWords(failure)});
+}
 
 std::vector<Diagnostic> checkStory(pc::StorySource& story, const fs::path& folder,
                                    uint16_t reserveSize) {

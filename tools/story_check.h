@@ -21,4 +21,9 @@ std::vector<Diagnostic> checkStory(pc::StorySource& story, const std::filesystem
 // The story folder on disk.
 std::vector<Diagnostic> checkStoryFolder(const std::filesystem::path& folder);
 
+// The error for a file of a story folder that could not be opened (a link out of the folder or
+// to nothing, a pipe, a file that refuses reading), in the words of every command that reads a
+// story folder. `file` is the name to show.
+Diagnostic unopenedFileFault(pc::OpenFailure failure, std::string file);
+
 }  // namespace tale::tools

@@ -1,16 +1,18 @@
 #include "tools/story_unbuild.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "base/interruption.h"
 #include "base/system_words.h"
-#include "story/file_io.h"
+#include "story/disk_folder.h"
 #include "tools/authoring_faults.h"
 #include "tools/picture_text.h"
 #include "tools/source_names.h"
 #include "tools/source_text.h"
 #include "tools/story_build.h"
+#include "tools/story_check.h"
 
 namespace tale::tools {
 
@@ -58,30 +60,35 @@ Result<StoryFiles> readStoryFolder(const fs::path& folder) {
     return Failure{"cannot read '" + folder.string() +
                    "': " + (fs::exists(folder, ec) ? "it is not a folder" : "no such folder")};
   }
-  std::vector<fs::path> paths;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    paths.push_back(entry.path());
+  // A folder that cannot be listed says why, rather than look empty.
+  if (fs::directory_iterator listing(folder, ec); ec) {
+    return Failure{"cannot read '" + folder.string() + "': " + systemWords(ec)};
   }
-  if (ec) return Failure{"cannot read '" + folder.string() + "': " + systemWords(ec)};
-  std::sort(paths.begin(), paths.end());
+  // Opened as the reader opens a story folder: the folder once, each file beneath it, and no
+  // link followed out of it, even while its files are swapped under the unbuild.
+  story::DiskFolder disk(folder);
   StoryFiles out;
-  for (const fs::path& path : paths) {
+  for (const std::string& name : disk.names()) {
     throwIfInterrupted();
-    const std::string name = path.filename().string();
     if (name == buildMarkerName) continue;
+    const std::string shown = (folder / name).string();
     if (!sourceFileOfStory(name)) {
-      out.diagnostics.push_back(faultAt(Fault::fileLeftOut, path.string(), 0, 0));
+      out.diagnostics.push_back(faultAt(Fault::fileLeftOut, shown, 0, 0));
       continue;
     }
-    Result<story::FileHead> head = story::readFileHead(path, storyFileLimit);
-    if (!head) {
-      out.diagnostics.push_back(
-          faultAt(Fault::fileUnreadable, path.string(), 0, 0, {head.error().message}));
-    } else if (!head->complete()) {
-      out.diagnostics.push_back(faultAt(Fault::fileUnreadable, path.string(), 0, 0,
+    pc::OpenedFile opened = disk.open(name, pc::FileAccess::read);
+    if (!opened.file) {
+      out.diagnostics.push_back(unopenedFileFault(opened.failure, shown));
+      continue;
+    }
+    std::optional<std::vector<uint8_t>> bytes = pc::readUpTo(*opened.file, storyFileLimit + 1);
+    if (!bytes) {
+      out.diagnostics.push_back(faultAt(Fault::fileUnreadable, shown, 0, 0, {"a read failed"}));
+    } else if (bytes->size() > storyFileLimit) {
+      out.diagnostics.push_back(faultAt(Fault::fileUnreadable, shown, 0, 0,
                                         {"it is over 1 MiB, more than any story file"}));
     } else {
-      out.files.push_back({name, std::move(head->bytes)});
+      out.files.push_back({name, std::move(*bytes)});
     }
   }
   return out;

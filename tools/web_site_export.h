@@ -2,6 +2,7 @@
 // every story's banner, title and author, a link to the story's page and a download of the
 // story as a zip archive; each story's page reads it with the one copy of the program that
 // the whole site shares, and shows its banner as the link's preview where a link is shared.
+// The archive is kept once, in the story's script: the pages make the download from it.
 #pragma once
 
 #include <filesystem>
@@ -28,7 +29,8 @@ struct SiteStory {
 // the same name numbered from 2 when two stories come to it.
 std::vector<std::string> siteStems(std::span<const SiteStory> stories);
 
-// Whether a site writes files of that name: the page's, its index and the stories' own.
+// Whether a site writes files of that name: the page's, its index and the stories' own, or
+// the archives that earlier sites held beside them.
 bool webSiteWrites(const std::string& name);
 
 // Writes the site: the page's files (from `page`) once, the index (under `heading`, the

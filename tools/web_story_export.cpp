@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view glueTag = "<script src=\"tale-glue.js\"></script>";
 constexpr std::string_view titleTag = "<title>tale</title>";
 constexpr std::string_view headEnd = "</head>";
-constexpr std::string_view keysNoteTag = "<p id=\"keys-note\">";
 
 std::string base64(std::span<const uint8_t> bytes) {
   constexpr std::string_view digits =
@@ -39,8 +38,8 @@ std::string base64(std::span<const uint8_t> bytes) {
   return out;
 }
 
-// A JavaScript string literal of UTF-8 text; "</" is broken up so that no text ends the
-// script early.
+}  // namespace
+
 std::string scriptString(std::string_view text) {
   std::string out = "\"";
   char previous = 0;
@@ -48,6 +47,8 @@ std::string scriptString(std::string_view text) {
     if (c == '"' || c == '\\') {
       out.push_back('\\');
       out.push_back(c);
+    } else if (c == '\n') {
+      out += "\\n";
     } else if (static_cast<unsigned char>(c) < 0x20) {
       constexpr std::string_view hex = "0123456789abcdef";
       out += "\\u00";
@@ -62,8 +63,6 @@ std::string scriptString(std::string_view text) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story) {
   std::vector<story::FileBytes> files;
@@ -100,25 +99,18 @@ std::string storyArchiveScript(const std::string& title, const std::string& arch
 }
 
 Result<std::string> storyPage(std::string_view readerPage, const std::string& title,
-                              std::string_view script, const StoryPageExtras& extras) {
+                              std::string_view script, std::string_view head) {
   std::string text(readerPage);
   const size_t named = text.find(titleTag);
   const size_t glue = text.find(glueTag);
-  // Where the extras go, when there are any: after the title, before the glue.
-  auto placeOf = [&](std::string_view tag, const std::string& extra) {
-    const size_t at = extra.empty() ? glue : text.find(tag);
-    return at > named && at <= glue ? at : std::string::npos;
-  };
-  const size_t head = placeOf(headEnd, extras.head);
-  const size_t controls = placeOf(keysNoteTag, extras.controls);
-  if (named == std::string::npos || glue == std::string::npos || head == std::string::npos ||
-      controls == std::string::npos || head > controls) {
-    return Failure{"the web page in this tale has no place for a story"};
+  // The head's end, when there is more for it: after the title, before the glue.
+  const size_t headAt = head.empty() ? glue : text.find(headEnd);
+  if (named == std::string::npos || glue == std::string::npos || headAt <= named || headAt > glue) {
+    return Failure{std::string(noPlaceForAStory)};
   }
   // From the end, so that each place found stays where it was.
   text.insert(glue, "<script src=\"" + std::string(script) + "\"></script>\n");
-  text.insert(controls, extras.controls);
-  text.insert(head, extras.head);
+  text.insert(headAt, head);
   const std::string heading = title.empty() ? "tale" : escapeHtml(title) + " \u2014 tale";
   text.replace(named, titleTag.size(), "<title>" + heading + "</title>");
   return text;

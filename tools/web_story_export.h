@@ -21,6 +21,10 @@ inline constexpr std::string_view storyScriptName = "story.js";
 // not printable ASCII are left out: no story's marker names them.
 std::vector<story::FileBytes> publishedStoryFiles(pc::StorySource& story);
 
+// A JavaScript string literal of UTF-8 text; "</" is broken up so that no text ends the
+// script early.
+std::string scriptString(std::string_view text);
+
 // The page's script that hands those files to the page, under the story's title.
 std::string storyScript(const std::string& title, std::span<const story::FileBytes> files);
 
@@ -29,17 +33,15 @@ std::string storyScript(const std::string& title, std::span<const story::FileByt
 std::string storyArchiveScript(const std::string& title, const std::string& archive,
                                std::span<const uint8_t> bytes);
 
-// Where a published page says more than the reader's own: tags for its head, and links among
-// its controls.
-struct StoryPageExtras {
-  std::string head;
-  std::string controls;
-};
+// What refuses a page of the reader that has no place for a story.
+inline constexpr std::string_view noPlaceForAStory =
+    "the web page in this tale has no place for a story";
 
 // The reader's page (its index.html) reading the story that the script `script` carries,
-// under the story's title; a page with no place for them is refused.
+// under the story's title, with `head` (where a published page says more than the reader's
+// own) at the end of its head; a page with no place for them is refused.
 Result<std::string> storyPage(std::string_view readerPage, const std::string& title,
-                              std::string_view script, const StoryPageExtras& extras = {});
+                              std::string_view script, std::string_view head = {});
 
 // Writes the page (from `page`: index.html, tale.css, tale-glue.js, tale.js) with the story
 // into `folder`, all files or none.

@@ -7,24 +7,19 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "base/exit_status.h"
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/screen_cells.h"
 #include "frontend/terminal/terminal_charset.h"
+#include "frontend/terminal/terminal_replies.h"
 #include "pc/key_table.h"
 #include "screen/frame_geometry.h"
 
 namespace tale::frontend::terminal {
 
 namespace {
-
-// Primary device attributes: terminals that draw sixel images list feature 4 in the reply.
-constexpr const char* primaryAttributesQuery = "\x1b[c";
-// Long enough for a terminal across a network; a terminal that never answers costs this once.
-constexpr auto attributesReplyTimeout = std::chrono::milliseconds(250);
 
 TerminalHostOptions standardOptions(const TerminalLook& look) {
   TerminalHostOptions options;
@@ -112,8 +107,24 @@ void TerminalHost::chooseGraphics() {
   std::optional<PixelProtocol> protocol = pixelProtocolFromEnvironment();
   // tmux passes no images on, and answers for itself.
   const bool multiplexed = std::getenv("TMUX") != nullptr;
-  const std::optional<bool> sixel = protocol || multiplexed ? std::nullopt : terminalHasSixel();
-  if (sixel == true) protocol = PixelProtocol::sixel;
+  // A terminal that is not a terminal would find the questions in its file or pipe.
+  const bool answers = !multiplexed && isatty(options_.output);
+  std::optional<bool> sixel;
+  if (!protocol && !multiplexed) {
+    // Terminals that draw sixel images list feature 4 in their device attributes.
+    if (!answers) {
+      sixel = false;
+    } else if (auto attributes = askTerminal(primaryAttributesQuery).attributes) {
+      sixel = attributesListSixel(*attributes);
+    }
+  }
+  if (!protocol && sixel == true) protocol = PixelProtocol::sixel;
+  // Only a terminal that draws sixel images is asked their largest size, which another might
+  // take for a scroll; the attributes again after it, for their answer ends the wait.
+  if (answers && protocol == PixelProtocol::sixel) {
+    const std::string questions = std::string(sixelGeometryQuery).append(primaryAttributesQuery);
+    sixelLimit_ = askTerminal(questions).sixelGeometry;
+  }
   // Asked for images, a terminal that does not answer is trusted to show sixel ones.
   if (!protocol && options_.graphics == GraphicsChoice::pixels && !multiplexed &&
       !sixel.has_value()) {
@@ -134,11 +145,10 @@ void TerminalHost::chooseGraphics() {
   }
 }
 
-std::optional<bool> TerminalHost::terminalHasSixel() {
-  if (!isatty(options_.output)) return false;
-  writeAll(options_.output, primaryAttributesQuery, std::strlen(primaryAttributesQuery));
+TerminalReplies TerminalHost::askTerminal(std::string_view questions) {
+  writeAll(options_.output, questions.data(), questions.size());
   std::string reply;
-  pc::Clock::time_point deadline = pc::Clock::now() + attributesReplyTimeout;
+  pc::Clock::time_point deadline = pc::Clock::now() + options_.replyTimeout;
   for (;;) {
     pc::Clock::time_point now = pc::Clock::now();
     if (now >= deadline) break;
@@ -148,21 +158,14 @@ std::optional<bool> TerminalHost::terminalHasSixel() {
     ssize_t n = read(options_.input, bytes, sizeof bytes);
     if (n <= 0) break;
     reply.append(bytes, static_cast<size_t>(n));
-    size_t start = reply.find("\x1b[?");
-    size_t end = start == std::string::npos ? start : reply.find('c', start);
-    if (end != std::string::npos) {
-      // Whatever came around the reply was typed.
-      std::string typed = reply.substr(0, start) + reply.substr(end + 1);
-      decoder_.feed(
-          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()),
-          pc::Clock::now(), decoded_);
-      return attributesListSixel(reply.substr(start, end + 1 - start));
-    }
+    if (findReplies(reply).attributes) break;
   }
-  decoder_.feed(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(reply.data()), reply.size()),
-      pc::Clock::now(), decoded_);
-  return std::nullopt;
+  TerminalReplies replies = findReplies(reply);
+  // Whatever came around the answers was typed.
+  decoder_.feed(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(replies.typed.data()),
+                                         replies.typed.size()),
+                pc::Clock::now(), decoded_);
+  return replies;
 }
 
 void TerminalHost::showMachine(pc::Machine& machine, const std::string&) {
@@ -252,6 +255,15 @@ TerminalSize TerminalHost::querySize() const {
   return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
+TerminalLayout TerminalHost::layoutOf(TerminalSize size) const {
+  if (style_ != PictureStyle::pixels || protocol_ != PixelProtocol::sixel || !sixelLimit_) {
+    return layoutFor(size);
+  }
+  // The picture fills its cells: as many of them as hold an image the terminal draws.
+  const TerminalSize cell = cellPixels(size);
+  return layoutFor(size, {sixelLimit_->width / cell.columns, sixelLimit_->height / cell.rows});
+}
+
 void TerminalHost::present() {
   if (mode_.suspended()) return;
   TerminalSize size = querySize();
@@ -261,7 +273,7 @@ void TerminalHost::present() {
   if (!resized && change.none() && text == shownText_) return;
   output_.clear();
   if (resized) appendClearScreen(output_);
-  TerminalLayout layout = layoutFor(size);
+  TerminalLayout layout = layoutOf(size);
   if (layout.tooSmall) {
     appendTooSmallNote(output_, size);
     // Whatever was drawn is gone, and the screen is not rendered meanwhile: the next frame

@@ -23,6 +23,7 @@
 #include "frontend/terminal/terminal_layout.h"
 #include "frontend/terminal/terminal_look.h"
 #include "frontend/terminal/terminal_mode.h"
+#include "frontend/terminal/terminal_replies.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "screen/screen_image.h"
@@ -35,6 +36,9 @@ struct TerminalHostOptions {
   int output = STDOUT_FILENO;
   ColourMode colours = ColourMode::trueColour;
   std::chrono::steady_clock::duration escapeTimeout = std::chrono::milliseconds(50);
+  // How long the terminal is given to answer what it is asked: long enough for a terminal
+  // across a network; a terminal that never answers costs this once a question.
+  std::chrono::steady_clock::duration replyTimeout = std::chrono::milliseconds(250);
   // Automatic and pixels ask the terminal what it shows (pixels trusts that it can).
   GraphicsChoice graphics = GraphicsChoice::blocks;
   // Whether the terminal takes UTF-8; else the frame keeps to ASCII.
@@ -65,9 +69,12 @@ class TerminalHost : public ReadingHost {
   TerminalSize querySize() const;
   // How the picture area is drawn, from the choice and what the terminal says of itself.
   void chooseGraphics();
-  // Whether the terminal's answer to the device attributes query lists sixel graphics; none
-  // when it gives none in time. Keys typed meanwhile are kept.
-  std::optional<bool> terminalHasSixel();
+  // What the terminal answers to `questions`, the last of which asks its device attributes,
+  // whose answer ends the wait; else the wait ends at a bound, which a terminal that answers
+  // nothing costs once. Keys typed meanwhile are kept.
+  TerminalReplies askTerminal(std::string_view questions);
+  // The layout for the terminal's size, with the picture no larger than the images it draws.
+  TerminalLayout layoutOf(TerminalSize size) const;
   // Puts decoded keys into the BIOS buffer; true when there were any.
   bool deliver(pc::KeyBuffer& keys);
   // A signal from the pipe: a resize, a suspend or continue, or the end of the run.
@@ -86,6 +93,8 @@ class TerminalHost : public ReadingHost {
   enum class PictureStyle { blocks, symbols, pixels };
   PictureStyle style_ = PictureStyle::blocks;
   PixelProtocol protocol_ = PixelProtocol::sixel;
+  // The largest sixel image the terminal draws, where it said.
+  std::optional<screen::PixelSize> sixelLimit_;
   PictureGraphics graphics_;
   screen::ScreenRenderer renderer_;
   // What changed since the last frame drawn, so that a frame costs what it changes.

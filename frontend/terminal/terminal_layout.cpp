@@ -7,7 +7,7 @@
 
 namespace tale::frontend::terminal {
 
-TerminalLayout layoutFor(TerminalSize size) {
+TerminalLayout layoutFor(TerminalSize size, PictureCellLimit limit) {
   TerminalLayout layout;
   // Row 17 stays empty on story pages, so it is the first row to give up at 24 rows.
   layout.textRowCount = size.rows >= 25 ? 8 : 7;
@@ -19,8 +19,11 @@ TerminalLayout layoutFor(TerminalSize size) {
   }
   // A half-block pixel is about square in the usual terminal fonts: the picture takes the fit
   // rule's size in them.
-  const screen::PixelSize picture = screen::largestWithin({pictureAspectWide, pictureAspectHigh},
-                                                          {size.columns, 2 * pictureRowsFree});
+  // A limit below one cell still leaves the picture one.
+  const int columns = std::min(size.columns, std::max(limit.columns, 1));
+  const int rows = std::min(pictureRowsFree, std::max(limit.rows, 1));
+  const screen::PixelSize picture =
+      screen::largestWithin({pictureAspectWide, pictureAspectHigh}, {columns, 2 * rows});
   layout.pictureColumns = picture.width;
   layout.picturePixelRows = picture.height;
   layout.pictureRows = (layout.picturePixelRows + 1) / 2;

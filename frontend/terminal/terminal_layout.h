@@ -3,6 +3,8 @@
 // text rows of the story window below it as one terminal row each, all centred.
 #pragma once
 
+#include <limits>
+
 #include "base/export.h"
 
 namespace tale::frontend::terminal {
@@ -50,7 +52,14 @@ struct TerminalLayout {
   bool operator==(const TerminalLayout&) const = default;
 };
 
-TerminalLayout layoutFor(TerminalSize size);
+// The most cells the picture may take, across and down: a terminal draws no image larger than
+// it can hold, and the picture's image fills its cells.
+struct PictureCellLimit {
+  int columns = std::numeric_limits<int>::max();
+  int rows = std::numeric_limits<int>::max();
+};
+
+TerminalLayout layoutFor(TerminalSize size, PictureCellLimit limit = {});
 
 // The terminal rows (relative to the picture's top) [first, end) whose picture pixel rows
 // sample any of the lines [firstLine, endLine) of the `lines` that show the picture area: at

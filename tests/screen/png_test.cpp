@@ -68,7 +68,7 @@ Image imageOfColours(int colours) {
 }
 
 // Up to 256 colours go by palette in as few bits as number them, more as RGB; the pixels
-// decode to the image's every time.
+// decode to the image's every time, and the smallest effort makes no more bytes.
 TEST(Png, FewColoursGoByPaletteAndDecodeToThePixels) {
   struct Case {
     int colours;
@@ -85,12 +85,17 @@ TEST(Png, FewColoursGoByPaletteAndDecodeToThePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colours);
     const Image image = imageOfColours(c.colours);
-    Result<std::vector<uint8_t>> bytes = encodePng(image, "");
-    ASSERT_TRUE(bytes) << bytes.error().message;
-    const Decoded decoded = decode(*bytes);
-    EXPECT_EQ(decoded.colourType, c.colourType);
-    EXPECT_EQ(decoded.bitDepth, c.bitDepth);
-    EXPECT_EQ(decoded.rgb, image.rgb);
+    Result<std::vector<uint8_t>> quick = encodePng(image, "");
+    Result<std::vector<uint8_t>> smallest = encodePng(image, "", PngEffort::smallest);
+    ASSERT_TRUE(quick) << quick.error().message;
+    ASSERT_TRUE(smallest) << smallest.error().message;
+    EXPECT_LE(smallest->size(), quick->size());
+    for (const std::vector<uint8_t>* bytes : {&*quick, &*smallest}) {
+      const Decoded decoded = decode(*bytes);
+      EXPECT_EQ(decoded.colourType, c.colourType);
+      EXPECT_EQ(decoded.bitDepth, c.bitDepth);
+      EXPECT_EQ(decoded.rgb, image.rgb);
+    }
   }
 }
 

@@ -84,7 +84,9 @@ TEST(BuildCommand, UnbuildLeavesOutWhatTheReaderNeverReads) {
   EXPECT_NE(r.err.find((dir / "story/README").string() +
                        ": warning: left out: the reader never reads it"),
             std::string::npos);
-  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() + ": error: cannot be read: it is a folder"),
+  EXPECT_NE(r.err.find((dir / "story/X.PIC").string() +
+                       ": error: is not an ordinary file (a folder, a device or a pipe): the "
+                       "reader takes it as missing"),
             std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "src"));
   fs::remove(dir / "story/X.PIC");
@@ -129,6 +131,56 @@ TEST(BuildCommand, ALinkOutOfTheSourceFolderIsNotFollowed) {
     EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
+}
+
+// The story folder is read as the reader reads it: a link that stays inside is unbuilt, one that
+// leads out of it (beside it, by an absolute path, a picture that is a link to a folder outside)
+// is the error tale check gives it, and nothing of its target is read. A source file that is a
+// link out of SRC is replaced by the file written, its target left as it was.
+TEST(BuildCommand, UnbuildFollowsNoLinkOutOfTheFolders) {
+  testing::TempFolder dir;
+  dir.write("secret", "SECRET\r");
+  dir.write("story/story", "Hi.\r");
+  dir.write("story/words", std::string("T\0A\0L\0", 6));
+  fs::create_directories(dir / "elsewhere");
+  const std::string outside =
+      ": error: leads outside the story folder: the reader does not follow it there";
+  struct Case {
+    std::string name;
+    fs::path target;
+    bool unbuilds;
+  } cases[] = {
+      {"credits", "words", true},
+      {"credits", dir / "story/words", true},
+      {"credits", "../secret", false},
+      {"banner", dir / "secret", false},
+      {"MOON.PIC", dir / "elsewhere", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " -> " + c.target.string());
+    fs::create_symlink(c.target, dir / "story" / c.name);
+    Outcome r = unbuild({(dir / "story").string(), "-o", (dir / "src").string()});
+    if (c.unbuilds) {
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(dir.read("src/credits.txt"), "T\nA\nL\n");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find((dir / "story" / c.name).string() + outside + "\n"), std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
+      EXPECT_FALSE(fs::exists(dir / "src"));
+    }
+    fs::remove(dir / "story" / c.name);
+    fs::remove_all(dir / "src");
+  }
+
+  fs::create_directories(dir / "src");
+  fs::create_symlink("../secret", dir / "src/story.txt");
+  Outcome r = unbuild({(dir / "story").string(), "-o", (dir / "src").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("secret"), "SECRET\r");
+  EXPECT_FALSE(fs::is_symlink(dir / "src/story.txt"));
+  EXPECT_EQ(dir.read("src/story.txt"), "Hi.\n");
 }
 
 // A build replaces what an earlier one wrote, whole: a renamed picture's old file goes, in any

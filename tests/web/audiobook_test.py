@@ -104,6 +104,26 @@ class Audiobook(unittest.TestCase):
         self.until(lambda: button.get_attribute("aria-pressed") == "false", "the end")
         self.assertEqual(len(self.shown()), pages)
 
+    def test_a_picture_alone_is_held_its_time_once_it_is_ready(self):
+        self.open()
+        held_ms = int(self.driver.find_element(By.ID, "play").get_attribute("data-wordless-ms"))
+        self.assertGreater(held_ms, 0)
+        # Every picture takes a second to be ready, as one across a slow network would: the
+        # picture alone is still held its whole time after that.
+        slow_ms = 1000
+        self.driver.execute_script(
+            "const decode = HTMLImageElement.prototype.decode, slow = arguments[0];"
+            "HTMLImageElement.prototype.decode = function () {"
+            "  return new Promise((r) => setTimeout(r, slow))"
+            "    .then(() => decode.call(this)); };", slow_ms)
+        self.driver.find_element(By.ID, "play").click()
+        self.until(lambda: self.shown() == [2], "the picture alone")
+        shown_at = time.monotonic()
+        self.until(lambda: self.shown() == [3], "the page after the picture alone")
+        held = time.monotonic() - shown_at
+        self.assertGreaterEqual(held, (slow_ms + held_ms) / 1000 - 0.05)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+
     def test_a_key_turns_the_page_early_and_escape_stops(self):
         self.open()
         # Slowed down, so that only the key turns these pages.

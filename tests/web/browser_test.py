@@ -817,15 +817,46 @@ class Published(PageTest):
         self.assertEqual(self.focused_title(), "Banana Story")
         self.press_on_focus("c")
         self.assertEqual(self.focused_title(), "Cherry Story")
+        # Its download, by keyboard: the story's zip archive under the shelf's name for it, made
+        # in the page from the story's script, of the size the link gives.
+        downloads = tempfile.mkdtemp(prefix="tale-web-downloads-")
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": downloads})
+        try:
+            self.press_on_focus(Keys.TAB)
+            link = self.driver.switch_to.active_element
+            self.assertEqual(link.text, "Download Cherry Story (zip, 1 KB)")
+            self.press_on_focus(Keys.ENTER)
+            archive = os.path.join(downloads, "c.zip")
+            self.until(lambda: os.path.exists(archive), "the download")
+        finally:
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "default"})
+        with zipfile.ZipFile(archive) as zipped:
+            self.assertEqual({n: zipped.read(n) for n in zipped.namelist()},
+                             {"c/credits": b"Cherry Story\0C\0Here\0", "c/story": b"Zipped.\r"})
+        self.assertLessEqual(os.path.getsize(archive), 1024)
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(
+            Keys.SHIFT).perform()
+        self.assertEqual(self.focused_title(), "Cherry Story")
         self.press_on_focus(Keys.ENTER)
         self.until(lambda: self.driver.title == "Cherry Story \u2014 tale", "the story's page")
-        # The story, read from its zip archive, as the native reader reads the same archive.
+        # The story, read from its script, as the native reader reads the archive downloaded.
         self.canvas = self.driver.find_element(By.ID, "screen")
         keys = ["n", "space"]
-        dump = native_dump(os.path.join(site, "story-c.zip"), keys)
+        dump = native_dump(archive, keys)
         self.press(keys)
         for wait in range(1, len(keys) + 2):
             self.assert_same_screen(dump, wait)
+        # The story page's own download is the same archive.
+        offered = self.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          const link = document.querySelector("#site-links .site-download");
+          fetch(link.href).then((r) => r.arrayBuffer()).then((buffer) => done([link.download,
+            link.textContent, btoa(String.fromCharCode(...new Uint8Array(buffer)))]));
+        """)
+        self.assertEqual(offered[:2], ["c.zip", "Download (zip, 1 KB)"])
+        self.assertEqual(base64.b64decode(offered[2]), read_bytes(archive))
+        self.assertEqual(self.axe_findings(), [])
         self.driver.find_element(By.LINK_TEXT, "All stories").click()
         self.until(lambda: self.link_titles() == Shelves.TITLES, "the index again")
 
@@ -852,6 +883,22 @@ class Published(PageTest):
         self.canvas = self.driver.find_element(By.ID, "screen")
         self.press(["n"])
         self.until(lambda: "Banana Story" in self.live_text(), "the story offline")
+        # Back on the index, its download is made from the story's kept script.
+        self.driver.get(address + "index.html")
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "deny"})
+        try:
+            offered = self.driver.execute_async_script("""
+              const done = arguments[arguments.length - 1];
+              const link = document.querySelector(".site-download[data-story='story-b.js']");
+              link.click();
+              const made = () => (link.download ? fetch(link.href).then((r) => r.arrayBuffer())
+                .then((b) => done([link.download, new TextDecoder().decode(b.slice(0, 4))]))
+                : setTimeout(made, 20));
+              made();
+            """)
+        finally:
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "default"})
+        self.assertEqual(offered, ["b.zip", "PK\x03\x04"])
         self.driver.execute_async_script("""
           const done = arguments[arguments.length - 1];
           navigator.serviceWorker.getRegistrations()

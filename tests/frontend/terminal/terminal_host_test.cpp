@@ -20,6 +20,7 @@
 
 #include "frontend/terminal/frame_writer.h"
 #include "frontend/terminal/terminal_grid.h"
+#include "frontend/terminal/terminal_replies.h"
 #include "pc/key_table.h"
 #include "support/pseudo_terminal.h"
 
@@ -253,6 +254,71 @@ TEST_F(TerminalHostTest, AskedForPixelsThePictureIsAnImageAndTheTextStaysText) {
   machine.video.write(machine.video.layout().segment, 0, 0xFF);
   host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
   EXPECT_NE(pty.take().find("\x1bP0;1;0q"), std::string::npos) << "the new picture not sent";
+}
+
+// The width and height of the first sixel image in `drawn`, from its raster attributes.
+std::pair<int, int> sixelSize(const std::string& drawn) {
+  const std::string head = "\x1bP0;1;0q\"1;1;";
+  const size_t at = drawn.find(head);
+  if (at == std::string::npos) return {0, 0};
+  size_t end = 0;
+  const std::string rest = drawn.substr(at + head.size());
+  const int width = std::stoi(rest, &end);
+  return {width, std::stoi(rest.substr(end + 1))};
+}
+
+// A terminal that draws sixel images no larger than it says gets a picture that fits: at 200 x
+// 50 cells of 8 x 16 pixels it would be 1,312 pixels wide, which xterm drops whole. One that
+// does not say gets the picture as large as its cells. Keys typed among the answers are kept.
+TEST_F(TerminalHostTest, ThePictureFitsTheLargestSixelImageTheTerminalDraws) {
+  struct Case {
+    std::string geometryAnswer;
+    int widest;
+  } cases[] = {
+      {"\x1b[?2;0;1000;1000S", 1000},
+      {"\x1b[?2;0;640;480S", 640},
+      {"", 1312},  // a terminal that does not know the question
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widest);
+    PseudoTerminal terminal;
+    terminal.resize(200, 50);
+    // Answers as xterm as a VT340 does, each question as it comes.
+    std::atomic<bool> done{false};
+    std::thread answering([&] {
+      std::string asked;
+      size_t handled = 0;
+      while (!done) {
+        asked += terminal.take();
+        for (size_t at; (at = asked.find("\x1b[c", handled)) != std::string::npos;) {
+          if (asked.find(sixelGeometryQuery, handled) < at) terminal.type("k" + c.geometryAnswer);
+          terminal.type("\x1b[?63;1;2;4;6;9;15;16;22;28c");
+          handled = at + 3;
+        }
+        std::this_thread::sleep_for(5ms);
+      }
+    });
+    TerminalHostOptions chosen{terminal.slave(), terminal.slave(), ColourMode::palette256, 50ms};
+    chosen.graphics = GraphicsChoice::automatic;
+    // Time enough for the answers on a loaded machine: they end the wait when they come.
+    chosen.replyTimeout = 60s;
+    std::string drawn;
+    {
+      TerminalHost host(machine, settings, chosen);
+      done = true;
+      answering.join();
+      host.waitForInput(machine.keys, pc::Clock::now() + 10ms);
+      drawn = terminal.take();
+    }
+    const auto [width, height] = sixelSize(drawn);
+    EXPECT_EQ(width, c.widest) << "a sixel image " << width << " x " << height;
+    EXPECT_GT(height, 0);
+    if (c.widest < 1312) {
+      EXPECT_LE(height, 1000);
+    }
+    ASSERT_EQ(machine.keys.size(), 1u) << "the key typed among the answers is lost";
+    EXPECT_EQ(machine.keys.read(), *pc::keyStrokeForCharacter('k'));
+  }
 }
 
 // The settings that matter to a shell: echo, lines, signals from keys, output processing.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tale::frontend::terminal {
 namespace {
 
@@ -96,6 +98,45 @@ TEST(TerminalLayout, EverySizeFitsAndKeepsTheShape) {
       // Either the width or the height is used up.
       EXPECT_TRUE(l.pictureColumns == columns || l.pictureRows + l.textRowCount >= rows - 1);
     }
+  }
+}
+
+// A terminal that draws images no larger than so many cells gets a picture within them, of the
+// same shape, centred as before; the text band stays as it was.
+TEST(TerminalLayout, APictureCellLimitShrinksThePictureToWithinIt) {
+  struct Case {
+    TerminalSize size;
+    PictureCellLimit limit;
+  } cases[] = {
+      {{200, 50}, {125, 58}},  // xterm's 1000 x 1000 pixels in cells of 8 x 17: the width binds
+      {{200, 50}, {300, 20}},  // the height binds
+      {{80, 24}, {125, 58}},   // more than the terminal holds: as without one
+      {{200, 50}, {0, 0}},     // none at all: still a picture of one cell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.columns << " x " << c.size.rows << " within "
+                                      << c.limit.columns << " x " << c.limit.rows);
+    const TerminalLayout free = layoutFor(c.size);
+    const TerminalLayout l = layoutFor(c.size, c.limit);
+    EXPECT_LE(l.pictureColumns, std::max(c.limit.columns, 1));
+    EXPECT_LE(l.pictureRows, std::max(c.limit.rows, 1));
+    EXPECT_GE(l.pictureColumns, 1);
+    EXPECT_GE(l.picturePixelRows, 1);
+    if (free.pictureColumns <= c.limit.columns && free.pictureRows <= c.limit.rows) {
+      EXPECT_EQ(l, free);
+      continue;
+    }
+    // The largest of its shape within the limit: one side used up.
+    EXPECT_TRUE(l.pictureColumns == c.limit.columns || l.pictureRows == c.limit.rows ||
+                c.limit.columns < 1)
+        << l.pictureColumns << " x " << l.pictureRows;
+    if (l.pictureColumns > 2) {
+      EXPECT_NEAR(l.pictureColumns * 408.0 / 800.0, l.picturePixelRows, 1.0);
+    }
+    EXPECT_EQ(l.textRowCount, free.textRowCount);
+    EXPECT_EQ(l.textTop, l.top + l.pictureRows);
+    EXPECT_NEAR(2 * l.pictureLeft + l.pictureColumns, c.size.columns, 1);
+    EXPECT_NEAR(2 * l.top + l.pictureRows + l.textRowCount, c.size.rows, 1);
   }
 }
 

@@ -168,48 +168,53 @@ TEST(TerminalXterm, ASixelTerminalShowsThePictureInItsOwnColoursWhereTheyBelong)
                 .status,
             0);
 
-  XServer server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string x = "DISPLAY=" + server.display() + " ";
-  fs::path status = folder.path() / "status";
-  startXterm(server, story, "--machine pcjr", 80, 24, status);
-  // The title screen, once it is drawn as it should be: xterm paints a sixel image as its
-  // bytes come, so the picture is waited for until it shows what is asked of it (or the time
-  // runs out, and the asks below say what it showed).
-  XClient client(server.display());
-  ASSERT_TRUE(client.ok());
-  Extent left;
-  Extent right;
-  auto drawn = [&](const ScreenShot& shot) {
-    left = extentOf(shot, {0, 170, 0});
-    right = extentOf(shot, {255, 85, 255});
-    return left.count > 5000 && right.count > 5000 && left.right < right.left + 4 &&
-           std::abs(left.top - right.top) <= 4 && std::abs(left.bottom - right.bottom) <= 4 &&
-           std::abs((left.right - left.left) - (right.right - right.left)) <= 12 &&
-           right.right - left.left > 3 * (left.bottom - left.top) / 2;
-  };
-  client.waitFor(drawn, showDeadline);
-  // ESC on the title screen ends the reading.
-  std::system((x + "xdotool mousemove 100 100 key Escape").c_str());
+  // At 200 x 50 the picture's cells hold more than the 1,000 pixels across that xterm draws of
+  // a sixel image, and it would drop the image whole: the picture fits what xterm says it draws.
+  for (auto [columns, rows] : {std::pair{80, 24}, {200, 50}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    XServer server("1920x1080x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::string x = "DISPLAY=" + server.display() + " ";
+    fs::path status = folder.path() / ("status-" + std::to_string(columns));
+    startXterm(server, story, "--machine pcjr", columns, rows, status);
+    // The title screen, once it is drawn as it should be: xterm paints a sixel image as its
+    // bytes come, so the picture is waited for until it shows what is asked of it (or the time
+    // runs out, and the asks below say what it showed).
+    XClient client(server.display());
+    ASSERT_TRUE(client.ok());
+    Extent left;
+    Extent right;
+    auto drawn = [&](const ScreenShot& shot) {
+      left = extentOf(shot, {0, 170, 0});
+      right = extentOf(shot, {255, 85, 255});
+      return left.count > 5000 && right.count > 5000 && left.right < right.left + 4 &&
+             std::abs(left.top - right.top) <= 4 && std::abs(left.bottom - right.bottom) <= 4 &&
+             std::abs((left.right - left.left) - (right.right - right.left)) <= 12 &&
+             right.right - left.left > 3 * (left.bottom - left.top) / 2;
+    };
+    client.waitFor(drawn, showDeadline);
+    // ESC on the title screen ends the reading.
+    std::system((x + "xdotool mousemove 100 100 key Escape").c_str());
 
-  // What the PCjr shows for them, green 00AA00 and light magenta FF55FF, which a sixel
-  // register holds to a percent; xterm's own 16 colours are 00CD00 and FF00FF.
-  ASSERT_GT(left.count, 5000) << "the picture is not in the display's colours";
-  ASSERT_GT(right.count, 5000);
-  EXPECT_LT(left.right, right.left + 4) << "the halves are not where they belong";
-  EXPECT_NEAR(left.top, right.top, 4);
-  EXPECT_NEAR(left.bottom, right.bottom, 4);
-  // The halves are as wide as each other, and the picture wider than high (4:3 screen).
-  EXPECT_NEAR(left.right - left.left, right.right - right.left, 12);
-  EXPECT_GT(right.right - left.left, 3 * (left.bottom - left.top) / 2);
+    // What the PCjr shows for them, green 00AA00 and light magenta FF55FF, which a sixel
+    // register holds to a percent; xterm's own 16 colours are 00CD00 and FF00FF.
+    ASSERT_GT(left.count, 5000) << "the picture is not in the display's colours";
+    ASSERT_GT(right.count, 5000);
+    EXPECT_LT(left.right, right.left + 4) << "the halves are not where they belong";
+    EXPECT_NEAR(left.top, right.top, 4);
+    EXPECT_NEAR(left.bottom, right.bottom, 4);
+    // The halves are as wide as each other, and the picture wider than high (4:3 screen).
+    EXPECT_NEAR(left.right - left.left, right.right - right.left, 12);
+    EXPECT_GT(right.right - left.left, 3 * (left.bottom - left.top) / 2);
 
-  // The script writes the status once tale has ended.
-  int exitStatus = -1;
-  waitUntil([&] {
-    std::ifstream result(status);
-    return static_cast<bool>(result >> exitStatus);
-  });
-  EXPECT_EQ(exitStatus, 0);
+    // The script writes the status once tale has ended.
+    int exitStatus = -1;
+    waitUntil([&] {
+      std::ifstream result(status);
+      return static_cast<bool>(result >> exitStatus);
+    });
+    EXPECT_EQ(exitStatus, 0);
+  }
 }
 
 }  // namespace
