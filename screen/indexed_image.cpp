@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace tale::screen {
 
@@ -33,20 +34,21 @@ class ColourTable {
   std::array<uint8_t, slots> indices_{};
 };
 
-// One index a byte, row by row; false at the 257th colour.
-bool indexPixels(const Image& image, std::vector<Rgb>& palette, std::vector<uint8_t>& indices) {
+// Looks up every colour of the image, row by row, and with `Write` puts one index a byte in
+// row y at `to + y * stride`; false at the 257th colour.
+template <bool Write>
+bool indexPixels(const Image& image, ColourTable& table, std::vector<Rgb>& palette, uint8_t* to,
+                 size_t stride) {
   const size_t width = static_cast<size_t>(image.width);
   const size_t rowRgb = 3 * width;
-  indices.resize(width * static_cast<size_t>(image.height));
-  ColourTable table;
   uint32_t last = 0xFFFFFFFF;  // no colour: the first pixel is always looked up
   uint8_t lastIndex = 0;
   for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
     const uint8_t* rgb = image.rgb.data() + y * rowRgb;
-    uint8_t* row = indices.data() + y * width;
+    uint8_t* row = Write ? to + y * stride : nullptr;
     // Scaled and aspect-corrected screens repeat most rows.
     if (y > 0 && std::memcmp(rgb, rgb - rowRgb, rowRgb) == 0) {
-      std::memcpy(row, row - width, width);
+      if constexpr (Write) std::memcpy(row, row - stride, width);
       continue;
     }
     for (size_t x = 0; x < width; ++x, rgb += 3) {
@@ -57,7 +59,7 @@ bool indexPixels(const Image& image, std::vector<Rgb>& palette, std::vector<uint
         last = colour;
         lastIndex = *index;
       }
-      row[x] = lastIndex;
+      if constexpr (Write) row[x] = lastIndex;
     }
   }
   return true;
@@ -89,31 +91,43 @@ void packRow(const uint8_t* from, size_t width, uint8_t* to) {
 
 }  // namespace
 
-std::optional<IndexedImage> indexColours(const Image& image) {
-  IndexedImage indexed;
-  std::vector<uint8_t> indices;
-  if (!indexPixels(image, indexed.palette, indices)) return std::nullopt;
+// Only the palette: an image of more colours (the composite monitor's fringes) costs no memory
+// for its indices.
+bool paletteOf(const Image& image, IndexedImage& indexed) {
+  indexed.palette.clear();
+  ColourTable table;
+  if (!indexPixels<false>(image, table, indexed.palette, nullptr, 0)) return false;
   indexed.bitDepth = bitsFor(indexed.palette.size());
-  const size_t width = static_cast<size_t>(image.width);
-  if (indexed.bitDepth == 8) {
-    indexed.rowBytes = width;
-    indexed.rows = std::move(indices);
-    return indexed;
-  }
   const size_t perByte = 8 / static_cast<size_t>(indexed.bitDepth);
-  indexed.rowBytes = (width + perByte - 1) / perByte;
-  indexed.rows.resize(indexed.rowBytes * static_cast<size_t>(image.height));
+  indexed.rowBytes = (static_cast<size_t>(image.width) + perByte - 1) / perByte;
+  return true;
+}
+
+void writeIndexedRows(const Image& image, const IndexedImage& indexed, uint8_t* to, size_t stride,
+                      std::vector<uint8_t>& indices) {
+  // The colours take the indices they had, in the palette's order.
+  ColourTable table;
+  std::vector<Rgb> palette;
+  for (const Rgb& colour : indexed.palette) {
+    table.indexOf(uint32_t{colour.r} << 16 | uint32_t{colour.g} << 8 | colour.b, palette);
+  }
+  if (indexed.bitDepth == 8) {
+    indexPixels<true>(image, table, palette, to, stride);
+    return;
+  }
+  const size_t width = static_cast<size_t>(image.width);
+  indices.resize(width * static_cast<size_t>(image.height));
+  indexPixels<true>(image, table, palette, indices.data(), width);
   auto pack = indexed.bitDepth == 1 ? packRow<1> : indexed.bitDepth == 2 ? packRow<2> : packRow<4>;
   for (size_t y = 0; y < static_cast<size_t>(image.height); ++y) {
     const uint8_t* from = indices.data() + y * width;
-    uint8_t* to = indexed.rows.data() + y * indexed.rowBytes;
+    uint8_t* row = to + y * stride;
     if (y > 0 && std::memcmp(from, from - width, width) == 0) {
-      std::memcpy(to, to - indexed.rowBytes, indexed.rowBytes);
+      std::memcpy(row, row - stride, indexed.rowBytes);
     } else {
-      pack(from, width, to);
+      pack(from, width, row);
     }
   }
-  return indexed;
 }
 
 }  // namespace tale::screen

@@ -9,12 +9,12 @@
 #   npm      the npm client, for the browser tests on a machine whose Node.js has none
 set -euo pipefail
 
-run=(g++ cmake ninja-build pkg-config libpng-dev libsdl2-dev libx11-dev libchafa-dev
+run=(g++ lld cmake ninja-build pkg-config libdeflate-dev libsdl2-dev libx11-dev libchafa-dev
   libarchive-dev libcli11-dev libinih-dev libcpp-httplib-dev libspeechd-dev libespeak-ng-dev)
 web=(emscripten node-acorn)
 package=(dpkg-dev file)
 test=(ccache clang libclang-rt-14-dev clang-format clang-tidy python3
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   xvfb xdotool x11-utils openbox imagemagick tmux xterm xfonts-base
   desktop-file-utils appstream lintian man-db bash-completion zsh fish
   chromium chromium-driver python3-selenium python3-pil sox speech-dispatcher)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "base/exit_status.h"
@@ -168,15 +169,19 @@ screen::CompositeMode compositeMode(const std::string& word) {
   return word == "flat" ? screen::CompositeMode::flat : screen::CompositeMode::ntsc;
 }
 
-// What a worker keeps from one screen to the next: the renderer's tables and the image's
-// storage.
+// What a worker keeps from one screen to the next: the renderer's tables, the image's storage,
+// which the encoder works in, and the encoder's, so that the screens after its first allocate
+// nothing large (freeing and mapping large blocks again on every core costs more than the
+// encoding).
 class ScreenWriter {
  public:
   Result<void> write(const StagedFolder& folder, const std::string& name,
                      const pc::VideoAdapter& video, const screen::ScreenOptions& options,
                      const std::string& description) {
+    const screen::FrameSize size = screen::outputSize(options);
+    image_.rgb.reserve(screen::pngWorkSpaceBytes(size.width, size.height));
     renderer_.render(video, options, image_);
-    Result<std::vector<uint8_t>> png = screen::encodePng(image_, description);
+    Result<std::span<const uint8_t>> png = encoder_.encodeInPlace(image_, description);
     if (!png) {
       return Failure{"cannot write '" + (folder.path() / name).string() +
                      "': " + png.error().message};
@@ -187,6 +192,7 @@ class ScreenWriter {
  private:
   screen::ScreenRenderer renderer_;
   screen::Image image_;
+  screen::PngEncoder encoder_;
 };
 
 // The speech module that says --audio's words; it is tried on an empty text, so that a voice
@@ -202,11 +208,12 @@ Result<const frontend::speech::SpeechModule*> openAudio(
 }
 
 // How many screens are rendered at once: one a core, as many as fit together in the memory
-// given to them. A worker keeps the image it renders (3 bytes a pixel) and the PNG it encodes
-// from it, some 4.2 bytes a pixel in all as measured; at --scale 8 that is 83 MB a worker.
+// given to them. A worker keeps the image it renders (3 bytes a pixel, in which an image of many
+// colours is encoded) and the PNG it encodes from it, with an index a pixel when the image has
+// few colours: some 4.7 bytes a pixel in all as measured; at --scale 8 that is 92 MB a worker.
 unsigned screenWorkers(screen::FrameSize size, unsigned cores) {
   constexpr uint64_t screensInFlightBytes = uint64_t{192} << 20;
-  const uint64_t workerBytes = uint64_t(size.width) * uint64_t(size.height) * 9 / 2;
+  const uint64_t workerBytes = uint64_t(size.width) * uint64_t(size.height) * 47 / 10;
   const uint64_t fit = screensInFlightBytes / std::max<uint64_t>(workerBytes, 1);
   return static_cast<unsigned>(std::clamp<uint64_t>(fit, 1, cores));
 }

@@ -16,7 +16,7 @@ dpkg-deb -x "$deb" "$root"
 # Recommends) still reads headless and in the terminal.
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-grep -q libpng <<<"$depends" || fail "Depends lacks the binary's libpng: '$depends'"
+grep -q libdeflate <<<"$depends" || fail "Depends lacks the binary's libdeflate: '$depends'"
 for library in libsdl2 libchafa libarchive; do
   if grep -q "$library" <<<"$depends"; then
     fail "Depends has the module library $library: '$depends'"

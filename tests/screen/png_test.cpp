@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/screen_fixture.h"
@@ -154,6 +156,44 @@ TEST(Png, DecodesToThePixelsAndCarriesTheDescription) {
   size_t chunk = text.find("iTXtDescription");
   ASSERT_NE(chunk, std::string::npos);
   EXPECT_NE(text.find(description, chunk), std::string::npos);
+}
+
+// An encoder that keeps its storage gives every image the bytes of a fresh one, whatever came
+// before it: larger and smaller images, RGB and palettes of each depth, with and without text.
+TEST(Png, AnEncoderKeptForImageAfterImageWritesEachAsAFreshOne) {
+  testing::ScreenSetup setup(display::DisplayKind::composite);
+  uint32_t seed = 99;
+  for (uint16_t y = 0; y < display::rasterHeight; ++y) {
+    for (uint16_t x = 0; x < display::rasterWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      setup.setPixel(x, y, static_cast<uint8_t>(seed >> 24));
+    }
+  }
+  const Image fringes = setup.render(ScreenOptions{});
+  const std::vector<std::pair<Image, std::string>> images = {
+      {fringes, "first"},
+      {imageOfColours(2), ""},
+      {imageOfColours(300), "third"},
+      {imageOfColours(16), "x"},
+      {fringes, ""},
+      {imageOfColours(200), "sixth"},
+      {testImage(), "seventh"},
+      {imageOfColours(3), "eighth"},
+  };
+  PngEncoder encoder;
+  for (size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& [image, text] = images[i];
+    Result<std::span<const uint8_t>> kept = encoder.encode(image, text);
+    ASSERT_TRUE(kept) << kept.error().message;
+    const std::vector<uint8_t> bytes(kept->begin(), kept->end());
+    Result<std::vector<uint8_t>> fresh = encodePng(image, text);
+    ASSERT_TRUE(fresh) << fresh.error().message;
+    EXPECT_EQ(bytes, *fresh);
+    EXPECT_EQ(decode(bytes).rgb, image.rgb);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("iTXt") != std::string::npos,
+              !text.empty());
+  }
 }
 
 TEST(Png, MalformedImagesAreRefused) {
