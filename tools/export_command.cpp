@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "base/exit_status.h"
 #include "base/interruption.h"
@@ -20,6 +21,7 @@
 #include "shelf/shelf_entries.h"
 #include "story/file_io.h"
 #include "story/picture_render.h"
+#include "story/reported_opens.h"
 #include "story/story_path.h"
 #include "story/story_title.h"
 #include "tools/command_line.h"
@@ -279,6 +281,15 @@ int exportWebPage(pc::StorySource& story, const std::string& folder, const std::
   return exit_status::done;
 }
 
+// A story whose files that are there but cannot be read are each told on `err` once, as the
+// reader tells them: the export goes on without them, as the reading does.
+std::shared_ptr<pc::StorySource> reportedStory(std::shared_ptr<pc::StorySource> story,
+                                               std::ostream& err) {
+  return std::make_shared<story::ReportedOpens>(std::move(story), [&err](const std::string& line) {
+    err << "tale export: " << line << "\n";
+  });
+}
+
 // A shelf as a site: its stories as the shelf reads them, what is no story left off with a
 // note.
 int exportWebSite(const std::string& folder, const std::string& output,
@@ -302,8 +313,9 @@ int exportWebSite(const std::string& folder, const std::string& output,
       err << "tale export: " << story.error().message << "\n";
       return exit_status::failed;
     }
-    stories.push_back({entry.name, entry.title, entry.author, publishedStoryFiles(**story),
-                       story::bannerImage(**story, display, composite, true)});
+    const std::shared_ptr<pc::StorySource> files = reportedStory(*story, err);
+    stories.push_back({entry.name, entry.title, entry.author, publishedStoryFiles(*files),
+                       story::bannerImage(*files, display, composite, true)});
   }
   auto staging = openStaging(output, err);
   if (!staging) return staging.error();
@@ -360,7 +372,7 @@ int runExportCommand(const std::vector<std::string>& args, std::ostream& out, st
     return exportWebSite(folder, output, chosen.profile().kind, compositeMode(composite), err);
   }
   if (!path.isStory()) return badUsage(err, path.why);
-  const std::shared_ptr<pc::StorySource>& source = path.story;
+  const std::shared_ptr<pc::StorySource> source = reportedStory(path.story, err);
 
   if (auto refusal = outputFolderRefusal(output, exportKind)) {
     err << "tale export: " << *refusal << "\n";

@@ -3,7 +3,8 @@
 // the program sleeps in waitForEvent until something here wakes it.
 "use strict";
 (() => {
-  if (typeof WebAssembly !== "object") {
+  // The program comes gzipped inside its script, for the browser to inflate.
+  if (typeof WebAssembly !== "object" || typeof DecompressionStream !== "function") {
     document.getElementById("unsupported").hidden = false;
     return;
   }

@@ -179,6 +179,22 @@ TEST(ExportCommand, ReplacesAnEarlierExportAndNothingElse) {
   }
 }
 
+// A story file that is there but that the reader will not open (here a link out of the
+// folder) is told once, as the reading tells it, and the export goes on without it.
+TEST(ExportCommand, TellsOfAStoryFileItCannotReadAndGoesOn) {
+  testing::TempFolder dir, outside;
+  writeStory(dir);
+  outside.write("A.PIC", dir.read("A.PIC"));
+  fs::remove(dir / "A.PIC");
+  fs::create_symlink(outside / "A.PIC", dir / "A.PIC");
+  Outcome r = exportStory({dir.path().string(), "-o", (dir / "out").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "tale export: cannot read the story's file 'A.PIC': it is a link that leads outside "
+            "the story folder; the reader takes it as missing\n");
+  EXPECT_EQ(countFiles(dir / "out", ".png"), 4u);
+}
+
 // The samples of a WAV file as the export writes them: 16-bit mono after a 44-byte header.
 std::vector<int16_t> waveSamples(const std::string& wave) {
   std::vector<int16_t> samples(wave.size() < 44 ? 0 : (wave.size() - 44) / 2);

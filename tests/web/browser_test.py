@@ -198,7 +198,8 @@ class PageTest(unittest.TestCase):
 class Budgets(PageTest):
     def test_the_program_fits_its_budget_and_shows_its_first_screen(self):
         size = os.path.getsize(os.path.join(PAGE, "tale.js"))
-        self.assertLessEqual(size, 1_000_000)
+        # One program for a whole published site, with its wasm inside.
+        self.assertLessEqual(size, 300_000)
         # The picture editor has a program of its own: the reader's carries none of its code.
         with open(os.path.join(PAGE, "tale.js"), encoding="utf-8") as program:
             self.assertNotIn("_tale_editor_", program.read())
