@@ -2,14 +2,17 @@
 # Runs the benchmarks pinned to one core, with interleaved repetitions, and prints tale's
 # figures (medians) beside the references built into the benchmark binary, with the ratios and,
 # where a speed goal is set, whether the ratio meets it.
-# Usage: compare.sh [TALE_BENCH] [CORE] [REPETITIONS]
+# Usage: compare.sh [TALE_BENCH] [CORE] [REPETITIONS] [FILTER]
+# FILTER, a regular expression of benchmark names, runs only those (the other rows print n/a):
+# e.g. 'Fill|Outline|SmallPicture' for the picture's rows.
 set -euo pipefail
 bench=${1:-$(dirname "$0")/../build/bench/tale_bench}
 core=${2:-2}
 repetitions=${3:-9}
+filter=${4:-.}
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-taskset -c "$core" "$bench" --benchmark_repetitions="$repetitions" \
+taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out_format=json --benchmark_out="$results" >/dev/null
 

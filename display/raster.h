@@ -118,6 +118,19 @@ inline constexpr std::array<uint16_t, rasterHeight> rowStarts = [] {
   return starts;
 }();
 
+// Within a bank (every second row on the CGA, every fourth on the PCjr), each row's bytes
+// follow the row before's.
+template <bool Pcjr>
+constexpr bool banksStepByRows() {
+  constexpr size_t banks = Pcjr ? 4 : 2;
+  constexpr size_t rowBytes = Pcjr ? pc::pcjrMode9.layout.rowBytes : pc::cgaMode4.layout.rowBytes;
+  for (size_t y = 0; y + banks < rasterHeight; ++y) {
+    if (rowStarts<Pcjr>[y + banks] != rowStarts<Pcjr>[y] + rowBytes) return false;
+  }
+  return true;
+}
+static_assert(banksStepByRows<false>() && banksStepByRows<true>());
+
 inline PixelLocation Raster::rawPixelAddress(uint16_t x, uint16_t y) const {
   if (isPcjr()) {
     return {true, pc::pcjrMode9.layout.segment, static_cast<uint16_t>(rowStart(true, y) + x), 2};
@@ -199,21 +212,15 @@ class PixelPlotter {
     }
     // Rows [from, from + count) of one column, in any order: setting or flipping bits of
     // distinct bytes does not depend on it.
-    const uint16_t* const starts =
-        (pcjr_ ? rowStarts<true>.data() : rowStarts<false>.data()) + from;
     uint8_t* const bytes = memory_ + byteOf(column);
     const uint8_t bits = maskOf(column);
-    auto each = [&]<bool Flip>() {
-      uint8_t differ = 0;
-      for (int k = 0; k < count; ++k) {
-        uint8_t& cell = bytes[starts[k]];
-        const auto value = static_cast<uint8_t>(Flip ? cell ^ bits : cell | bits);
-        differ |= value ^ cell;
-        cell = value;
-      }
-      return differ != 0 ? 1 : 0;
-    };
-    changes_ += flip_ ? each.template operator()<true>() : each.template operator()<false>();
+    if (pcjr_) {
+      changes_ += flip_ ? setColumn<true, true>(bytes, from, count, bits)
+                        : setColumn<true, false>(bytes, from, count, bits);
+    } else {
+      changes_ += flip_ ? setColumn<false, true>(bytes, from, count, bits)
+                        : setColumn<false, false>(bytes, from, count, bits);
+    }
   }
 
  private:
@@ -224,20 +231,47 @@ class PixelPlotter {
     if (sy >= rasterHeight) return rowStart(pcjr_, sy);
     return pcjr_ ? rowStarts<true>[sy] : rowStarts<false>[sy];
   }
+  // The bits `bits` (some) set or flipped in the bytes of `count` screen rows from row `from`
+  // (all within the raster) at `bytes`' column. The rows of one bank lie a row's bytes apart,
+  // so each bank's rows are stepped through without looking them up. Counts one change when
+  // any bit changed: a flip always changes its bits; setting them, where any was clear.
+  template <bool Pcjr, bool Flip>
+  static int setColumn(uint8_t* bytes, int from, int count, uint8_t bits) {
+    constexpr int banks = Pcjr ? 4 : 2;
+    constexpr size_t stride = Pcjr ? pc::pcjrMode9.layout.rowBytes : pc::cgaMode4.layout.rowBytes;
+    uint8_t allSet = 0xFF;  // the bits set in every byte before
+    for (int bank = 0; bank < banks && bank < count; ++bank) {
+      uint8_t* cell = bytes + rowStarts<Pcjr>[from + bank];
+      for (int k = bank; k < count; k += banks, cell += stride) {
+        const uint8_t before = *cell;
+        allSet &= before;
+        *cell = static_cast<uint8_t>(Flip ? before ^ bits : before | bits);
+      }
+    }
+    if constexpr (Flip) return count > 0 ? 1 : 0;
+    return (bits & ~allSet) != 0 ? 1 : 0;
+  }
   // `count` bytes from `bytes`, the first's bits `first` and the last's `last` (a single byte
-  // takes `first`) and all the bits of those between, set or flipped. Counts one change when
-  // any bit changed.
+  // takes `first`; both have bits) and all the bits of those between, set or flipped. Counts
+  // one change when any bit changed: a flip always changes its bits; setting them, where any
+  // was clear.
   static int setBytes(uint8_t* bytes, int count, uint8_t first, uint8_t last, bool flip) {
-    uint8_t differ = 0;
-    auto put = [&](uint8_t& cell, uint8_t bits) {
-      const auto value = static_cast<uint8_t>(flip ? cell ^ bits : cell | bits);
-      differ |= value ^ cell;
-      cell = value;
-    };
-    put(bytes[0], first);
-    for (int k = 1; k + 1 < count; ++k) put(bytes[k], pixelMasks[2]);
-    if (count > 1) put(bytes[count - 1], last);
-    return differ != 0 ? 1 : 0;
+    if (flip) {
+      bytes[0] ^= first;
+      for (int k = 1; k + 1 < count; ++k) bytes[k] ^= pixelMasks[2];
+      if (count > 1) bytes[count - 1] ^= last;
+      return 1;
+    }
+    // The bits set before, or not to be set, in every byte: all of them when nothing changes.
+    auto kept = static_cast<uint8_t>(bytes[0] | ~first);
+    bytes[0] |= first;
+    if (count > 1) {
+      for (int k = 1; k + 1 < count; ++k) kept &= bytes[k];
+      pc::fillBytes(bytes + 1, static_cast<size_t>(count - 2), pixelMasks[2]);
+      kept &= static_cast<uint8_t>(bytes[count - 1] | ~last);
+      bytes[count - 1] |= last;
+    }
+    return kept != 0xFF ? 1 : 0;
   }
   // The first screen place of `count` places from `at` on, `step` apart, when they are one
   // stretch all below `limit` once moved by `origin`, without wrapping at 8 or 16 bits: then

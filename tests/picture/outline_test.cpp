@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "picture/picture_rig.h"
 
 namespace tale::testing {
@@ -105,6 +108,67 @@ TEST(Line, PlotsAPointLineTwiceAndEveryOtherPixelOnce) {
   EXPECT_TRUE(rig.setPixels().empty());
   rig.renderer.drawLine(0, 0, 6, 2);
   EXPECT_EQ(rig.setPixels().size(), 7u);
+}
+
+// Rows are written a byte at a time and columns a bank at a time (every second row on the CGA,
+// every fourth on the PCjr): rows across the bytes' pixel pairs to the screen's edges, columns
+// from every bank's rows to the screen's last, both ways, set and flipped over pixels already
+// set, as plotPixel plots them. A line that sets no new bit counts no change.
+TEST_P(LinePixels, RowsAndColumnsPlotAsEachPixelWould) {
+  struct Case {
+    int16_t x1, y1, x2, y2;
+  };
+  std::vector<Case> cases;
+  for (int16_t length = 0; length < 9; ++length) {
+    for (int16_t from = 0; from < 4; ++from) {
+      cases.push_back({from, 0, static_cast<int16_t>(from + length), 0});
+      cases.push_back({static_cast<int16_t>(159 - from - length), 199, 159, 199});
+      cases.push_back({static_cast<int16_t>(from + 7), static_cast<int16_t>(188 + from),
+                       static_cast<int16_t>(from + 7), static_cast<int16_t>(188 + from + length)});
+      cases.push_back({159, static_cast<int16_t>(199 - length), 159, 199});
+    }
+  }
+  for (const bool flip : {false, true}) {
+    for (const Case& c : cases) {
+      PictureRig rig(GetParam(), runtime::defaultReserveSize, 200);
+      PictureRig plain(GetParam(), runtime::defaultReserveSize, 200);
+      for (PictureRig* r : {&rig, &plain}) {
+        // Every third pixel of the line's rows and columns set.
+        for (int y = 0; y < 200; ++y) {
+          for (int x = 0; x < 160; ++x) {
+            if ((x + y) % 3 == 0 && (y == c.y1 || y == c.y2 || x == c.x1 || x == c.x2))
+              r->raster.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+          }
+        }
+        if (flip) r->raster.setPlotModeXor();
+      }
+      const std::string name = "(" + std::to_string(c.x1) + "," + std::to_string(c.y1) + ")-(" +
+                               std::to_string(c.x2) + "," + std::to_string(c.y2) + ")" +
+                               (flip ? " xor" : "");
+      const uint64_t before = rig.raster.video().generation();
+      rig.renderer.drawLine(c.x1, c.y1, c.x2, c.y2);
+      // Of two pixels side by side, one at least was clear.
+      const bool point = c.x1 == c.x2 && c.y1 == c.y2;
+      if (!point) {
+        EXPECT_GT(rig.raster.video().generation(), before) << name;
+      }
+      rig.renderer.drawLine(c.x2, c.y2, c.x1, c.y1);
+      // A point line is plotted twice.
+      const int times = point ? 4 : 2;
+      for (int k = 0; k < times; ++k) {
+        for (int y = c.y1; y <= c.y2; ++y) {
+          for (int x = c.x1; x <= c.x2; ++x)
+            plain.raster.plotPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+        }
+      }
+      EXPECT_EQ(rig.memory(), plain.memory()) << name;
+      if (!flip) {
+        const uint64_t drawn = rig.raster.video().generation();
+        rig.renderer.drawLine(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(rig.raster.video().generation(), drawn) << name;
+      }
+    }
+  }
 }
 
 struct RectangleCase {
