@@ -3,9 +3,13 @@
 // browser decodes and inflates it while it compiles it.
 Module["instantiateWasm"] = (imports, receive) => {
   const packed = "@TALE_PACKED_WASM@";
+  // A host whose policy refuses data addresses to fetch gets the bytes decoded here instead.
+  const decoded = () =>
+    new Blob([Uint8Array.from(atob(packed), (c) => c.charCodeAt(0))]).stream();
   fetch("data:application/gzip;base64," + packed)
-    .then((response) => WebAssembly.instantiateStreaming(
-      new Response(response.body.pipeThrough(new DecompressionStream("gzip")),
+    .then((response) => response.body, decoded)
+    .then((gzipped) => WebAssembly.instantiateStreaming(
+      new Response(gzipped.pipeThrough(new DecompressionStream("gzip")),
         { headers: { "Content-Type": "application/wasm" } }), imports))
     .then((result) => receive(result.instance, result.module), abort);
   return {};
