@@ -869,10 +869,13 @@ class Published(PageTest):
         address = "http://127.0.0.1:%d/" % server.server_port
         try:
             self.driver.get(address + "index.html")
-            # The worker keeps the index's stories once it runs.
+            # The worker keeps the index, its script and its stories once it runs: each of them,
+            # for the worker keeps them side by side and in no order.
             self.until(lambda: self.driver.execute_async_script("""
               const done = arguments[arguments.length - 1];
-              caches.open("tale-page").then((c) => c.match("story-b.js")).then((r) => done(!!r));
+              const names = ["site.js", ...document.body.dataset.keep.split(" ").filter(Boolean)];
+              caches.open("tale-page").then((c) => Promise.all(names.map((n) => c.match(n))))
+                .then((found) => done(found.every(Boolean)));
             """), "the stories kept")
             self.assertTrue(self.driver.execute_script(
                 "return !!document.querySelector('link[rel=manifest]')"))
@@ -886,6 +889,11 @@ class Published(PageTest):
         self.until(lambda: "Banana Story" in self.live_text(), "the story offline")
         # Back on the index, its download is made from the story's kept script.
         self.driver.get(address + "index.html")
+        # The site's script shows the link once it can make the download.
+        self.until(lambda: self.driver.execute_script("""
+          const link = document.querySelector(".site-download[data-story='story-b.js']");
+          return !!link && !link.hidden;
+        """), "the index's download offline")
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "deny"})
         try:
             offered = self.driver.execute_async_script("""
