@@ -399,6 +399,48 @@ void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_
       observer->spanStarted(started, depth);
     }
 
+    // A span whose run is its parent's has nothing on the parent's side, and mostly its child
+    // on the other side starts at its left end, where the pixel before it is set, with the same
+    // run: a stack of such rows, the inside of a box, is taken here a row at a time, as the
+    // search below would find and start each of them.
+    if (top.relation != relation::seed && top.left == parentLeft && top.right == parentRight) {
+      const bool up = top.relation == relation::above;
+      const int left = top.left;
+      const int right = top.right;
+      const bool leftBounded = left > plan.low;
+      while (depth < capacity) {
+        const int childY = (top.y + (up ? -1 : 1)) & 0xFF;
+        const FillPlan::Row next = plan.row<Pixels>(childY);
+        if (!next.inView) break;
+        const int first = next.base + left;
+        if (!Right::pixelClear(memory, first)) break;
+        if (leftBounded && Left::pixelClear(memory, first - 1)) break;
+        if (left + Right::clearRun(memory, first, plan.high - left) != right) break;
+        Right::write(memory, first, right - left, next.pattern);
+        // The parent as the search leaves it: past the child's start on the child's side, and
+        // done on the other (going down, the side above is looked at first).
+        if (up) {
+          top.aboveCursor = static_cast<uint8_t>(left + 1);
+        } else {
+          top.aboveCursor = top.right;
+          top.belowCursor = static_cast<uint8_t>(left + 1);
+        }
+        stack[depth - 1] = top;
+        top.y = static_cast<uint8_t>(childY);
+        top.aboveCursor = top.left;
+        top.belowCursor = top.left;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        ++startedCount;
+        if (observer != nullptr) {
+          deepest_ = deepest;
+          started_ = startedCount;
+          const SpanRecord started = top;
+          observer->spanStarted(started, depth);
+        }
+      }
+    }
+
     // The next span to start: the first child of the span on top of the stack. A span without
     // one is finished, and its parent resumes at its right end, the pixel that stopped its
     // run, so that it never tests the pixels just filled.

@@ -392,3 +392,144 @@ TEST(Fill, ColoursExactlyTheConnectedRegion) {
 
 }  // namespace
 }  // namespace tale::testing
+
+namespace tale::testing {
+namespace {
+
+// The span fill as plainly as it can be put, one pixel at a time on a grid of the pixels'
+// values: the runs it starts, in order, with the depth of the stack at each.
+struct SpanModel {
+  struct Span {
+    int y, left, right, relation, aboveCursor, belowCursor;
+  };
+  struct Started {
+    FilledRun run;
+    size_t depth;
+    friend bool operator==(const Started&, const Started&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Started& s) {
+      return out << s.run << " at depth " << s.depth;
+    }
+  };
+
+  bool clear(int x, int y) const { return grid[static_cast<size_t>(y * 160 + x)] == 0; }
+  void start(int x, int y, int relation) {
+    int right = x;
+    while (right < 160 && clear(right, y)) ++right;
+    int left = x;
+    while (left > 0 && clear(left - 1, y)) --left;
+    for (int i = left; i < right; ++i)
+      grid[static_cast<size_t>(y * 160 + i)] = rig.filledValue(pattern, i, y);
+    stack.push_back({y, left, right, relation, left, left});
+    started.push_back({{y, left, right, relation}, stack.size()});
+  }
+  // The first clear pixel of row `childY` under `span` from `cursor` on, past the parent's run
+  // when the span was found on `skipFor`'s side of it; -1 when there is none.
+  int search(Span& span, int& cursor, int childY, int skipFor) {
+    const int from = cursor;
+    if (from >= span.right) return -1;
+    cursor = span.right;
+    if (childY < 0 || childY >= 136) return -1;
+    const Span* parent = stack.size() > 1 ? &stack[stack.size() - 2] : nullptr;
+    for (int x = from; x < span.right; ++x) {
+      if (parent != nullptr && span.relation == skipFor && x >= parent->left && x < parent->right)
+        continue;
+      if (clear(x, childY)) {
+        cursor = x + 1;
+        return x;
+      }
+    }
+    return -1;
+  }
+  void fill(int seedX, int seedY) {
+    if (capacity == 0 || !clear(seedX, seedY)) return;
+    start(seedX, seedY, picture::relation::seed);
+    while (!stack.empty()) {
+      if (stack.size() < capacity) {
+        Span& top = stack.back();
+        int x = search(top, top.aboveCursor, top.y - 1, picture::relation::below);
+        if (x >= 0) {
+          start(x, top.y - 1, picture::relation::above);
+          continue;
+        }
+        Span& same = stack.back();
+        x = search(same, same.belowCursor, same.y + 1, picture::relation::above);
+        if (x >= 0) {
+          start(x, same.y + 1, picture::relation::below);
+          continue;
+        }
+      }
+      const Span finished = stack.back();
+      stack.pop_back();
+      if (stack.empty()) break;
+      (finished.relation == picture::relation::below ? stack.back().belowCursor
+                                                     : stack.back().aboveCursor) = finished.right;
+    }
+  }
+
+  const PictureRig& rig;
+  uint16_t pattern;
+  size_t capacity;
+  std::vector<uint8_t> grid;
+  std::vector<Span> stack;
+  std::vector<Started> started;
+};
+
+struct DepthRecorder : picture::SpanObserver {
+  void spanStarted(const SpanRecord& span, size_t depth) override {
+    started.push_back({{span.y, span.left, span.right, span.relation}, depth});
+  }
+  std::vector<SpanModel::Started> started;
+};
+
+// Boxes, some nested or overlapping, and a few lines and ellipses: regions of many rows with
+// the same run, and ragged ones, under stacks from one span to more than any picture needs.
+TEST(Fill, StartsTheSpansOfThePlainModelInItsOrder) {
+  std::mt19937 random(20270101);
+  auto below = [&random](int n) { return static_cast<uint8_t>(random() % n); };
+  for (DisplayKind kind : allDisplayKinds) {
+    for (int round = 0; round < 150; ++round) {
+      const uint16_t reserve = round % 3 == 0 ? hugeReserve : static_cast<uint16_t>(256 + below(250));
+      PictureRig rig(kind, reserve);
+      Bytes bytes = {0xF5};
+      const int boxes = 1 + below(8);
+      for (int b = 0; b < boxes; ++b)
+        bytes.insert(bytes.end(), {below(150), below(130), below(90), below(90)});
+      for (int s = below(4); s > 0; --s) {
+        if (below(2) == 0) {
+          bytes.insert(bytes.end(), {0xF0, below(160), below(136), below(160), below(136)});
+        } else {
+          bytes.insert(bytes.end(), {0xF6, below(160), below(136), below(40), below(40)});
+        }
+      }
+      bytes.push_back(0xFF);
+      rig.renderer.drawPicture(bytes, story);
+      int seedX = 0;
+      int seedY = 0;
+      do {
+        seedX = below(160);
+        seedY = below(136);
+      } while (rig.pixel(seedX, seedY) != 0);
+      rig.raster.selectFillColour(1 + below(14));
+      SpanModel model{rig, rig.raster.fillPattern, rig.renderer.spanCapacity(story), {}, {}, {}};
+      for (int y = 0; y < 136; ++y) {
+        for (int x = 0; x < 160; ++x) model.grid.push_back(rig.pixel(x, y));
+      }
+      if (model.pattern != 0) model.fill(seedX, seedY);
+
+      DepthRecorder recorder;
+      rig.renderer.setSpanObserver(&recorder);
+      rig.renderer.floodFill(static_cast<uint16_t>(seedX), static_cast<uint16_t>(seedY), story);
+      const std::string what = kindName(kind) + " round " + std::to_string(round);
+      ASSERT_EQ(recorder.started, model.started) << what;
+      EXPECT_EQ(rig.renderer.spanCount(), model.started.size()) << what;
+      std::vector<uint8_t> pixels;
+      for (int y = 0; y < 136; ++y) {
+        for (int x = 0; x < 160; ++x) pixels.push_back(rig.pixel(x, y));
+      }
+      EXPECT_EQ(pixels, model.grid) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tale::testing
