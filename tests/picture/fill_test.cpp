@@ -488,7 +488,8 @@ TEST(Fill, StartsTheSpansOfThePlainModelInItsOrder) {
   auto below = [&random](int n) { return static_cast<uint8_t>(random() % n); };
   for (DisplayKind kind : allDisplayKinds) {
     for (int round = 0; round < 150; ++round) {
-      const uint16_t reserve = round % 3 == 0 ? hugeReserve : static_cast<uint16_t>(256 + below(250));
+      const uint16_t reserve =
+          round % 3 == 0 ? hugeReserve : static_cast<uint16_t>(256 + below(250));
       PictureRig rig(kind, reserve);
       Bytes bytes = {0xF5};
       const int boxes = 1 + below(8);
