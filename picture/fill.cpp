@@ -365,6 +365,20 @@ void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_
   SpanRecord top;      // stack[depth - 1]
   int parentLeft = 0;  // the run of stack[depth - 2], when there is one
   int parentRight = 0;
+  // Takes the span in `top`, its run filled, as started: on the stack, counted and told.
+  auto started = [&] {
+    top.aboveCursor = top.left;
+    top.belowCursor = top.left;
+    ++depth;
+    deepest = std::max(deepest, depth);
+    ++startedCount;
+    if (observer != nullptr) {
+      deepest_ = deepest;
+      started_ = startedCount;
+      const SpanRecord span = top;
+      observer->spanStarted(span, depth);
+    }
+  };
 
   for (;;) {
     // The span's run: the clear pixels from x rightward and from x - 1 leftward, written at
@@ -387,17 +401,7 @@ void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_
     top.y = static_cast<uint8_t>(y);
     top.left = static_cast<uint8_t>(left);
     top.right = static_cast<uint8_t>(right);
-    top.aboveCursor = top.left;
-    top.belowCursor = top.left;
-    ++depth;
-    deepest = std::max(deepest, depth);
-    ++startedCount;
-    if (observer != nullptr) {
-      deepest_ = deepest;
-      started_ = startedCount;
-      const SpanRecord started = top;
-      observer->spanStarted(started, depth);
-    }
+    started();
 
     // A span whose run is its parent's has nothing on the parent's side, and mostly its child
     // on the other side starts at its left end, where the pixel before it is set, with the same
@@ -427,17 +431,7 @@ void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_
         }
         stack[depth - 1] = top;
         top.y = static_cast<uint8_t>(childY);
-        top.aboveCursor = top.left;
-        top.belowCursor = top.left;
-        ++depth;
-        deepest = std::max(deepest, depth);
-        ++startedCount;
-        if (observer != nullptr) {
-          deepest_ = deepest;
-          started_ = startedCount;
-          const SpanRecord started = top;
-          observer->spanStarted(started, depth);
-        }
+        started();
       }
     }
 

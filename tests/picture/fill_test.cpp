@@ -346,6 +346,15 @@ PixelSet regionAround(const PictureRig& rig, int seedX, int seedY, int limitY) {
   return seen;
 }
 
+// A clear pixel of the picture's rows, drawn at random: the seed of a fill.
+std::pair<int, int> clearPixel(const PictureRig& rig, const auto& below) {
+  for (;;) {
+    const int x = below(160);
+    const int y = below(136);
+    if (rig.pixel(x, y) == 0) return {x, y};
+  }
+}
+
 TEST(Fill, ColoursExactlyTheConnectedRegion) {
   std::mt19937 random(20240611);
   auto below = [&random](int n) { return static_cast<uint8_t>(random() % n); };
@@ -371,13 +380,7 @@ TEST(Fill, ColoursExactlyTheConnectedRegion) {
       }
       bytes.push_back(0xFF);
       rig.renderer.drawPicture(bytes, story);
-      // A seed on a clear pixel.
-      int seedX = 0;
-      int seedY = 0;
-      do {
-        seedX = below(160);
-        seedY = below(136);
-      } while (rig.pixel(seedX, seedY) != 0);
+      const auto [seedX, seedY] = clearPixel(rig, below);
       const PixelSet region = regionAround(rig, seedX, seedY, 136);
       const auto before = rig.memory();
       rig.raster.selectFillColour(1 + below(14));
@@ -504,12 +507,7 @@ TEST(Fill, StartsTheSpansOfThePlainModelInItsOrder) {
       }
       bytes.push_back(0xFF);
       rig.renderer.drawPicture(bytes, story);
-      int seedX = 0;
-      int seedY = 0;
-      do {
-        seedX = below(160);
-        seedY = below(136);
-      } while (rig.pixel(seedX, seedY) != 0);
+      const auto [seedX, seedY] = clearPixel(rig, below);
       rig.raster.selectFillColour(1 + below(14));
       SpanModel model{rig, rig.raster.fillPattern, rig.renderer.spanCapacity(story), {}, {}, {}};
       for (int y = 0; y < 136; ++y) {
