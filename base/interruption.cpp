@@ -40,6 +40,9 @@ InterruptionGuard::~InterruptionGuard() {
   for (size_t i = 0; i < std::size(signals_); ++i) {
     if (installed_[i]) sigaction(signals_[i], &saved_[i], nullptr);
   }
+  // What came was the guard's to look after (Interrupted carries it on): a run after it starts
+  // with none.
+  pending = 0;
 }
 
 int pendingInterruption() {

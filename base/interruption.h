@@ -32,7 +32,7 @@ class InterruptionGuard {
   bool installed_[3] = {};
 };
 
-// The signal that came while a guard lived, or 0.
+// The signal that came while the guard that lives now did, or 0.
 TALE_EXPORT int pendingInterruption();
 // Throws Interrupted when a signal came.
 TALE_EXPORT void throwIfInterrupted();

@@ -32,7 +32,9 @@
   button.setAttribute("aria-pressed", keptChoice() ? "true" : "false");
   bar.insertBefore(button, document.getElementById("screenshot"));
 
-  let last = "";  // the words of the screen shown, said again when the toggle is turned on
+  // The words of the screen shown, said again when the toggle is turned on; the program may
+  // have shown its first screen before this script ran.
+  let last = globalThis.taleScreenWords || "";
   button.addEventListener("click", (event) => {
     const now = !on();
     button.setAttribute("aria-pressed", now ? "true" : "false");
@@ -52,6 +54,7 @@
   document.addEventListener("keydown", () => synth.cancel(), true);
   document.getElementById("screen")?.addEventListener("pointerdown", () => synth.cancel(), true);
 
+  if (on() && last) speak(last);
   globalThis.taleSpeech = {
     say(text) {
       last = text;

@@ -190,7 +190,12 @@
       image.data.set(rows, first * width * 4);
       drawRows(first, end);
       state.frames += 1;
-      if (state.firstFrameAt === null) state.firstFrameAt = performance.now();
+      if (state.firstFrameAt === null) {
+        state.firstFrameAt = performance.now();
+        // The screen takes the focus with its first frame, unless the reader has moved it:
+        // asked sooner, the focus lays the page out before the program can start.
+        if (document.activeElement === document.body) canvas.focus();
+      }
     },
     showText(text) {
       screenText = text;
@@ -541,7 +546,6 @@
   window.addEventListener("pageshow", (event) => {
     if (event.persisted) location.reload();
   });
-  canvas.focus();
   createTale({ glue }).then((started) => {
     program = started;
     fit();

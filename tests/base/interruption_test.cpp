@@ -159,6 +159,17 @@ TEST(Interruption, TheGuardGivesBackTheHandlerItFound) {
   EXPECT_EQ(before.sa_handler, after.sa_handler);
 }
 
+// A signal the guard noted is the guard's: the next run in the process starts with none.
+TEST(Interruption, ASignalNotedStaysWithItsGuard) {
+  {
+    const InterruptionGuard guard;
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(pendingInterruption(), SIGTERM);
+  }
+  EXPECT_EQ(pendingInterruption(), 0);
+  EXPECT_NO_THROW(throwIfInterrupted());
+}
+
 // The whole process: SIGTERM while an export runs. It dies of the signal (its parent sees
 // 128 + 15) and leaves neither the export's folders nor a staging folder.
 TEST(Interruption, ATerminatedExportDiesOfTheSignalAndLeavesNothing) {

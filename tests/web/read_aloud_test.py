@@ -9,13 +9,26 @@ Usage: read_aloud_test.py PAGE_FOLDER  (run by Debian's /usr/bin/python3).
 """
 
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 import browser_test
 from selenium.webdriver.common.by import By
 
 QUESTION = "Are you using an RGB monitor? (Y/N)"
+
+# The page's speech script started only once the program waits at its first screen, as when the
+# program is ready while the page still loads its later scripts.
+LATE_SPEECH = """<script>
+(function late() {
+  if (!(window.tale && window.tale.waits >= 1)) return setTimeout(late, 10);
+  const script = document.createElement("script");
+  script.src = "speech.js";
+  document.body.append(script);
+})();
+</script>"""
 
 RECORDER = """
 window.taleHeard = { said: [], cancels: 0 };
@@ -81,6 +94,26 @@ class ReadAloud(browser_test.PageTest):
         self.assertEqual(self.heard()["said"], [QUESTION])
         self.open()
         self.assertEqual(self.pressed(), "false")
+
+    def test_a_speech_script_that_starts_late_says_the_screen_shown(self):
+        with tempfile.TemporaryDirectory(prefix="tale-late-speech-") as folder:
+            page = os.path.join(folder, "page")
+            shutil.copytree(browser_test.PAGE, page)
+            index = os.path.join(page, "index.html")
+            with open(index, encoding="utf-8") as f:
+                html = f.read()
+            self.assertIn('<script src="speech.js"></script>', html)
+            with open(index, "w", encoding="utf-8") as f:
+                f.write(html.replace('<script src="speech.js"></script>', LATE_SPEECH))
+            self.driver.get("file://" + index)
+            self.driver.execute_script("localStorage.setItem('tale.readAloud', 'on')")
+            self.driver.get("file://" + index)
+            self.until(lambda: self.heard()["said"] == [QUESTION], "the kept choice said")
+            button = self.driver.find_element(By.ID, "read-aloud")
+            button.click()
+            button.click()
+            self.until(lambda: self.heard()["said"] == [QUESTION, QUESTION], "the toggle said")
+            self.driver.execute_script("localStorage.clear()")
 
 
 if __name__ == "__main__":

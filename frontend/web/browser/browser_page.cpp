@@ -35,9 +35,12 @@ EM_JS(void, tale_show_frame, (const uint8_t* rgba, int width, int height, int sc
 EM_JS(void, tale_show_text, (const char* text), {
   Module.glue.showText(UTF8ToString(text));
 });
-// The page's reading aloud, when it has one (web/speech.js); a page without it is silent.
+// The page's reading aloud, when it has one (web/speech.js); a page without it is silent. The
+// words are also left on the page, for a speech script that starts after the program's first
+// screen (the program may start while the page still loads its later scripts).
 EM_JS(void, tale_say_aloud, (const char* text), {
-  if (globalThis.taleSpeech) globalThis.taleSpeech.say(UTF8ToString(text));
+  globalThis.taleScreenWords = UTF8ToString(text);
+  if (globalThis.taleSpeech) globalThis.taleSpeech.say(globalThis.taleScreenWords);
 });
 EM_JS(void, tale_show_message, (const char* line), {
   Module.glue.showMessage(UTF8ToString(line));
