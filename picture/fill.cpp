@@ -461,16 +461,28 @@ void PictureRenderer::fillRegion(const FillPlan& fillPlan, uint8_t seedX, uint8_
         plan.video->noteChanges(startedCount);
         return;
       }
-      const SpanRecord finished = top;
-      top = stack[depth - 1];
-      if (finished.relation == relation::below) {
-        top.belowCursor = finished.right;
-      } else {
-        top.aboveCursor = finished.right;
-      }
-      if (depth > 1) {
+      // Spans that have nothing left to look at, as a stack of rows with one run has once the
+      // row at its end is finished, are finished in turn without the search.
+      auto sideDone = [&](int from, uint8_t skipFor) {
+        return from >= top.right ||
+               (top.relation == skipFor && from < parentRight &&
+                from >= std::min<int>(top.right, parentLeft) && parentRight >= top.right);
+      };
+      for (;;) {
+        const SpanRecord finished = top;
+        top = stack[depth - 1];
+        if (finished.relation == relation::below) {
+          top.belowCursor = finished.right;
+        } else {
+          top.aboveCursor = finished.right;
+        }
+        if (depth == 1) break;
         parentLeft = stack[depth - 2].left;
         parentRight = stack[depth - 2].right;
+        if (!sideDone(top.aboveCursor, relation::below) ||
+            !sideDone(top.belowCursor, relation::above))
+          break;
+        --depth;
       }
     }
   }
