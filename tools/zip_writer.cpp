@@ -1,8 +1,10 @@
 #include "tools/zip_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace tale::tools {
 
@@ -26,26 +28,25 @@ constexpr uint16_t methodStored = 0;
 constexpr uint16_t methodDeflated = 8;
 constexpr uint16_t dosDate = (1 << 5) | 1;  // 1980-01-01, the earliest a zip can say
 
-// The raw deflate stream of `bytes` (no zlib header), at the best compression.
-Result<std::vector<uint8_t>> deflated(std::span<const uint8_t> bytes) {
-  z_stream stream{};
-  constexpr int rawWindowBits = -15;
-  constexpr int memoryLevel = 8;
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, rawWindowBits, memoryLevel,
-                   Z_DEFAULT_STRATEGY) != Z_OK) {
-    return Failure{"cannot compress: out of memory"};
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
   }
-  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
-  // zlib's interface takes no const input; it does not write it.
-  stream.next_in =
-      const_cast<Bytef*>(bytes.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  const int status = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (status != Z_STREAM_END) return Failure{"cannot compress the story's files"};
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
+// The strongest of the library's levels: a story is written once and fetched by many.
+constexpr int bestLevel = 12;
+
+// The raw deflate stream of `bytes` (no zlib header) when it is shorter than they are; none
+// when it would not be, and the file is stored as it is.
+std::optional<std::vector<uint8_t>> deflated(libdeflate_compressor& compressor,
+                                             std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return std::nullopt;
+  std::vector<uint8_t> out(bytes.size() - 1);
+  const size_t size =
+      libdeflate_deflate_compress(&compressor, bytes.data(), bytes.size(), out.data(), out.size());
+  if (size == 0) return std::nullopt;  // it does not fit: no shorter
+  out.resize(size);
   return out;
 }
 
@@ -58,15 +59,15 @@ Result<std::vector<uint8_t>> zipArchive(const std::string& folder,
   constexpr size_t mostFiles = std::numeric_limits<uint16_t>::max();
   constexpr size_t mostBytes = std::numeric_limits<uint32_t>::max() / 2;
   if (files.size() > mostFiles) return Failure{"too many files for a zip archive"};
+  const Compressor compressor(libdeflate_alloc_compressor(bestLevel));
+  if (!compressor) return Failure{"cannot compress: out of memory"};
   std::vector<uint8_t> out, directory;
   for (const story::FileBytes& file : files) {
     if (file.bytes.size() > mostBytes) return Failure{"'" + file.name + "' is too large to zip"};
     const std::string path = folder + "/" + file.name;
-    const uint32_t crc =
-        crc32(crc32(0, nullptr, 0), file.bytes.data(), static_cast<uInt>(file.bytes.size()));
-    Result<std::vector<uint8_t>> packed = deflated(file.bytes);
-    if (!packed) return packed.error();
-    const bool store = packed->size() >= file.bytes.size();
+    const uint32_t crc = libdeflate_crc32(0, file.bytes.data(), file.bytes.size());
+    const std::optional<std::vector<uint8_t>> packed = deflated(*compressor, file.bytes);
+    const bool store = !packed;
     const std::span<const uint8_t> data = store ? std::span<const uint8_t>(file.bytes) : *packed;
     const uint32_t offset = static_cast<uint32_t>(out.size());
     if (out.size() + data.size() > mostBytes) return Failure{"the story is too large to zip"};
